@@ -1,0 +1,74 @@
+// The console window of both programs: a scrolling text buffer with keyboard input.
+//
+// Console keeps its own model of the screen buffer (columns x rows, cursor column and row):
+// text wraps at the model's column count and the cursor position is the model's, whatever the
+// device does. It drives a Terminal from the platform. Columns and rows count from 1.
+//
+// The window is "created" by the first write or key read; settings made before that (title,
+// buffer size, origin) are in force from then on.
+#ifndef CONSOLE_CONSOLE_H_
+#define CONSOLE_CONSOLE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+class Console {
+ public:
+  Console(Terminal& terminal, Clock& clock);
+
+  // Output, in Windows-1252.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+
+  // Waits for one key without echo. When no key can ever come (input ended, window closed)
+  // the run ends with exit code 255.
+  int ReadKey();
+  // Whether a key is waiting (it stays waiting). Lets other programs run.
+  bool KeyPressed();
+  // Waits at most `timeout_ms` for a key to be waiting, blocking in slices of at most 20 ms;
+  // returns whether one is. The key is not consumed.
+  bool WaitForKeyPressed(int timeout_ms);
+  // Discards every key already waiting.
+  void DiscardKeys();
+
+  int Column() const { return column_; }
+  int Row() const { return row_; }
+  void GotoXY(int column, int row);
+  // Column 1 of the current row.
+  void CarriageReturn();
+  void ClearToEndOfLine();
+  void ClearScreen();
+
+  // Settings of the window.
+  void SetTitle(std::string_view title);
+  void SetBufferSize(int columns, int rows);
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  void SetOrigin(int x, int y);
+  void SetPixelSize(int width, int height);
+  void SetBreakCheck(bool on);
+  // Creates the window if needed, centres it, shows it and gives it the focus.
+  void ShowCentred();
+  void Close();
+
+  // Whether anything has been written or read (the window exists).
+  bool created() const { return created_; }
+
+ private:
+  void Create();
+  void AdvanceRow();
+
+  Terminal& terminal_;
+  Clock& clock_;
+  int columns_ = 80;
+  int rows_ = 25;
+  int column_ = 1;
+  int row_ = 1;
+  bool created_ = false;
+  int pending_key_ = Terminal::kNoKey;
+  bool input_ended_ = false;
+};
+
+#endif  // CONSOLE_CONSOLE_H_

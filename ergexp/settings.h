@@ -1,0 +1,78 @@
+// The settings of ergexp: every configuration key, with its default, under its own name.
+// Filled once by ReadConfiguration, read-only afterwards.
+#ifndef ERGEXP_SETTINGS_H_
+#define ERGEXP_SETTINGS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/short_string.h"
+
+// An ordered list of at most 500 texts.
+struct TextList {
+  static constexpr size_t kMaxEntries = 500;
+  std::vector<ShortString> entries;
+  // Appends while fewer than 500 entries are held; ignores the text otherwise.
+  void Add(const ShortString& text) {
+    if (entries.size() < kMaxEntries) entries.push_back(text);
+  }
+  size_t size() const { return entries.size(); }
+  bool empty() const { return entries.empty(); }
+};
+
+struct ErgexpSettings {
+  bool debug = false;
+  bool debug_ansi_cp437 = false;
+  bool debug_pause = false;
+  bool konvertANSItoCP437 = true;
+  bool replaceCharsBelow32by254 = true;
+  bool writeout6227languageversion = true;
+  bool writeout8432and8439 = true;
+  bool writeout8410testident = true;
+  int16_t writeout8410algorithm = 1;  // 1..6
+  bool writeout8421unit = true;
+  bool replaceMissingUnitWithkAfor8421 = true;
+  ShortString gdtversion = "01.00";
+  bool writeout8406and8407 = false;
+  ShortString sourcedir;
+  ShortString destdir;
+  ShortString outfilename = "VUDIZUVO";
+  ShortString field8402devicemethod = "ALLG00";
+  ShortString field8316gdtidsender = "Kondiskp";
+  ShortString field8315gdtidreceiver = "ZAVA_VOD";
+  ShortString ldtversion = "LDT1001.00";
+  bool synthesizeldt = false;
+  ShortString field0201receiverarztnummer = "field0201receiverarztnummer";
+  ShortString field0203receiverarztname = "field0203receiverarztname";
+  ShortString field0205receiverpraxisadressestrasse = "field0205receiverpraxisadressestrasse";
+  ShortString field0215receiverpraxisadresseplz = "field0215receiverpraxisadresseplz";
+  ShortString field0216receiverpraxisort = "field0216receiverpraxisort";
+  ShortString field8300labor = "field8300labor";
+  ShortString field8320laborname = "field8320laborname";
+  ShortString field8321laboradressestrasse = "field8321laboradressestrasse";
+  ShortString field8322laboradresseplz = "field8322laboradresseplz";
+  ShortString field8323laboradresseort = "field8323laboradresseort";
+  ShortString field0101kbvpruefnummer = "field0101kbvpruefnummer";
+  ShortString field9106verwendeterzeichensatz = "field9106verwendeterzeichensatz";
+  ShortString field8312kundenarztnummer = "field8312kundenarztnummer";
+  bool transferpidevenforldt = false;
+  bool pid_delete_leading_trailing_spaces = true;
+  bool pid_if_pid_has_interspersed_spaces_then_reset_to_zero = false;
+  bool pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero = false;
+  bool pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero = false;
+  bool pid_if_pid_has_interspersed_nondigits_then_reset_to_zero = false;
+  bool pid_if_pid_exceeds_10_digits_reset_to_zero = false;
+  bool pid_delete_interspersed_spaces = false;
+  bool pid_delete_any_chars_below_32 = false;
+  bool pid_delete_any_chars_above_126 = false;
+  bool pid_delete_any_non_digits = false;
+  bool pid_strip_all_leading_zeros = false;
+  int16_t pid_add_leading_zeros_up_to_n_digits = 0;  // 0..31
+  bool writeout8490languageversion = true;
+  bool writeout8432and8433 = true;
+  TextList selectlabel;
+  TextList recodesource;
+  TextList recodetarget;
+};
+
+#endif  // ERGEXP_SETTINGS_H_

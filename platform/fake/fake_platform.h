@@ -1,0 +1,182 @@
+// An in-memory platform for tests: files and directories in a map, errors injectable per
+// path or per call, a queue of keys, captured console output, a clock moved by hand.
+//
+// Paths are POSIX-style. A path without "/" at its start is relative to the current
+// directory (initially "/work"). The directories "/" and the current directory exist at start.
+#ifndef PLATFORM_FAKE_FAKE_PLATFORM_H_
+#define PLATFORM_FAKE_FAKE_PLATFORM_H_
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+// The kinds of platform calls that can be failed on purpose.
+enum class FakeOp { kOpen, kCreate, kRead, kWrite, kClose, kDelete, kRename, kFind, kMakeDir };
+
+class FakeFileSystem : public FileSystem {
+ public:
+  FakeFileSystem();
+
+  // Test setup and inspection. Paths are normalised like FullPath.
+  void AddFile(std::string_view path, std::string_view content);
+  void AddDirectory(std::string_view path);  // with its parents
+  bool Exists(std::string_view path) const;
+  bool IsDirectory(std::string_view path) const;
+  // The content of a file; fails the test (ADD_FAILURE) and returns "" when there is none.
+  std::string Content(std::string_view path) const;
+  // Every file and directory path, sorted.
+  std::vector<std::string> List() const;
+  void SetCurrentDirectory(std::string_view path);
+  // Files that are open at the moment (for leak checks).
+  int open_files() const;
+
+  // Makes every call of `op` on `path` fail with `error`.
+  void FailPath(FakeOp op, std::string_view path, int error);
+  // Makes the `k`-th call (counting from 1 over all kinds, or over `op` only) fail with `error`.
+  void FailCall(int k, int error);
+  void FailCall(FakeOp op, int k, int error);
+  // The number of calls made so far (all kinds; or of one kind).
+  int calls() const;
+  int calls(FakeOp op) const;
+  // Called before every call with its kind and path (after counting); may change files.
+  std::function<void(FakeOp, std::string_view)> on_call;
+
+  // FileSystem.
+  int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override;
+  int Create(std::string_view path, std::unique_ptr<File>* file) override;
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
+  int RenameNoReplace(std::string_view from, std::string_view to) override;
+  int Delete(std::string_view path) override;
+  int MakeDirectory(std::string_view path) override;
+  int FindFirst(std::string_view pattern, DirEntry* entry) override;
+  ShortString CurrentDirectory() override;
+  ShortString FullPath(std::string_view path) override;
+
+  // Implementation state, public for the fake's own file objects.
+  struct Node {
+    bool directory = false;
+    std::string content;
+  };
+  std::map<std::string, Node> nodes_;
+  std::string cwd_ = "/work";
+  int CheckCall(FakeOp op, std::string_view path);
+  int open_count_ = 0;
+
+ private:
+  struct PathFailure {
+    FakeOp op;
+    std::string path;
+    int error;
+  };
+  struct CallFailure {
+    bool any_op;
+    FakeOp op;
+    int k;
+    int error;
+  };
+  std::vector<PathFailure> path_failures_;
+  std::vector<CallFailure> call_failures_;
+  int total_calls_ = 0;
+  std::map<FakeOp, int> op_calls_;
+};
+
+class FakeClock : public Clock {
+ public:
+  uint32_t Milliseconds() override { return now_ms; }
+  SystemDate Today() override { return today; }
+  void Advance(uint32_t ms) { now_ms += ms; }
+
+  uint32_t now_ms = 1000;
+  SystemDate today{5, 3, 2007, 1};  // Monday, 05.03.2007
+};
+
+class FakeTerminal : public Terminal {
+ public:
+  explicit FakeTerminal(FakeClock& clock) : clock_(clock) {}
+
+  // Keys to be read, in order.
+  void QueueKeys(std::string_view keys);
+  void QueueKey(int key);
+  // After the queued keys are gone: no key will ever come (as after the end of standard input).
+  bool input_ends = true;
+
+  // Everything written: text as given, "\n" for NewLine and Wrap, "\r" for CarriageReturn.
+  std::string output;
+  // `output` split into lines at "\n" (a last line without "\n" included when not empty).
+  std::vector<std::string> Lines() const;
+
+  // Recorded settings and window state.
+  std::string title;
+  int buffer_columns = 0, buffer_rows = 0;
+  int origin_x = 0, origin_y = 0;
+  int pixel_width = 0, pixel_height = 0;
+  bool break_check = true;
+  bool shown = false;
+  bool closed = false;
+  int clear_screens = 0;
+  // Cursor moves as (column, row), in order.
+  std::vector<std::pair<int, int>> moves;
+  // Each WaitForKey call without a key advances the clock by its timeout; this is called
+  // after that with the clock's new value (to let files appear while a program waits).
+  std::function<void(uint32_t now_ms)> on_wait;
+  int waits = 0;
+
+  // Terminal.
+  bool IsInteractive() override { return interactive; }
+  bool interactive = false;
+  void Write(std::string_view text) override;
+  void NewLine() override;
+  void Wrap() override;
+  void CarriageReturn() override;
+  void MoveCursor(int column, int row) override;
+  void ClearToEndOfLine() override;
+  void ClearScreen() override;
+  void SetTitle(std::string_view text) override;
+  void SetBufferSize(int columns, int rows) override;
+  void SetOrigin(int x, int y) override;
+  void SetPixelSize(int width, int height) override;
+  void ShowCentred() override;
+  void SetBreakCheck(bool on) override;
+  void Close() override;
+  int WaitForKey(int timeout_ms) override;
+
+ private:
+  FakeClock& clock_;
+  std::deque<int> keys_;
+};
+
+class FakeEnvironment : public Environment {
+ public:
+  explicit FakeEnvironment(FakeFileSystem& fs) : fs_(fs) {}
+  std::string program_path = "/opt/praxis/ergexp";
+  // The system-wide profile: section -> key -> value.
+  std::map<std::string, std::map<std::string, std::string>> system_profile;
+
+  ShortString ProgramPath(std::string_view argv0) override;
+  ShortString ProfileString(std::string_view file, std::string_view section, std::string_view key,
+                            std::string_view fallback, size_t buffer_size) override;
+  ShortString SystemProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, size_t buffer_size) override;
+
+ private:
+  FakeFileSystem& fs_;
+};
+
+// All fakes together, ready to hand to a program's Run().
+struct FakePlatform {
+  FakePlatform() : terminal(clock), env(fs), platform{fs, terminal, clock, env} {}
+  FakeFileSystem fs;
+  FakeClock clock;
+  FakeTerminal terminal;
+  FakeEnvironment env;
+  Platform platform;
+};
+
+#endif  // PLATFORM_FAKE_FAKE_PLATFORM_H_

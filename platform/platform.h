@@ -1,0 +1,165 @@
+// The operating-system services both programs use, as small abstract interfaces.
+//
+// The programs never call the operating system directly: they get a Platform and go through
+// it. platform/posix/ implements it for Linux, platform/fake/ in memory for tests, and a
+// Win32 side can be added beside them. No operating-system header is included here.
+//
+// Errors cross these interfaces as the classic I/O error numbers below (0 = success). Each
+// real side maps its own error codes to them in exactly one function.
+#ifndef PLATFORM_PLATFORM_H_
+#define PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/short_string.h"
+
+// Classic I/O error numbers. Messages and exit codes show them as they are.
+namespace io {
+constexpr int kOk = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kDiskReadError = 100;
+constexpr int kDiskWriteError = 101;
+constexpr int kFileNotOpen = 103;
+}  // namespace io
+
+// An open file. Reading and writing are byte-exact: no line-end translation anywhere.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `n` bytes into `buffer`; `*got` is 0 at the end of the file.
+  // Returns 0 or the error number (100 for a failed read, 103 after Close).
+  virtual int Read(char* buffer, size_t n, size_t* got) = 0;
+  // Writes all `n` bytes. Returns 0 or the error number (101 for a failed write, 103 after Close).
+  virtual int Write(const char* data, size_t n) = 0;
+  // Closes the file; later calls return 103. Returns 0 or the error number.
+  virtual int Close() = 0;
+};
+
+// One directory entry as a search reports it.
+struct DirEntry {
+  ShortString name;          // without directory
+  uint8_t attributes = 0;    // DOS-style: 0x10 directory, 0x20 archive, 0x01 read-only
+  uint32_t packed_time = 0;  // DOS-style packed date (high word) and time (low word)
+  int64_t size = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading.
+  virtual int OpenForReading(std::string_view path, std::unique_ptr<File>* file) = 0;
+  // Creates a file for writing; an existing file of that name is emptied.
+  virtual int Create(std::string_view path, std::unique_ptr<File>* file) = 0;
+  // Creates a new file for writing. Fails with 5 when any entry of that name exists, a
+  // symbolic link included (it is never followed).
+  virtual int CreateNew(std::string_view path, std::unique_ptr<File>* file) = 0;
+  // Gives the file `from` the name `to`, only when nothing is named `to` (5 otherwise).
+  // Never replaces an entry.
+  virtual int RenameNoReplace(std::string_view from, std::string_view to) = 0;
+  virtual int Delete(std::string_view path) = 0;
+  // Creates one directory. An existing entry of that name gives 5.
+  virtual int MakeDirectory(std::string_view path) = 0;
+  // Looks for an entry whose name matches the last component of `pattern` (`*` and `?` are
+  // wildcards; a name without them matches itself only) in the directory that the pattern's
+  // directory part names (the current directory when it has none). Every kind of entry counts.
+  // Returns 0 and fills `entry` for the first match, 2 when nothing matches in an existing
+  // directory, 3 when the directory is missing.
+  virtual int FindFirst(std::string_view pattern, DirEntry* entry) = 0;
+  // The current directory (ends in the separator only at the root).
+  virtual ShortString CurrentDirectory() = 0;
+  // `path` made absolute against the current directory, with "." and ".." resolved.
+  virtual ShortString FullPath(std::string_view path) = 0;
+};
+
+// Today's date as the system clock gives it.
+struct SystemDate {
+  int day = 1;      // 1..31
+  int month = 1;    // 1..12
+  int year = 2000;  // four digits
+  int weekday = 0;  // 0 = Sunday
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // A monotonic millisecond counter.
+  virtual uint32_t Milliseconds() = 0;
+  virtual SystemDate Today() = 0;
+};
+
+// The console window's device: on POSIX the terminal, on Windows the console window.
+// Text is Windows-1252; the side converts it for its device. Columns and rows count from 1.
+// The programs' view of the screen buffer (wrapping, cursor position) is kept by console/,
+// which drives this interface.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Whether standard output is a real terminal (cursor and title operations have an effect).
+  virtual bool IsInteractive() = 0;
+
+  virtual void Write(std::string_view text) = 0;
+  virtual void NewLine() = 0;
+  // The model wrapped at the end of a row; shown as a line end where the device does not
+  // wrap by itself.
+  virtual void Wrap() = 0;
+  // Column 1 of the current line.
+  virtual void CarriageReturn() = 0;
+  virtual void MoveCursor(int column, int row) = 0;
+  virtual void ClearToEndOfLine() = 0;
+  virtual void ClearScreen() = 0;
+
+  virtual void SetTitle(std::string_view title) = 0;
+  virtual void SetBufferSize(int columns, int rows) = 0;
+  // Window placement. Output written while the window is out of sight (origin far off the
+  // screen) is held back until ShowCentred(); output never shown is dropped by Close().
+  virtual void SetOrigin(int x, int y) = 0;
+  virtual void SetPixelSize(int width, int height) = 0;
+  // Centres the window on the desktop, shows it, gives it the focus, hides the scroll bars.
+  virtual void ShowCentred() = 0;
+  // On: Ctrl+C / Ctrl+Break end the process with 255. Off: Ctrl+C is an ordinary key.
+  virtual void SetBreakCheck(bool on) = 0;
+  // Closes the window (the program then ends).
+  virtual void Close() = 0;
+
+  // Waits at most `timeout_ms` for a key and returns it (0..255), kNoKey when none came in
+  // that time, kInputEnded when no key will ever come. The wait blocks; it never spins.
+  static constexpr int kNoKey = -1;
+  static constexpr int kInputEnded = -2;
+  virtual int WaitForKey(int timeout_ms) = 0;
+};
+
+// What the program learns about itself and its surroundings.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // The absolute path of the running program (argument 0 made absolute where needed).
+  virtual ShortString ProgramPath(std::string_view argv0) = 0;
+  // INI profile lookup in `file`: section and key compare without regard to case, the first
+  // matching key of the section wins, blanks around keys and values are dropped. Returns
+  // `fallback` when the file, section or key is missing; the text is cut to `buffer_size` - 1.
+  virtual ShortString ProfileString(std::string_view file, std::string_view section,
+                                    std::string_view key, std::string_view fallback,
+                                    size_t buffer_size) = 0;
+  // The same lookup in the system-wide profile (on POSIX: section "Intl" from the locale).
+  virtual ShortString SystemProfileString(std::string_view section, std::string_view key,
+                                          std::string_view fallback, size_t buffer_size) = 0;
+};
+
+// Everything a program run gets from the operating system.
+struct Platform {
+  FileSystem& fs;
+  Terminal& terminal;
+  Clock& clock;
+  Environment& env;
+};
+
+#endif  // PLATFORM_PLATFORM_H_

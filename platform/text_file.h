@@ -1,0 +1,90 @@
+// Text files over a FileSystem, read and written by the system's line rules.
+//
+// Exchange files (result files, GDT/LDT files, the temporary field-line file, .pid files):
+// a CR ends a line, an LF right after it belongs to that line end, an LF alone is an ordinary
+// byte, and byte 26 ends the file. Local files that people edit (configuration and message
+// files) also end a line at an LF alone and are converted from UTF-8 to Windows-1252 when they
+// begin with a byte-order mark or are valid UTF-8 holding multi-byte sequences.
+//
+// A line longer than 255 bytes is cut to its first 255; the rest of it is skipped.
+// Written lines always end with CR LF.
+#ifndef PLATFORM_TEXT_FILE_H_
+#define PLATFORM_TEXT_FILE_H_
+
+#include <memory>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/short_string.h"
+
+enum class TextKind { kExchange, kLocal };
+
+class TextReader {
+ public:
+  explicit TextReader(FileSystem& fs, TextKind kind = TextKind::kExchange);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens `path` for reading, closing a file opened before. Returns 0 or the error number.
+  int Open(std::string_view path);
+  bool is_open() const;
+
+  // Reads the next line into `*line`. At the end of the file, and once a read has failed,
+  // every call yields an empty line.
+  void ReadLine(ShortString* line);
+  // True at the physical end, at a byte 26, and after a failed read.
+  bool Eof();
+  // The first error since the last call (0 when none), as the classic IOResult: reading it
+  // clears it. A failed read keeps the reader at its end.
+  int TakeError();
+
+  // Closes the file. Returns 0 or the error number (103 when none is open).
+  int Close();
+
+ private:
+  bool Fill();
+
+  FileSystem& fs_;
+  TextKind kind_;
+  std::unique_ptr<File> file_;
+  std::unique_ptr<char[]> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+  int error_ = 0;
+};
+
+class TextWriter {
+ public:
+  explicit TextWriter(FileSystem& fs);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates `path`; an existing file is emptied. Returns 0 or the error number.
+  int Create(std::string_view path);
+  // Creates `path` only when no entry of that name exists (5 otherwise; links never followed).
+  int CreateNew(std::string_view path);
+  bool is_open() const;
+
+  // Appends bytes exactly as given. Returns 0 or the error number of this or an earlier
+  // buffered write (103 when no file is open).
+  int Write(std::string_view bytes);
+  // Appends `text` and CR LF.
+  int WriteLine(std::string_view text);
+  // Writes out what is buffered. Returns 0 or the error number.
+  int Flush();
+
+  // Flushes and closes. Returns the first error of the flush or the close.
+  int Close();
+
+ private:
+  FileSystem& fs_;
+  std::unique_ptr<File> file_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  int error_ = 0;
+};
+
+#endif  // PLATFORM_TEXT_FILE_H_

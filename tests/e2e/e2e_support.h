@@ -1,0 +1,47 @@
+// Running the real binaries in scratch directories.
+#ifndef TESTS_E2E_E2E_SUPPORT_H_
+#define TESTS_E2E_E2E_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+// A fresh, empty directory under the system's temp directory, removed with its contents when
+// the object goes away (kept when the environment variable KEEP_SCRATCH is set).
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // `path()` + "/" + `name`.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // Writes `content` byte for byte to `name` (relative to the directory), creating parents.
+  void Write(const std::string& name, const std::string& content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // The names of the directory's entries (not recursive), sorted.
+  std::vector<std::string> List(const std::string& subdir = "") const;
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int exit_code = -1;   // the exit status, or 128 + signal number
+  std::string output;   // standard output and standard error together
+  bool timed_out = false;
+};
+
+// Runs `binary` with `args` in `directory`, standard input fed from `input` (then closed),
+// killed after `timeout_seconds`.
+RunResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                     const std::string& directory, const std::string& input = "",
+                     int timeout_seconds = 30);
+
+// Windows-1252 text as the console shows it on POSIX (UTF-8), for comparing output.
+std::string Utf8(const std::string& cp1252);
+
+#endif  // TESTS_E2E_E2E_SUPPORT_H_

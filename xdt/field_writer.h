@@ -1,0 +1,48 @@
+// SchreibeFeld, the one routine through which ergexp writes every field line, with its two
+// character conversions and the byte counters of the record-length fields.
+#ifndef XDT_FIELD_WRITER_H_
+#define XDT_FIELD_WRITER_H_
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "platform/platform.h"
+#include "platform/short_string.h"
+#include "platform/text_file.h"
+
+// The settings SchreibeFeld obeys (configuration keys of the same names).
+struct FieldWriterSettings {
+  bool konvertANSItoCP437 = true;
+  bool replaceCharsBelow32by254 = true;
+  bool debug = false;
+  bool debug_ansi_cp437 = false;
+};
+
+// Writer state of one run.
+struct WriterCounters {
+  int32_t outfilesize = 0;      // line lengths of every field line since the last reset
+  int32_t outcoredatasize = 0;  // line lengths written while outcoredatacounting was on
+  bool outcoredatacounting = false;
+};
+
+// The tools SchreibeFeld works with: the settings, the counters and the console for debug lines.
+struct FieldWriter {
+  const FieldWriterSettings& settings;
+  WriterCounters& counters;
+  Console& console;
+};
+
+// Writes one field line of `identifier` (put to four digits with "0" in front) and `content`
+// (recoded, control characters replaced, as the settings say) to `file`, and counts its
+// length. A failed write ends the run with a run-time failure of its error number.
+void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
+                  ShortString content);
+
+// Applies the two conversions of SchreibeFeld to `content` (with their debug lines).
+void ConvertContent(FieldWriter& writer, ShortString& content);
+
+// Today's date as eight digits TTMMJJJJ; with debug on it also writes
+// "heutedatumttmmjjjj=" and the result.
+ShortString heutedatumttmmjjjj(const SystemDate& today, bool debug, Console& console);
+
+#endif  // XDT_FIELD_WRITER_H_
