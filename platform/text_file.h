@@ -12,6 +12,7 @@
 #define PLATFORM_TEXT_FILE_H_
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -44,6 +45,8 @@ class TextReader {
 
  private:
   bool Fill();
+  void Fail(int error);
+  void LoadLocalText();
 
   FileSystem& fs_;
   TextKind kind_;
@@ -52,7 +55,11 @@ class TextReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  bool failed_ = false;
   int error_ = 0;
+  // A local file, whole and already converted; Fill() serves it in buffer-sized pieces.
+  std::string local_text_;
+  size_t local_pos_ = 0;
 };
 
 class TextWriter {
@@ -80,6 +87,8 @@ class TextWriter {
   int Close();
 
  private:
+  int Open(std::string_view path, bool only_new);
+
   FileSystem& fs_;
   std::unique_ptr<File> file_;
   std::unique_ptr<char[]> buffer_;

@@ -1,0 +1,112 @@
+#include "platform/encoding.h"
+
+namespace {
+
+// The code points of bytes 0x80..0x9F in Windows-1252; 0 marks the five unassigned bytes.
+constexpr uint16_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendCodePoint(uint32_t code, std::string* out) {
+  if (code < 0x80) {
+    out->push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+void AppendWindows1252AsUtf8(std::string_view cp1252, std::string* out) {
+  for (char ch : cp1252) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out->push_back(ch);
+      continue;
+    }
+    uint32_t code = c;
+    if (c < 0xA0 && kHighControls[c - 0x80] != 0) code = kHighControls[c - 0x80];
+    AppendCodePoint(code, out);
+  }
+}
+
+size_t DecodeUtf8(std::string_view bytes, uint32_t* code_point) {
+  if (bytes.empty()) return 0;
+  unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  size_t length;
+  uint32_t code;
+  uint32_t minimum;
+  if (lead < 0x80) {
+    *code_point = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    unsigned char next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  *code_point = code;
+  return length;
+}
+
+bool IsUtf8WithMultiByte(std::string_view bytes) {
+  bool multi_byte = false;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    uint32_t code;
+    size_t length = DecodeUtf8(bytes.substr(i), &code);
+    if (length == 0) return false;
+    multi_byte = true;
+    i += length;
+  }
+  return multi_byte;
+}
+
+unsigned char Windows1252FromCodePoint(uint32_t code_point) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
+    return static_cast<unsigned char>(code_point);
+  }
+  for (int i = 0; i < 32; ++i) {
+    uint32_t assigned = kHighControls[i] != 0 ? kHighControls[i] : 0x80u + i;
+    if (assigned == code_point) return static_cast<unsigned char>(0x80 + i);
+  }
+  return '?';
+}
+
+std::string Windows1252FromUtf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    uint32_t code;
+    size_t length = DecodeUtf8(utf8.substr(i), &code);
+    if (length == 0) {
+      out.push_back(utf8[i]);
+      ++i;
+    } else {
+      out.push_back(static_cast<char>(Windows1252FromCodePoint(code)));
+      i += length;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+// Windows-1252 and UTF-8, for the edges where the programs meet UTF-8: the terminal and local
+// text files that people edit.
+#ifndef PLATFORM_ENCODING_H_
+#define PLATFORM_ENCODING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Appends `cp1252` converted to UTF-8. The five bytes that Windows-1252 leaves unassigned
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own value as code points, as Windows converts them.
+void AppendWindows1252AsUtf8(std::string_view cp1252, std::string* out);
+
+// Decodes one well-formed UTF-8 sequence at the start of `bytes` (no overlong forms, no
+// surrogates, nothing above U+10FFFF). Returns its length and sets `*code_point`, or returns 0
+// when `bytes` does not start with one.
+size_t DecodeUtf8(std::string_view bytes, uint32_t* code_point);
+
+// Whether `bytes` is well-formed UTF-8 holding at least one multi-byte sequence.
+bool IsUtf8WithMultiByte(std::string_view bytes);
+
+// The Windows-1252 byte for `code_point`, '?' when the code page lacks it.
+unsigned char Windows1252FromCodePoint(uint32_t code_point);
+
+// `utf8` converted to Windows-1252: each well-formed sequence becomes its 1252 byte (or '?'),
+// every byte that is not part of one is kept as it is.
+std::string Windows1252FromUtf8(std::string_view utf8);
+
+#endif  // PLATFORM_ENCODING_H_

@@ -1,0 +1,410 @@
+#include "platform/fake/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ini_profile.h"
+#include "platform/slash_path.h"
+#include "platform/wildcard.h"
+
+namespace {
+
+// 05.03.2007 12:00:00 in DOS packed form, the time stamp of every fake entry.
+constexpr uint32_t kFakePackedTime =
+    ((((2007u - 1980u) << 9) | (3u << 5) | 5u) << 16) | (12u << 11);
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == 0 || slash == std::string::npos) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// An open fake file: reads and writes go straight to the map entry of its path.
+class FakeFile : public File {
+ public:
+  FakeFile(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    ++fs_.open_count_;
+  }
+  ~FakeFile() override {
+    if (open_) --fs_.open_count_;
+  }
+
+  int Read(char* buffer, size_t n, size_t* got) override {
+    *got = 0;
+    if (!open_) return io::kFileNotOpen;
+    if (int error = fs_.CheckCall(FakeOp::kRead, path_)) return error;
+    auto it = fs_.nodes_.find(path_);
+    if (it == fs_.nodes_.end() || it->second.directory) return io::kOk;
+    const std::string& content = it->second.content;
+    if (pos_ >= content.size()) return io::kOk;
+    size_t count = std::min(n, content.size() - pos_);
+    std::memcpy(buffer, content.data() + pos_, count);
+    pos_ += count;
+    *got = count;
+    return io::kOk;
+  }
+
+  int Write(const char* data, size_t n) override {
+    if (!open_) return io::kFileNotOpen;
+    if (int error = fs_.CheckCall(FakeOp::kWrite, path_)) return error;
+    auto it = fs_.nodes_.find(path_);
+    // Like an unlinked file on POSIX: the bytes go nowhere visible.
+    if (it == fs_.nodes_.end() || it->second.directory) return io::kOk;
+    std::string& content = it->second.content;
+    if (content.size() < pos_ + n) content.resize(pos_ + n);
+    std::memcpy(content.data() + pos_, data, n);
+    pos_ += n;
+    return io::kOk;
+  }
+
+  // A failed close still releases the file, as close(2) does.
+  int Close() override {
+    if (!open_) return io::kFileNotOpen;
+    int error = fs_.CheckCall(FakeOp::kClose, path_);
+    open_ = false;
+    --fs_.open_count_;
+    return error;
+  }
+
+ private:
+  FakeFileSystem& fs_;
+  std::string path_;
+  size_t pos_ = 0;
+  bool open_ = true;
+};
+
+}  // namespace
+
+FakeFileSystem::FakeFileSystem() {
+  nodes_["/"].directory = true;
+  nodes_[cwd_].directory = true;
+}
+
+void FakeFileSystem::AddFile(std::string_view path, std::string_view content) {
+  std::string full = ResolveSlashPath(cwd_, path);
+  AddDirectory(ParentOf(full));
+  Node& node = nodes_[full];
+  node.directory = false;
+  node.content = std::string(content);
+}
+
+void FakeFileSystem::AddDirectory(std::string_view path) {
+  std::string full = ResolveSlashPath(cwd_, path);
+  for (std::string dir = full; dir != "/"; dir = ParentOf(dir)) {
+    Node& node = nodes_[dir];
+    node.directory = true;
+    node.content.clear();
+  }
+}
+
+bool FakeFileSystem::Exists(std::string_view path) const {
+  return nodes_.count(ResolveSlashPath(cwd_, path)) != 0;
+}
+
+bool FakeFileSystem::IsDirectory(std::string_view path) const {
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  return it != nodes_.end() && it->second.directory;
+}
+
+std::string FakeFileSystem::Content(std::string_view path) const {
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  if (it == nodes_.end() || it->second.directory) {
+    ADD_FAILURE() << "no file " << ResolveSlashPath(cwd_, path);
+    return "";
+  }
+  return it->second.content;
+}
+
+std::vector<std::string> FakeFileSystem::List() const {
+  std::vector<std::string> paths;
+  for (const auto& [path, node] : nodes_) paths.push_back(path);
+  return paths;
+}
+
+void FakeFileSystem::SetCurrentDirectory(std::string_view path) {
+  std::string full = ResolveSlashPath(cwd_, path);
+  AddDirectory(full);
+  cwd_ = full;
+}
+
+int FakeFileSystem::open_files() const { return open_count_; }
+
+void FakeFileSystem::FailPath(FakeOp op, std::string_view path, int error) {
+  path_failures_.push_back({op, ResolveSlashPath(cwd_, path), error});
+}
+
+void FakeFileSystem::FailCall(int k, int error) {
+  call_failures_.push_back({true, FakeOp::kOpen, k, error});
+}
+
+void FakeFileSystem::FailCall(FakeOp op, int k, int error) {
+  call_failures_.push_back({false, op, k, error});
+}
+
+int FakeFileSystem::calls() const { return total_calls_; }
+
+int FakeFileSystem::calls(FakeOp op) const {
+  auto it = op_calls_.find(op);
+  return it == op_calls_.end() ? 0 : it->second;
+}
+
+int FakeFileSystem::CheckCall(FakeOp op, std::string_view path) {
+  int total = ++total_calls_;
+  int of_kind = ++op_calls_[op];
+  if (on_call) on_call(op, path);
+  for (const CallFailure& failure : call_failures_) {
+    if (failure.any_op ? failure.k == total : (failure.op == op && failure.k == of_kind)) {
+      return failure.error;
+    }
+  }
+  std::string full = ResolveSlashPath(cwd_, path);
+  for (const PathFailure& failure : path_failures_) {
+    if (failure.op == op && failure.path == full) return failure.error;
+  }
+  return io::kOk;
+}
+
+namespace {
+
+// The error for a missing entry: 2 when its directory exists, 3 when it does not.
+int MissingError(const std::map<std::string, FakeFileSystem::Node>& nodes,
+                 const std::string& full) {
+  auto parent = nodes.find(ParentOf(full));
+  return parent != nodes.end() && parent->second.directory ? io::kFileNotFound
+                                                           : io::kPathNotFound;
+}
+
+}  // namespace
+
+int FakeFileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>* file) {
+  if (int error = CheckCall(FakeOp::kOpen, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) return MissingError(nodes_, full);
+  if (it->second.directory) return io::kAccessDenied;
+  *file = std::make_unique<FakeFile>(*this, full);
+  return io::kOk;
+}
+
+int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
+  if (int error = CheckCall(FakeOp::kCreate, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it != nodes_.end()) {
+    if (it->second.directory) return io::kAccessDenied;
+    it->second.content.clear();
+  } else {
+    if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+    nodes_[full] = Node{};
+  }
+  *file = std::make_unique<FakeFile>(*this, full);
+  return io::kOk;
+}
+
+int FakeFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file) {
+  if (int error = CheckCall(FakeOp::kCreate, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  if (nodes_.count(full) != 0) return io::kAccessDenied;
+  if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+  nodes_[full] = Node{};
+  *file = std::make_unique<FakeFile>(*this, full);
+  return io::kOk;
+}
+
+int FakeFileSystem::RenameNoReplace(std::string_view from, std::string_view to) {
+  if (int error = CheckCall(FakeOp::kRename, from)) return error;
+  std::string source = ResolveSlashPath(cwd_, from);
+  std::string target = ResolveSlashPath(cwd_, to);
+  if (nodes_.count(source) == 0) return MissingError(nodes_, source);
+  if (nodes_.count(target) != 0) return io::kAccessDenied;
+  if (int error = MissingError(nodes_, target); error != io::kFileNotFound) return error;
+  // A directory takes everything below it along.
+  std::string prefix = source + "/";
+  std::vector<std::pair<std::string, Node>> moved;
+  for (auto it = nodes_.begin(); it != nodes_.end();) {
+    if (it->first == source || it->first.compare(0, prefix.size(), prefix) == 0) {
+      moved.emplace_back(target + it->first.substr(source.size()), std::move(it->second));
+      it = nodes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [path, node] : moved) nodes_[path] = std::move(node);
+  return io::kOk;
+}
+
+int FakeFileSystem::Delete(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kDelete, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) return MissingError(nodes_, full);
+  if (it->second.directory) return io::kAccessDenied;
+  nodes_.erase(it);
+  return io::kOk;
+}
+
+int FakeFileSystem::MakeDirectory(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kMakeDir, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  if (nodes_.count(full) != 0) return io::kAccessDenied;
+  if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+  nodes_[full].directory = true;
+  return io::kOk;
+}
+
+int FakeFileSystem::FindFirst(std::string_view pattern, DirEntry* entry) {
+  if (int error = CheckCall(FakeOp::kFind, pattern)) return error;
+  size_t slash = pattern.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+  std::string directory = slash == std::string_view::npos
+                              ? cwd_
+                              : ResolveSlashPath(cwd_, pattern.substr(0, slash + 1));
+  auto dir = nodes_.find(directory);
+  if (dir == nodes_.end() || !dir->second.directory) return io::kPathNotFound;
+  auto fill = [entry](const std::string& full, const Node& node) {
+    entry->name = std::string_view(NameOf(full));
+    entry->attributes = node.directory ? 0x10 : 0x20;
+    entry->packed_time = kFakePackedTime;
+    entry->size = node.directory ? 0 : static_cast<int64_t>(node.content.size());
+  };
+  if (!HasWildcard(name)) {
+    if (name.empty() || name == "." || name == "..") return io::kFileNotFound;
+    std::string full = (directory == "/" ? "" : directory) + "/" + std::string(name);
+    auto it = nodes_.find(full);
+    if (it == nodes_.end()) return io::kFileNotFound;
+    fill(it->first, it->second);
+    return io::kOk;
+  }
+  std::string prefix = directory == "/" ? "/" : directory + "/";
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+    const std::string& full = it->first;
+    if (full.compare(0, prefix.size(), prefix) != 0) break;
+    if (full.size() == prefix.size()) continue;  // the root itself
+    if (full.find('/', prefix.size()) != std::string::npos) continue;  // deeper down
+    if (MatchesWildcard(name, full.substr(prefix.size()))) {
+      fill(full, it->second);
+      return io::kOk;
+    }
+  }
+  return io::kFileNotFound;
+}
+
+ShortString FakeFileSystem::CurrentDirectory() { return ShortString(cwd_); }
+
+ShortString FakeFileSystem::FullPath(std::string_view path) {
+  return ShortString(ResolveSlashPath(cwd_, path));
+}
+
+// FakeTerminal.
+
+void FakeTerminal::QueueKeys(std::string_view keys) {
+  for (char c : keys) keys_.push_back(static_cast<unsigned char>(c));
+}
+
+void FakeTerminal::QueueKey(int key) { keys_.push_back(key); }
+
+std::vector<std::string> FakeTerminal::Lines() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(output.substr(start));
+      break;
+    }
+    lines.push_back(output.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void FakeTerminal::Write(std::string_view text) { output.append(text); }
+void FakeTerminal::NewLine() { output.push_back('\n'); }
+void FakeTerminal::Wrap() { output.push_back('\n'); }
+void FakeTerminal::CarriageReturn() { output.push_back('\r'); }
+void FakeTerminal::MoveCursor(int column, int row) { moves.emplace_back(column, row); }
+void FakeTerminal::ClearToEndOfLine() {}
+void FakeTerminal::ClearScreen() { ++clear_screens; }
+void FakeTerminal::SetTitle(std::string_view text) { title = std::string(text); }
+void FakeTerminal::SetBufferSize(int columns, int rows) {
+  buffer_columns = columns;
+  buffer_rows = rows;
+}
+void FakeTerminal::SetOrigin(int x, int y) {
+  origin_x = x;
+  origin_y = y;
+}
+void FakeTerminal::SetPixelSize(int width, int height) {
+  pixel_width = width;
+  pixel_height = height;
+}
+void FakeTerminal::ShowCentred() { shown = true; }
+void FakeTerminal::SetBreakCheck(bool on) { break_check = on; }
+void FakeTerminal::Close() { closed = true; }
+
+int FakeTerminal::WaitForKey(int timeout_ms) {
+  ++waits;
+  if (!keys_.empty()) {
+    int key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  clock_.Advance(timeout_ms > 1 ? static_cast<uint32_t>(timeout_ms) : 1u);
+  if (on_wait) on_wait(clock_.now_ms);
+  // A key queued while waiting arrives at the end of the wait.
+  if (!keys_.empty()) {
+    int key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  return input_ends ? kInputEnded : kNoKey;
+}
+
+// FakeEnvironment.
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
+  if (buffer_size == 0) return ShortString();
+  return ShortString(text.substr(0, buffer_size - 1));
+}
+
+}  // namespace
+
+ShortString FakeEnvironment::ProgramPath(std::string_view /*argv0*/) {
+  return ShortString(program_path);
+}
+
+ShortString FakeEnvironment::ProfileString(std::string_view file, std::string_view section,
+                                           std::string_view key, std::string_view fallback,
+                                           size_t buffer_size) {
+  return LookupProfileString(fs_, file, section, key, fallback, buffer_size);
+}
+
+ShortString FakeEnvironment::SystemProfileString(std::string_view section, std::string_view key,
+                                                 std::string_view fallback,
+                                                 size_t buffer_size) {
+  for (const auto& [section_name, keys] : system_profile) {
+    if (!SameIgnoringCase(section_name, section)) continue;
+    for (const auto& [key_name, value] : keys) {
+      if (SameIgnoringCase(key_name, key)) return CutToBuffer(value, buffer_size);
+    }
+    break;
+  }
+  return CutToBuffer(fallback, buffer_size);
+}

@@ -1,0 +1,235 @@
+#include "platform/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/encoding.h"
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+// Local files are read whole, to decide on their encoding; more than this is never a
+// configuration or message file, so the rest is ignored.
+constexpr size_t kLocalFileLimit = 4 * 1024 * 1024;
+constexpr char kEndOfFile = 26;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+TextReader::TextReader(FileSystem& fs, TextKind kind) : fs_(fs), kind_(kind) {}
+
+TextReader::~TextReader() {
+  if (file_) file_->Close();
+}
+
+int TextReader::Open(std::string_view path) {
+  if (file_) {
+    file_->Close();
+    file_.reset();
+  }
+  pos_ = end_ = 0;
+  at_end_ = false;
+  failed_ = false;
+  error_ = 0;
+  local_text_.clear();
+  local_pos_ = 0;
+  int error = fs_.OpenForReading(path, &file_);
+  if (error != io::kOk) {
+    file_.reset();
+    return error;
+  }
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (kind_ == TextKind::kLocal) LoadLocalText();
+  return io::kOk;
+}
+
+void TextReader::LoadLocalText() {
+  std::string raw;
+  while (raw.size() < kLocalFileLimit) {
+    size_t got = 0;
+    int error = file_->Read(buffer_.get(), kBufferSize, &got);
+    if (error != io::kOk) {
+      Fail(error);
+      return;
+    }
+    if (got == 0) break;
+    raw.append(buffer_.get(), std::min(got, kLocalFileLimit - raw.size()));
+  }
+  if (raw.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+    local_text_ = Windows1252FromUtf8(std::string_view(raw).substr(kByteOrderMark.size()));
+  } else if (IsUtf8WithMultiByte(raw)) {
+    local_text_ = Windows1252FromUtf8(raw);
+  } else {
+    local_text_ = std::move(raw);
+  }
+}
+
+bool TextReader::is_open() const { return file_ != nullptr; }
+
+void TextReader::Fail(int error) {
+  if (error_ == 0) error_ = error;
+  failed_ = true;
+  at_end_ = true;
+  pos_ = end_ = 0;
+}
+
+bool TextReader::Fill() {
+  if (at_end_) return false;
+  pos_ = end_ = 0;
+  if (kind_ == TextKind::kLocal) {
+    size_t count = std::min(kBufferSize, local_text_.size() - local_pos_);
+    if (count == 0) {
+      at_end_ = true;
+      return false;
+    }
+    std::memcpy(buffer_.get(), local_text_.data() + local_pos_, count);
+    local_pos_ += count;
+    end_ = count;
+    return true;
+  }
+  size_t got = 0;
+  int error = file_->Read(buffer_.get(), kBufferSize, &got);
+  if (error != io::kOk) {
+    Fail(error);
+    return false;
+  }
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  end_ = got;
+  return true;
+}
+
+void TextReader::ReadLine(ShortString* line) {
+  line->Clear();
+  if (!file_) {
+    if (error_ == 0) error_ = io::kFileNotOpen;
+    return;
+  }
+  const bool lf_ends_line = kind_ == TextKind::kLocal;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      if (failed_) line->Clear();
+      return;
+    }
+    const char* data = buffer_.get();
+    size_t start = pos_;
+    while (pos_ < end_) {
+      char c = data[pos_];
+      if (c == '\r' || c == kEndOfFile || (c == '\n' && lf_ends_line)) break;
+      ++pos_;
+    }
+    line->Append(std::string_view(data + start, pos_ - start));
+    if (pos_ == end_) continue;
+    char c = data[pos_];
+    if (c == kEndOfFile) return;  // stays unread: the file ends here
+    ++pos_;
+    if (c == '\r') {
+      // The LF of a CR LF may be the first byte of the next buffer.
+      if (pos_ == end_ && !Fill()) {
+        if (failed_) line->Clear();
+        return;
+      }
+      if (buffer_[pos_] == '\n') ++pos_;
+    }
+    return;
+  }
+}
+
+bool TextReader::Eof() {
+  if (!file_) {
+    if (error_ == 0) error_ = io::kFileNotOpen;
+    return true;
+  }
+  if (pos_ == end_ && !Fill()) return true;
+  return buffer_[pos_] == kEndOfFile;
+}
+
+int TextReader::TakeError() {
+  int error = error_;
+  error_ = 0;
+  return error;
+}
+
+int TextReader::Close() {
+  if (!file_) return io::kFileNotOpen;
+  int error = file_->Close();
+  file_.reset();
+  pos_ = end_ = 0;
+  at_end_ = false;
+  failed_ = false;
+  local_text_.clear();
+  local_text_.shrink_to_fit();
+  return error;
+}
+
+// TextWriter.
+
+TextWriter::TextWriter(FileSystem& fs) : fs_(fs) {}
+
+TextWriter::~TextWriter() {
+  if (file_) Close();
+}
+
+int TextWriter::Create(std::string_view path) { return Open(path, false); }
+
+int TextWriter::CreateNew(std::string_view path) { return Open(path, true); }
+
+int TextWriter::Open(std::string_view path, bool only_new) {
+  if (file_) Close();
+  used_ = 0;
+  error_ = 0;
+  int error = only_new ? fs_.CreateNew(path, &file_) : fs_.Create(path, &file_);
+  if (error != io::kOk) {
+    file_.reset();
+    return error;
+  }
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  return io::kOk;
+}
+
+bool TextWriter::is_open() const { return file_ != nullptr; }
+
+int TextWriter::Write(std::string_view bytes) {
+  if (!file_) return io::kFileNotOpen;
+  // After a failure nothing more is written: the file is already incomplete.
+  if (error_ != io::kOk) return error_;
+  if (used_ + bytes.size() > kBufferSize) {
+    if (Flush() != io::kOk) return error_;
+    if (bytes.size() >= kBufferSize) {
+      int error = file_->Write(bytes.data(), bytes.size());
+      if (error != io::kOk) error_ = error;
+      return error_;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+  return io::kOk;
+}
+
+int TextWriter::WriteLine(std::string_view text) {
+  int error = Write(text);
+  if (error != io::kOk) return error;
+  return Write("\r\n");
+}
+
+int TextWriter::Flush() {
+  if (!file_) return io::kFileNotOpen;
+  if (error_ == io::kOk && used_ > 0) {
+    int error = file_->Write(buffer_.get(), used_);
+    if (error != io::kOk) error_ = error;
+  }
+  used_ = 0;
+  return error_;
+}
+
+int TextWriter::Close() {
+  if (!file_) return io::kFileNotOpen;
+  int error = Flush();
+  int close_error = file_->Close();
+  file_.reset();
+  error_ = 0;
+  return error != io::kOk ? error : close_error;
+}
