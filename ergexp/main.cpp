@@ -1,0 +1,12 @@
+// ergexp: converts one result file of the questionnaire program into a GDT or LDT file.
+#include <string>
+#include <vector>
+
+#include "ergexp/ergexp.h"
+#include "platform/posix/posix_platform.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  PosixPlatform posix;
+  return RunErgexp(args, posix.platform());
+}

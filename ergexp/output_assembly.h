@@ -1,0 +1,30 @@
+// The final output: the record of the temporary file with its real length, and in LDT mode
+// the header and trailer records around it.
+//
+// GDT file: record 6310 as written by the pass, its 8100 placeholder replaced by the length.
+// LDT file: records 0020 (39 bytes), 8220 (header of the lab report), 8201 (the data record of
+// the pass), 8221 (44 bytes, with 9202 the length of the whole file) and 0021 (27 bytes).
+// The steps (OpenTempFile, CloseTempFile, Make_Final_Outfile_From_Tempfile, CloseOutFile) are
+// members of Ergexp; these are the length computations.
+#ifndef ERGEXP_OUTPUT_ASSEMBLY_H_
+#define ERGEXP_OUTPUT_ASSEMBLY_H_
+
+#include <cstdint>
+
+#include "ergexp/settings.h"
+#include "platform/short_string.h"
+
+// The content of field 8100 for a record whose lines, as written to the temporary file with
+// the 9-byte empty 8100 placeholder, total `counter` bytes: the record's length once the
+// placeholder carries this value, which counts its own digits. At least five digits.
+ShortString RecordLengthText(int32_t counter);
+
+// The content of field 8100 of LDT record 8220: the lengths of the 9212 content and the
+// thirteen configured contents plus 170 for the fixed parts, with at least five digits.
+ShortString LdtHeaderLengthText(const ErgexpSettings& settings);
+
+// The content of field 9202: the whole LDT file's length, with at least eight digits, from
+// `outfilesize` counted right after the 8221 record's 8000 and 8100 lines were written.
+ShortString LdtFileLengthText(int32_t outfilesize);
+
+#endif  // ERGEXP_OUTPUT_ASSEMBLY_H_

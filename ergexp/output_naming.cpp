@@ -1,0 +1,103 @@
+#include "ergexp/output_naming.h"
+
+#include "console/program_end.h"
+#include "ergexp/ergexp.h"
+
+ShortString OutFileName(const ErgexpSettings& settings, int number) {
+  ShortString suffix = ZeroPadded(IntText(number).view(), 3);
+  if (settings.synthesizeldt) return settings.outfilename.Substr(0, 5) + suffix + ".LDT";
+  return settings.outfilename + "." + suffix;
+}
+
+void Ergexp::MakeOutFileName(int number) {
+  output_.finaloutfilename = OutFileName(settings_, number);
+}
+
+void Ergexp::OpenOutFile() {
+  const ErgexpSettings& s = settings_;
+  if (s.debug) {
+    console_.WriteLine(("Searching existing file with base name " + s.outfilename +
+                        " and highest suffix down from 999...")
+                           .view());
+  }
+  int found = -1;
+  for (int number = kHighestOutputNumber; number >= 0; --number) {
+    MakeOutFileName(number);
+    if (s.debug) {
+      console_.CarriageReturn();
+      console_.Write((s.destdir + output_.finaloutfilename).view());
+    }
+    std::unique_ptr<File> probe;
+    if (platform_.fs.OpenForReading((s.destdir + output_.finaloutfilename).view(), &probe) ==
+        io::kOk) {
+      probe->Close();  // a failure to close a file only looked at does not matter
+      found = number;
+      break;
+    }
+  }
+  if (s.debug) {
+    console_.WriteLine(found >= 0 ? " found." : " no outfile with same base name found.");
+  }
+  if (found == kHighestOutputNumber) RefuseFullSeries();
+
+  output_.number = found + 1;
+  MakeOutFileName(output_.number);
+  if (s.debug) {
+    console_.WriteLine("Opening final output file:");
+    console_.WriteLine((s.destdir + output_.finaloutfilename).view());
+  }
+
+  for (int attempt = 0;; ++attempt) {
+    ShortString pending = s.destdir + "~" + output_.pending_counter.text + ".tmp";
+    int error = out_writer_.CreateNew(pending.view());
+    if (error == io::kOk) {
+      output_.pending_path = pending;
+      return;
+    }
+    if (error == io::kAccessDenied && attempt < 1000 && NameTaken(pending) &&
+        AdvanceNameCounter(&output_.pending_counter)) {
+      continue;
+    }
+    Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " + output_.finaloutfilename +
+              ".",
+          error);
+  }
+}
+
+void Ergexp::PublishOutFile() {
+  const ErgexpSettings& s = settings_;
+  for (;;) {
+    ShortString target = s.destdir + output_.finaloutfilename;
+    int error = platform_.fs.RenameNoReplace(output_.pending_path.view(), target.view());
+    if (error == io::kOk) {
+      output_.pending_path.Clear();
+      return;
+    }
+    if (error != io::kAccessDenied || !NameTaken(target)) {
+      Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
+                output_.finaloutfilename + ".",
+            error);
+    }
+    // Another run took this number since the search.
+    if (output_.number >= kHighestOutputNumber) RefuseFullSeries();
+    ++output_.number;
+    MakeOutFileName(output_.number);
+    if (s.debug) {
+      console_.WriteLine(("Name meanwhile taken, moving on to " + s.destdir +
+                          output_.finaloutfilename)
+                             .view());
+    }
+  }
+}
+
+void Ergexp::RefuseFullSeries() {
+  Banner();
+  console_.WriteLine(("Fehler: F\xFCr den Basisnamen " + settings_.outfilename +
+                      " ist keine Dateinummer mehr frei,")
+                         .view());
+  console_.WriteLine(("die Datei " + OutFileName(settings_, kHighestOutputNumber) +
+                      " ist bereits vorhanden. Es wurde keine Datei geschrieben.")
+                         .view());
+  console_.WriteLine("Programm abgebrochen.");
+  EndProgram(ergexp_exit::kOutputNumbersUsedUp);
+}

@@ -1,0 +1,222 @@
+#include "ergexp/result_file.h"
+
+#include "console/program_end.h"
+#include "ergexp/ergexp.h"
+
+ShortString SpaceTrim(const ShortString& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return text.Substr(begin, end - begin);
+}
+
+bool IsSectionHeader(const ShortString& line) {
+  return !line.empty() && line[0] == '[' && line.back() == ']';
+}
+
+int ClassifySection(const ShortString& header) {
+  if (header == "[patient identification]") return kPatientIdentification;
+  if (header == "[time stamp]") return kTimeStamp;
+  if (header == "[session log]") return kSessionLog;
+  if (header.Contains(" raw data]")) return kRawData;
+  if (header.Contains(" additional text information]")) return kAdditionalText;
+  if (header.Contains(" computed test results]")) return kTestResults;
+  if (header.Contains(" computed test string results]")) return kStringResults;
+  if (header.Contains(" meta information]")) return kMetaInformation;
+  return kOtherSection;
+}
+
+LineParts SplitLine(const ShortString& line, int section_kind) {
+  LineParts parts;
+  size_t colon = line.Find(':');
+  if (colon == ShortString::npos) return parts;
+  parts.label = line.Substr(0, colon);
+  size_t begin = colon + 1;
+  while (begin < line.size() && line[begin] == ' ') ++begin;
+  if (begin >= line.size()) return parts;
+  ShortString rest = line.Substr(begin);
+  if (section_kind == kTestResults) {
+    // The rest begins with a non-space, so any space of it stands at its second position or
+    // later. A result without any space ("42") has no unit.
+    size_t space = rest.FindLast(' ');
+    if (space == ShortString::npos) {
+      parts.value = rest;
+    } else {
+      parts.value = rest.Substr(0, space);
+      parts.unit = rest.Substr(space + 1);
+    }
+  } else {
+    parts.value = rest;
+  }
+  return parts;
+}
+
+void ApplyRecoding(const ErgexpSettings& settings, LineParts* parts) {
+  const std::vector<ShortString>& sources = settings.recodesource.entries;
+  const std::vector<ShortString>& targets = settings.recodetarget.entries;
+  for (size_t j = 0; j < sources.size() && j < targets.size(); ++j) {
+    if (parts->value == sources[j]) parts->value = targets[j];
+    if (parts->unit == sources[j]) parts->unit = targets[j];
+    if (parts->label == sources[j]) parts->label = targets[j];
+  }
+}
+
+ShortString DateFromResultText(const ShortString& value) {
+  return value.Substr(0, 2) + value.Substr(3, 2) + value.Substr(6, 4);
+}
+
+ShortString TimeFromResultText(const ShortString& value) {
+  return value.Substr(0, 2) + value.Substr(3, 2) + value.Substr(6, 2);
+}
+
+namespace {
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+void Ergexp::ChooseResultFile() {
+  for (size_t i = 1; i <= 2 && i < args_.size(); ++i) {
+    if (EndsWith(args_[i], ".frb") || EndsWith(args_[i], ".FRB")) {
+      driver_.infilename = ShortString(args_[i]);
+    }
+  }
+  if (!driver_.infilename.Contains(".frb") && !driver_.infilename.Contains(".FRB")) {
+    console_.WriteLine("Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.");
+    console_.WriteLine("Programm abgebrochen");
+    EndProgram(ergexp_exit::kNoResultFileName);
+  }
+}
+
+void Ergexp::OpenInFile() {
+  ShortString path = settings_.sourcedir + driver_.infilename;
+  if (settings_.debug) console_.WriteLine(("OpenInFile:   " + path).view());
+  ShortString open_failure = " beim \xD6" "ffnen der Datei " + driver_.infilename + ".";
+
+  int error = in_reader_.Open(path.view());
+  ShortString line;
+  if (error == io::kOk) {
+    in_reader_.ReadLine(&line);
+    error = in_reader_.TakeError();
+  }
+  if (error != io::kOk) Abort("Fehler " + IntText(error) + open_failure, error);
+  if (!line.StartsWith(kResultSignature)) {
+    Abort("Fehler: Die Datei " + driver_.infilename +
+              " wurde nicht von Frabina for Windows erstellt.",
+          ergexp_exit::kNotAResultFile);
+  }
+
+  bool patient = false, time_stamp = false, raw_data = false, results = false, end = false;
+  while (!in_reader_.Eof()) {
+    in_reader_.ReadLine(&line);
+    if (line.StartsWith("[patient identification]")) patient = true;
+    if (line.StartsWith("[time stamp]")) {
+      // Pre-read of date and time; the last line it reads is tested for the later marks only.
+      do {
+        in_reader_.ReadLine(&line);
+        if (line.empty()) continue;
+        LineParts parts = SplitLine(line, kNoSection);
+        if (parts.label == "date of test") values_.date_of_test = DateFromResultText(parts.value);
+        if (parts.label == "start time") values_.start_time = TimeFromResultText(parts.value);
+      } while (!in_reader_.Eof() &&
+               !(values_.date_of_test > ShortString("00000000") &&
+                 values_.start_time > ShortString("000000")));
+      time_stamp = true;
+    }
+    if (line.Contains("raw data]")) raw_data = true;
+    if (line.Contains("computed test results]")) results = true;
+    if (line.StartsWith("[end of file]")) end = true;
+  }
+  // A read that failed on the way would otherwise pass for a file of the wrong format.
+  error = in_reader_.TakeError();
+  if (error != io::kOk) Abort("Fehler " + IntText(error) + open_failure, error);
+
+  if (!(patient && time_stamp && raw_data && results && end)) {
+    Abort("Fehler: Die Datei " + driver_.infilename + " entspricht nicht dem erwarteten Format.",
+          ergexp_exit::kResultFileFormat);
+  }
+  error = in_reader_.Open(path.view());
+  if (error != io::kOk) Abort("Fehler " + IntText(error) + open_failure, error);
+}
+
+void Ergexp::ConvertFile() {
+  if (settings_.debug) {
+    console_.WriteLine();
+    console_.WriteLine("ConvertFile: Converting preliminary xDT file to desired format...");
+  }
+  Conversion c{settings_, values_, field_writer_, temp_writer_, console_, platform_.clock};
+
+  if (!settings_.synthesizeldt) {
+    if (settings_.debug) {
+      console_.WriteLine("ConvertFile: synthesizeldt=false ->");
+      console_.WriteLine("             Erzeuge Header GDT: Daten einer Untersuchung \xFC" "bermitteln.");
+      console_.WriteLine();
+    }
+    c.Field("8000", "6310");
+    c.Field("8100", "");
+    c.Field("8315", settings_.field8315gdtidreceiver);
+    c.Field("8316", settings_.field8316gdtidsender);
+    c.Field("9218", settings_.gdtversion);
+  } else {
+    if (settings_.debug) {
+      console_.WriteLine("ConvertFile: synthesizeldt=true  ->");
+      console_.WriteLine("             Erzeuge Header LDT: Labor-Facharzt-Bericht.");
+      console_.WriteLine();
+    }
+    counters_.outcoredatacounting = true;
+    c.Field("8000", "8201");
+    c.Field("8100", "");
+    c.Field("8301", values_.date_of_test);
+    c.Field("8302", heutedatumttmmjjjj(platform_.clock.Today(), settings_.debug, console_));
+  }
+
+  ShortString line;
+  while (!in_reader_.Eof()) {
+    in_reader_.ReadLine(&line);
+    if (line.empty()) continue;
+    if (IsSectionHeader(line)) {
+      FlushLanguageVersion(c);
+      values_.section_kind = ClassifySection(line);
+      values_.section_line_count = 0;
+      continue;
+    }
+    if (SpaceTrim(line).empty()) continue;
+    int kind = values_.section_kind;
+    if (kind != kPatientIdentification && kind != kTimeStamp && kind != kMetaInformation &&
+        kind != kAdditionalText && kind != kTestResults && kind != kStringResults) {
+      continue;
+    }
+    LineParts parts = SplitLine(line, kind);
+    ApplyRecoding(settings_, &parts);
+    switch (kind) {
+      case kPatientIdentification: MapPatientIdentification(c, parts, line); break;
+      case kTimeStamp: MapTimeStamp(c, parts, line); break;
+      case kMetaInformation: MapMetaInformation(c, parts, line); break;
+      case kAdditionalText: MapAdditionalText(c, parts, line); break;
+      case kTestResults: MapTestResult(c, parts, line); break;
+      case kStringResults: MapStringResult(c, parts, line); break;
+      default: break;
+    }
+  }
+
+  int error = in_reader_.TakeError();
+  if (error != io::kOk) {
+    // The output file has no name yet; the record so far is in the temporary file.
+    Abort("Fehler " + IntText(error) + " beim Konvertieren von " + driver_.infilename + " nach " +
+              output_.tempfilename + ".",
+          error);
+  }
+}
+
+void Ergexp::CloseInFile() {
+  int error = in_reader_.Close();
+  if (error != io::kOk) {
+    Abort("Fehler " + IntText(error) + " beim Schlie\xDF" "en der Datei " + driver_.infilename + ".",
+          error);
+  }
+  if (settings_.debug) console_.WriteLine("ClosedInFile.");
+}
