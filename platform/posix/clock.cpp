@@ -1,0 +1,32 @@
+#include <time.h>
+
+#include "platform/posix/posix_platform.h"
+
+namespace {
+
+class PosixClock : public Clock {
+ public:
+  uint32_t Milliseconds() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+  }
+
+  SystemDate Today() override {
+    time_t now = time(nullptr);
+    tm local{};
+    SystemDate date;
+    if (localtime_r(&now, &local) == nullptr) return date;
+    date.day = local.tm_mday;
+    date.month = local.tm_mon + 1;
+    date.year = local.tm_year + 1900;
+    date.weekday = local.tm_wday;
+    return date;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> NewPosixClock() { return std::make_unique<PosixClock>(); }

@@ -1,0 +1,303 @@
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix/posix_platform.h"
+#include "platform/slash_path.h"
+#include "platform/wildcard.h"
+
+namespace {
+
+// What a call was doing when it failed; decides the number for errors the table leaves open.
+enum class Failing { kOpenCreateCloseDelete, kRead, kWrite };
+
+std::string DirectoryOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+bool IsExistingDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The one place where errno becomes a classic error number. `path` is the entry the call
+// was about; for a missing entry it tells "file not found" from "path not found".
+int ClassicError(int error, Failing failing, std::string_view path) {
+  switch (error) {
+    case ENOENT:
+      return IsExistingDirectory(DirectoryOf(path)) ? io::kFileNotFound : io::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return io::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return io::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return io::kAccessDenied;
+    case EBADF:
+      return io::kInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return io::kDiskWriteError;
+    case EIO:
+      return io::kDiskReadError;
+    default:
+      break;
+  }
+  switch (failing) {
+    case Failing::kRead:
+      return io::kDiskReadError;
+    case Failing::kWrite:
+      return io::kDiskWriteError;
+    case Failing::kOpenCreateCloseDelete:
+      break;
+  }
+  return io::kAccessDenied;
+}
+
+std::string PathText(std::string_view path) { return std::string(path); }
+
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  int Read(char* buffer, size_t n, size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return io::kFileNotOpen;
+    for (;;) {
+      ssize_t count = read(fd_, buffer, n);
+      if (count >= 0) {
+        *got = static_cast<size_t>(count);
+        return io::kOk;
+      }
+      if (errno != EINTR) return ClassicError(errno, Failing::kRead, path_);
+    }
+  }
+
+  int Write(const char* data, size_t n) override {
+    if (fd_ < 0) return io::kFileNotOpen;
+    while (n > 0) {
+      ssize_t count = write(fd_, data, n);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return ClassicError(errno, Failing::kWrite, path_);
+      }
+      if (count == 0) return io::kDiskWriteError;
+      data += count;
+      n -= static_cast<size_t>(count);
+    }
+    return io::kOk;
+  }
+
+  int Close() override {
+    if (fd_ < 0) return io::kFileNotOpen;
+    int fd = fd_;
+    fd_ = -1;
+    // The descriptor is gone even when close reports an error; never retry it.
+    if (close(fd) != 0 && errno != EINTR) {
+      return ClassicError(errno, Failing::kOpenCreateCloseDelete, path_);
+    }
+    return io::kOk;
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// DOS packed date (high word) and time (low word) of `when` in local time; clamped to the
+// years DOS can hold (1980..2107).
+uint32_t PackedTime(time_t when) {
+  tm local{};
+  if (localtime_r(&when, &local) == nullptr) return 0;
+  int year = local.tm_year + 1900;
+  if (year < 1980) return (1u << 5 | 1u) << 16;
+  if (year > 2107) return ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+  uint32_t date = static_cast<uint32_t>(year - 1980) << 9 |
+                  static_cast<uint32_t>(local.tm_mon + 1) << 5 |
+                  static_cast<uint32_t>(local.tm_mday);
+  uint32_t time_of_day = static_cast<uint32_t>(local.tm_hour) << 11 |
+                         static_cast<uint32_t>(local.tm_min) << 5 |
+                         static_cast<uint32_t>(local.tm_sec / 2);
+  return date << 16 | time_of_day;
+}
+
+// Fills `entry` for the existing entry `path` (named `name`). A link reports what it points
+// to, or itself when it points nowhere.
+void FillEntry(const std::string& path, std::string_view name, const struct stat& link_info,
+               DirEntry* entry) {
+  struct stat info = link_info;
+  if (S_ISLNK(link_info.st_mode)) {
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0) info = target;
+  }
+  entry->name = name;
+  entry->attributes = S_ISDIR(info.st_mode) ? 0x10 : 0x20;
+  entry->packed_time = PackedTime(info.st_mtime);
+  entry->size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
+    std::string name = PathText(path);
+    // O_NONBLOCK only for the open itself, so that a FIFO without writer cannot hang us.
+    return OpenFile(name, O_RDONLY | O_NONBLOCK, file);
+  }
+
+  int Create(std::string_view path, std::unique_ptr<File>* file) override {
+    return OpenFile(PathText(path), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, file);
+  }
+
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+    return OpenFile(PathText(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, file);
+  }
+
+  int RenameNoReplace(std::string_view from, std::string_view to) override {
+    std::string source = PathText(from), target = PathText(to);
+    if (RenameAt2NoReplace(source, target) == 0) return io::kOk;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // Without renameat2 (older kernels, some file systems): a hard link also never
+      // replaces, and the old name goes only once the new one exists.
+      if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return io::kOk;
+      }
+    }
+    int error = errno;
+    struct stat info;
+    bool source_exists = lstat(source.c_str(), &info) == 0;
+    return ClassicError(error, Failing::kOpenCreateCloseDelete, source_exists ? target : source);
+  }
+
+  int Delete(std::string_view path) override {
+    std::string name = PathText(path);
+    if (unlink(name.c_str()) == 0) return io::kOk;
+    return ClassicError(errno, Failing::kOpenCreateCloseDelete, name);
+  }
+
+  int MakeDirectory(std::string_view path) override {
+    std::string name = PathText(path);
+    if (mkdir(name.c_str(), 0777) == 0) return io::kOk;
+    return ClassicError(errno, Failing::kOpenCreateCloseDelete, name);
+  }
+
+  int FindFirst(std::string_view pattern, DirEntry* entry) override {
+    size_t slash = pattern.rfind('/');
+    std::string directory =
+        slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
+    std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+    if (!HasWildcard(name)) {
+      // One name: a single lstat, no listing (a waiting pass tries up to 1000 names).
+      if (name.empty() || name == "." || name == "..") {
+        return IsExistingDirectory(directory.empty() ? "." : directory) ? io::kFileNotFound
+                                                                         : io::kPathNotFound;
+      }
+      std::string path = PathText(pattern);
+      struct stat info;
+      if (lstat(path.c_str(), &info) != 0) {
+        return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
+      }
+      FillEntry(path, name, info, entry);
+      return io::kOk;
+    }
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) {
+      // The directory itself is missing or unusable: its name stands for the pattern's.
+      int error = errno;
+      return error == ENOENT ? io::kPathNotFound
+                             : ClassicError(error, Failing::kOpenCreateCloseDelete, pattern);
+    }
+    int result = io::kFileNotFound;
+    while (dirent* item = readdir(dir)) {
+      std::string_view item_name = item->d_name;
+      if (item_name == "." || item_name == "..") continue;
+      if (!MatchesWildcard(name, item_name)) continue;
+      std::string path = directory + std::string(item_name);
+      struct stat info;
+      if (lstat(path.c_str(), &info) != 0) continue;  // gone since the listing
+      FillEntry(path, item_name, info, entry);
+      result = io::kOk;
+      break;
+    }
+    closedir(dir);
+    return result;
+  }
+
+  ShortString CurrentDirectory() override { return ShortString(WorkingDirectory()); }
+
+  ShortString FullPath(std::string_view path) override {
+    return ShortString(ResolveSlashPath(WorkingDirectory(), path));
+  }
+
+ private:
+  static std::string WorkingDirectory() {
+    std::string buffer(4096, '\0');
+    for (;;) {
+      if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+        buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+        return buffer;
+      }
+      if (errno != ERANGE) return "/";
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  static int RenameAt2NoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    constexpr unsigned kRenameNoReplace = 1;  // RENAME_NOREPLACE
+    return static_cast<int>(
+        syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kRenameNoReplace));
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return -1;
+#endif
+  }
+
+  static int OpenFile(const std::string& path, int flags, std::unique_ptr<File>* file) {
+    int fd;
+    do {
+      fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      // A FIFO without reader refuses a non-blocking open for writing; nothing to write to.
+      if (errno == ENXIO) return io::kAccessDenied;
+      return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      close(fd);
+      return io::kAccessDenied;
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    *file = std::make_unique<PosixFile>(fd, path);
+    return io::kOk;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> NewPosixFileSystem() { return std::make_unique<PosixFileSystem>(); }

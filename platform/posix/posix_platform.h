@@ -1,0 +1,44 @@
+// The platform for Linux and other POSIX systems.
+//
+// main() makes one PosixPlatform and hands platform() to the program's Run(). Its destructor
+// ends the console: held-back output is shown, buffered output written, the terminal mode
+// restored. Everything operating-system specific stays inside the .cpp files.
+#ifndef PLATFORM_POSIX_POSIX_PLATFORM_H_
+#define PLATFORM_POSIX_POSIX_PLATFORM_H_
+
+#include <memory>
+
+#include "platform/platform.h"
+
+// Each service on its own, for tests that need just one of them.
+std::unique_ptr<FileSystem> NewPosixFileSystem();
+std::unique_ptr<Clock> NewPosixClock();
+// Takes over the terminal: standard input goes to raw, no-echo mode while it lives (when it
+// is a terminal), SIGHUP ends the process with 255, SIGPIPE is ignored (a console that went
+// away must not stop a conversion), and the break check starts on.
+//
+// WaitForKey(timeout) blocks in poll(2) on standard input. Once the input has ended it returns
+// Terminal::kInputEnded, but only after waiting out the timeout, on every call: a loop that
+// waits for something else with a dead standard input (</dev/null) still does not spin.
+std::unique_ptr<Terminal> NewPosixTerminal();
+// `fs` must outlive the environment. The start directory is the current one at this call.
+std::unique_ptr<Environment> NewPosixEnvironment(FileSystem& fs);
+
+class PosixPlatform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform();
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+
+ private:
+  std::unique_ptr<FileSystem> fs_;
+  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Environment> env_;
+  Platform platform_;
+};
+
+#endif  // PLATFORM_POSIX_POSIX_PLATFORM_H_
