@@ -18,7 +18,9 @@ class Console {
  public:
   Console(Terminal& terminal, Clock& clock);
 
-  // Output, in Windows-1252.
+  // Output, in Windows-1252. A byte that fills the last column wraps the cursor to column 1
+  // of the next row at once; below the last row the buffer scrolls (the row stays the last).
+  // A byte LF in the text is a line end, a byte CR goes to column 1 of the row.
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
 
@@ -28,21 +30,26 @@ class Console {
   // Whether a key is waiting (it stays waiting). Lets other programs run.
   bool KeyPressed();
   // Waits at most `timeout_ms` for a key to be waiting, blocking in slices of at most 20 ms;
-  // returns whether one is. The key is not consumed.
+  // returns whether one is. The key is not consumed. After the end of input it still waits out
+  // the time: it relies on Terminal::WaitForKey blocking for its whole timeout when no key
+  // comes, also once the input has ended (the console itself never sleeps).
   bool WaitForKeyPressed(int timeout_ms);
-  // Discards every key already waiting.
+  // Discards every key already waiting (the waiting key of KeyPressed included).
   void DiscardKeys();
 
   int Column() const { return column_; }
   int Row() const { return row_; }
+  // A position outside the buffer is brought to its nearest edge.
   void GotoXY(int column, int row);
   // Column 1 of the current row.
   void CarriageReturn();
   void ClearToEndOfLine();
+  // Clears the buffer; the cursor goes to column 1, row 1.
   void ClearScreen();
 
   // Settings of the window.
   void SetTitle(std::string_view title);
+  // Sizes below 1 count as 1; the cursor is kept inside the new buffer.
   void SetBufferSize(int columns, int rows);
   int columns() const { return columns_; }
   int rows() const { return rows_; }

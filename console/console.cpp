@@ -1,0 +1,179 @@
+#include "console/console.h"
+
+#include "console/program_end.h"
+
+namespace {
+// The longest single block of a key wait: short enough that a waiting program notices a key
+// (or the end of its time) at once, long enough that it uses next to no processor time.
+constexpr int kWaitSliceMs = 20;
+
+int Clamp(int value, int low, int high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+}  // namespace
+
+Console::Console(Terminal& terminal, Clock& clock) : terminal_(terminal), clock_(clock) {}
+
+void Console::Create() { created_ = true; }
+
+void Console::AdvanceRow() {
+  // Below the last row the buffer scrolls up by one row: the cursor stays on the last row.
+  if (row_ < rows_) ++row_;
+}
+
+void Console::Write(std::string_view text) {
+  Create();
+  // Bytes go to the terminal in runs that end at a wrap or a line-end byte.
+  size_t run_start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n' || c == '\r') {
+      if (i > run_start) terminal_.Write(text.substr(run_start, i - run_start));
+      run_start = i + 1;
+      if (c == '\n') {
+        terminal_.NewLine();
+        column_ = 1;
+        AdvanceRow();
+      } else {
+        terminal_.CarriageReturn();
+        column_ = 1;
+      }
+      continue;
+    }
+    if (column_ < columns_) {
+      ++column_;
+      continue;
+    }
+    // The byte filled the last column: the console wraps at once, so the cursor stands in
+    // column 1 of the next row even when nothing more is written.
+    terminal_.Write(text.substr(run_start, i + 1 - run_start));
+    run_start = i + 1;
+    terminal_.Wrap();
+    column_ = 1;
+    AdvanceRow();
+  }
+  if (run_start < text.size()) terminal_.Write(text.substr(run_start));
+}
+
+void Console::WriteLine(std::string_view text) {
+  Write(text);
+  terminal_.NewLine();
+  column_ = 1;
+  AdvanceRow();
+}
+
+int Console::ReadKey() {
+  Create();
+  if (pending_key_ != Terminal::kNoKey) {
+    int key = pending_key_;
+    pending_key_ = Terminal::kNoKey;
+    return key;
+  }
+  // No key will ever come: as when the user closes the window.
+  if (input_ended_) EndProgram(255);
+  for (;;) {
+    int key = terminal_.WaitForKey(kWaitSliceMs);
+    if (key >= 0) return key;
+    if (key == Terminal::kInputEnded) {
+      input_ended_ = true;
+      EndProgram(255);
+    }
+  }
+}
+
+bool Console::KeyPressed() {
+  Create();
+  if (pending_key_ != Terminal::kNoKey) return true;
+  if (input_ended_) return false;
+  int key = terminal_.WaitForKey(0);
+  if (key >= 0) {
+    pending_key_ = key;
+    return true;
+  }
+  if (key == Terminal::kInputEnded) input_ended_ = true;
+  return false;
+}
+
+bool Console::WaitForKeyPressed(int timeout_ms) {
+  Create();
+  if (pending_key_ != Terminal::kNoKey) return true;
+  if (timeout_ms <= 0) return KeyPressed();
+  const uint32_t start = clock_.Milliseconds();
+  for (;;) {
+    // Unsigned difference: correct across a wrap of the millisecond counter.
+    uint32_t elapsed = clock_.Milliseconds() - start;
+    if (elapsed >= static_cast<uint32_t>(timeout_ms)) return false;
+    uint32_t left = static_cast<uint32_t>(timeout_ms) - elapsed;
+    int slice = left < static_cast<uint32_t>(kWaitSliceMs) ? static_cast<int>(left) : kWaitSliceMs;
+    // After the end of input the terminal still blocks for the whole slice, so this loop
+    // waits out the time without spinning.
+    int key = terminal_.WaitForKey(slice);
+    if (key >= 0) {
+      pending_key_ = key;
+      return true;
+    }
+    if (key == Terminal::kInputEnded) input_ended_ = true;
+  }
+}
+
+void Console::DiscardKeys() {
+  pending_key_ = Terminal::kNoKey;
+  if (input_ended_) return;
+  for (;;) {
+    int key = terminal_.WaitForKey(0);
+    if (key >= 0) continue;
+    if (key == Terminal::kInputEnded) input_ended_ = true;
+    return;
+  }
+}
+
+void Console::GotoXY(int column, int row) {
+  Create();
+  column_ = Clamp(column, 1, columns_);
+  row_ = Clamp(row, 1, rows_);
+  terminal_.MoveCursor(column_, row_);
+}
+
+void Console::CarriageReturn() {
+  Create();
+  column_ = 1;
+  terminal_.CarriageReturn();
+}
+
+void Console::ClearToEndOfLine() {
+  Create();
+  terminal_.ClearToEndOfLine();
+}
+
+void Console::ClearScreen() {
+  Create();
+  column_ = 1;
+  row_ = 1;
+  terminal_.ClearScreen();
+}
+
+void Console::SetTitle(std::string_view title) { terminal_.SetTitle(title); }
+
+void Console::SetBufferSize(int columns, int rows) {
+  columns_ = columns < 1 ? 1 : columns;
+  rows_ = rows < 1 ? 1 : rows;
+  // The cursor always stands inside the buffer.
+  column_ = Clamp(column_, 1, columns_);
+  row_ = Clamp(row_, 1, rows_);
+  terminal_.SetBufferSize(columns_, rows_);
+}
+
+void Console::SetOrigin(int x, int y) { terminal_.SetOrigin(x, y); }
+
+void Console::SetPixelSize(int width, int height) { terminal_.SetPixelSize(width, height); }
+
+void Console::SetBreakCheck(bool on) { terminal_.SetBreakCheck(on); }
+
+void Console::ShowCentred() {
+  Create();
+  terminal_.ShowCentred();
+}
+
+void Console::Close() { terminal_.Close(); }
