@@ -1,0 +1,50 @@
+// Writes the input files of bench/run.
+//
+//   bench_gen frb BYTES PATH     a result file of about BYTES bytes
+//   bench_gen gdt PATH           the GDT record patimp imports
+//   bench_gen pid PATH           the .pid file patimp starts from
+//   bench_gen pid-expected PATH  the .pid file patimp must write for that record
+//   bench_gen und-names COUNT    the first COUNT work-directory names, one per line
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/bench_data.h"
+
+namespace {
+
+int WriteFile(const char* path, const std::string& bytes) {
+  FILE* f = std::fopen(path, "wb");
+  if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+      std::fclose(f) != 0) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}
+
+int Usage() {
+  std::fputs("usage: bench_gen frb BYTES PATH | gdt PATH | pid PATH | pid-expected PATH |"
+             " und-names COUNT\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string what = argv[1];
+  if (what == "frb" && argc == 4) {
+    return WriteFile(argv[3], bench::MakeResultFile(std::strtoul(argv[2], nullptr, 10)));
+  }
+  if (what == "gdt" && argc == 3) return WriteFile(argv[2], bench::MakeGdtRecord());
+  if (what == "pid" && argc == 3) return WriteFile(argv[2], bench::InitialPidFile());
+  if (what == "pid-expected" && argc == 3) return WriteFile(argv[2], bench::ExpectedPidFile());
+  if (what == "und-names" && argc == 3) {
+    for (const std::string& name : bench::WorkDirectoryNames(std::strtoul(argv[2], nullptr, 10)))
+      std::printf("%s\n", name.c_str());
+    return 0;
+  }
+  return Usage();
+}

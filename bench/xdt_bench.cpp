@@ -1,0 +1,77 @@
+// SchreibeFeld with both character conversions on, and the two recoding tables, over contents
+// of up to 255 bytes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/discard_file_system.h"
+#include "console/console.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/short_string.h"
+#include "platform/text_file.h"
+#include "xdt/field_writer.h"
+#include "xdt/recode.h"
+
+namespace {
+
+// `n` bytes of German text with umlauts, a tab and the paragraph sign, every byte value of
+// the upper half included once the text is long enough.
+ShortString Content(size_t n) {
+  static const std::string kText =
+      "Schlafst\xF6rung \xDC" "belkeit M\xFC" "digkeit Gr\xF6\xDF" "e \xA7" "12\t"
+      "\xC4ngstlichkeit ";
+  std::string text;
+  for (size_t i = 0; text.size() < n; ++i) {
+    text += kText[i % kText.size()];
+    if (i % 7 == 0) text += static_cast<char>(128 + i % 128);
+  }
+  text.resize(n);
+  return ShortString(text);
+}
+
+void BM_SchreibeFeld(benchmark::State& state) {
+  FakePlatform fake;
+  bench::DiscardFileSystem fs;
+  Console console(fake.terminal, fake.clock);
+  FieldWriterSettings settings;  // konvertANSItoCP437 and replaceCharsBelow32by254 on
+  settings.konvertANSItoCP437 = true;
+  settings.replaceCharsBelow32by254 = true;
+  WriterCounters counters;
+  FieldWriter writer{settings, counters, console};
+  TextWriter file(fs);
+  file.Create("/work/out.tmp");
+  const ShortString identifier = "8411";
+  const ShortString content = Content(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    SchreibeFeld(writer, file, identifier, content);
+    // Keeps the signed 32-bit counters far from overflowing in long runs.
+    if (counters.outfilesize > (1 << 30)) counters.outfilesize = counters.outcoredatasize = 0;
+  }
+  file.Close();
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(content.size() + 9));
+}
+BENCHMARK(BM_SchreibeFeld)->Arg(8)->Arg(30)->Arg(255);
+
+void BM_RecodeAnsiToCp437(benchmark::State& state) {
+  ShortString text = Content(255);
+  for (auto _ : state) {
+    xdt::RecodeAnsiToCp437(text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 255);
+}
+BENCHMARK(BM_RecodeAnsiToCp437);
+
+void BM_RecodeCp437ToAnsi(benchmark::State& state) {
+  ShortString text = Content(255);
+  for (auto _ : state) {
+    xdt::RecodeCp437ToAnsi(text);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * 255);
+}
+BENCHMARK(BM_RecodeCp437ToAnsi);
+
+}  // namespace
+
+BENCHMARK_MAIN();
