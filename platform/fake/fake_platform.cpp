@@ -42,6 +42,7 @@ class FakeFile : public File {
     const std::string& content = it->second.content;
     if (pos_ >= content.size()) return io::kOk;
     size_t count = std::min(n, content.size() - pos_);
+    if (fs_.read_chunk != 0) count = std::min(count, fs_.read_chunk);
     std::memcpy(buffer, content.data() + pos_, count);
     pos_ += count;
     *got = count;

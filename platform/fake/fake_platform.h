@@ -47,6 +47,8 @@ class FakeFileSystem : public FileSystem {
   int calls(FakeOp op) const;
   // Called before every call with its kind and path (after counting); may change files.
   std::function<void(FakeOp, std::string_view)> on_call;
+  // When not 0, a read hands out at most this many bytes (as a pipe or a slow disk may).
+  size_t read_chunk = 0;
 
   // FileSystem.
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override;

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Reads `path` as the programs do: ReadLine while not Eof.
+Lines ReadAll(FileSystem& fs, std::string_view path, TextKind kind) {
+  TextReader reader(fs, kind);
+  EXPECT_EQ(reader.Open(path), 0);
+  Lines lines;
+  ShortString line;
+  while (!reader.Eof() && lines.size() < 1000000) {
+    reader.ReadLine(&line);
+    lines.emplace_back(line.view());
+  }
+  EXPECT_EQ(reader.TakeError(), 0);
+  // Past the end every line is empty.
+  line = "junk";
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.Close(), 0);
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+// Every case runs with whole reads and with reads of one byte, so that each line end also
+// falls on a buffer boundary.
+void CheckLineCases(const std::vector<LineCase>& cases, TextKind kind) {
+  for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}}) {
+    for (const LineCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk);
+      FakeFileSystem fs;
+      fs.read_chunk = chunk;
+      fs.AddFile("/in/file.txt", c.bytes);
+      EXPECT_EQ(ReadAll(fs, "/in/file.txt", kind), c.lines);
+      EXPECT_EQ(fs.open_files(), 0);
+    }
+  }
+}
+
+TEST(TextReaderTest, ExchangeLineRules) {
+  std::string x255(255, 'x');
+  std::vector<LineCase> cases = {
+      {"empty file", "", {}},
+      {"CR LF lines", "abc\r\ndef\r\n", {"abc", "def"}},
+      {"no line end at the end", "abc", {"abc"}},
+      {"one empty line", "\r\n", {""}},
+      {"two empty lines", "\r\n\r\n", {"", ""}},
+      {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+      {"only CRs", "\r\r\r", {"", "", ""}},
+      {"LF alone is an ordinary byte", "a\nb\r\n", {"a\nb"}},
+      {"LF after CR LF starts the next line", "a\r\n\nb", {"a", "\nb"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"LF only file", "a\nb\n", {"a\nb\n"}},
+      {"byte 26 ends the file", "ab\x1a" "cd\r\nef\r\n", {"ab"}},
+      {"byte 26 at the start", "\x1a" "abc\r\n", {}},
+      {"byte 26 after a line end", "ab\r\n\x1a\r\nzz", {"ab"}},
+      {"NUL bytes are kept", std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"255 bytes", x255 + "\r\nnext", {x255, "next"}},
+      {"256 bytes: cut", x255 + "y\r\nnext", {x255, "next"}},
+      {"300 bytes: cut, rest skipped", x255 + std::string(45, 'y') + "\rnext\r\n", {x255, "next"}},
+      {"Windows-1252 and UTF-8 bytes stay", "\xFC\xC3\xBC\r\n", {"\xFC\xC3\xBC"}},
+  };
+  CheckLineCases(cases, TextKind::kExchange);
+}
+
+TEST(TextReaderTest, LocalLineRules) {
+  std::vector<LineCase> cases = {
+      {"LF alone ends a line", "a\nb\n", {"a", "b"}},
+      {"CR LF is one line end", "a\r\nb", {"a", "b"}},
+      {"CR alone ends a line", "a\rb", {"a", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"byte 26 ends the file", "a\n\x1a" "b\n", {"a"}},
+      {"plain ASCII", "key=value\n", {"key=value"}},
+      {"byte-order mark dropped", "\xEF\xBB\xBF" "abc\n", {"abc"}},
+      {"byte-order mark and UTF-8", "\xEF\xBB\xBFname=gr\xC3\xBC\xC3\x9F\r\n", {"name=gr\xFC\xDF"}},
+      {"UTF-8 without mark", "gr\xC3\xBC\xC3\x9F\n\xE2\x82\xAC \xC2\xA0\n", {"gr\xFC\xDF", "\x80 \xA0"}},
+      {"character missing from 1252", "snow\xE2\x98\x83man\xF0\x9F\x98\x80\n", {"snow?man?"}},
+      {"unassigned 1252 byte as U+0081", "\xC2\x81\n", {"\x81"}},
+      {"C1 control not in 1252", "\xC2\x80\n", {"?"}},
+      {"Windows-1252 file stays", "gr\xFC\xDF\n", {"gr\xFC\xDF"}},
+      {"mixed, not valid UTF-8: stays", "\xC3\xBC \xFC\n", {"\xC3\xBC \xFC"}},
+      {"overlong form is not UTF-8", "\xC0\xAF\n", {"\xC0\xAF"}},
+      {"mark with invalid bytes: those stay", "\xEF\xBB\xBF\xC3\xBC\xFC\n", {"\xFC\xFC"}},
+  };
+  CheckLineCases(cases, TextKind::kLocal);
+}
+
+TEST(TextReaderTest, CrLfSplitAcrossTheBuffer) {
+  // 5461 lines of 12 bytes and "abc" put the CR at offset 65535, the last byte of a 64 KiB
+  // buffer, and its LF at the first byte of the next one.
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; i < 5461; ++i) {
+    bytes += "0123456789\r\n";
+    expected.push_back("0123456789");
+  }
+  bytes += "abc\r\ntail";
+  ASSERT_EQ(bytes[65535], '\r');
+  expected.push_back("abc");
+  expected.push_back("tail");
+  for (TextKind kind : {TextKind::kExchange, TextKind::kLocal}) {
+    FakeFileSystem fs;
+    fs.AddFile("big.txt", bytes);
+    EXPECT_EQ(ReadAll(fs, "big.txt", kind), expected);
+  }
+}
+
+TEST(TextReaderTest, EofLikeTextFiles) {
+  FakeFileSystem fs;
+  fs.AddFile("a", "abc\r\n");
+  fs.AddFile("b", "\x1a");
+  fs.AddFile("c", "");
+  TextReader reader(fs);
+  ShortString line;
+  ASSERT_EQ(reader.Open("a"), 0);
+  EXPECT_TRUE(reader.is_open());
+  EXPECT_FALSE(reader.Eof());
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "abc");
+  EXPECT_TRUE(reader.Eof());
+  ASSERT_EQ(reader.Open("b"), 0);  // closes "a"
+  EXPECT_TRUE(reader.Eof());
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(reader.Eof());
+  ASSERT_EQ(reader.Open("c"), 0);
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.Close(), 0);
+  EXPECT_FALSE(reader.is_open());
+  EXPECT_EQ(reader.Close(), 103);
+  EXPECT_EQ(fs.open_files(), 0);
+}
+
+TEST(TextReaderTest, OpenErrors) {
+  FakeFileSystem fs;
+  fs.AddDirectory("/in");
+  TextReader reader(fs);
+  EXPECT_EQ(reader.Open("/in/none.frb"), 2);
+  EXPECT_FALSE(reader.is_open());
+  EXPECT_EQ(reader.Open("/none/x.frb"), 3);
+  EXPECT_EQ(reader.Open("/in"), 5);
+  EXPECT_EQ(reader.TakeError(), 0);
+}
+
+TEST(TextReaderTest, ReadErrorIsSticky) {
+  for (TextKind kind : {TextKind::kExchange, TextKind::kLocal}) {
+    SCOPED_TRACE(kind == TextKind::kLocal ? "local" : "exchange");
+    FakeFileSystem fs;
+    fs.AddFile("in.frb", "line1\r\nline2\r\nline3\r\n");
+    fs.read_chunk = 4;
+    // Reads: "line", "1\r\nl", then the failure in the middle of "line2".
+    fs.FailCall(FakeOp::kRead, 3, 100);
+    TextReader reader(fs, kind);
+    ASSERT_EQ(reader.Open("in.frb"), 0);
+    ShortString line;
+    if (kind == TextKind::kExchange) {
+      reader.ReadLine(&line);
+      EXPECT_EQ(line, "line1");
+      EXPECT_FALSE(reader.Eof());
+      reader.ReadLine(&line);
+    }
+    // The local kind reads the whole file at Open, so the failure comes first.
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(reader.Eof());
+    for (int i = 0; i < 3; ++i) {
+      line = "junk";
+      reader.ReadLine(&line);
+      EXPECT_EQ(line, "");
+      EXPECT_TRUE(reader.Eof());
+    }
+    EXPECT_EQ(reader.TakeError(), 100);
+    EXPECT_EQ(reader.TakeError(), 0);
+    reader.ReadLine(&line);
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.Close(), 0);
+    EXPECT_EQ(fs.calls(FakeOp::kRead), 3);  // nothing read after the failure
+  }
+}
+
+TEST(TextReaderTest, FirstErrorWinsAndCloseReportsItsOwn) {
+  FakeFileSystem fs;
+  fs.AddFile("in.frb", "a\r\n");
+  fs.FailCall(FakeOp::kRead, 1, 100);
+  fs.FailPath(FakeOp::kClose, "in.frb", 101);
+  TextReader reader(fs);
+  ASSERT_EQ(reader.Open("in.frb"), 0);
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.TakeError(), 100);
+  EXPECT_EQ(reader.Close(), 101);
+  EXPECT_EQ(fs.open_files(), 0);
+}
+
+TEST(TextReaderTest, ReadingWithoutOpenFileGives103) {
+  FakeFileSystem fs;
+  TextReader reader(fs);
+  ShortString line("junk");
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.TakeError(), 103);
+}
+
+TEST(TextReaderTest, LocalFileBeyondTheLimitIsCut) {
+  // 4 MiB are read; a line beyond them never appears.
+  std::string bytes;
+  for (int i = 0; i < 4 * 1024 * 1024 / 8; ++i) bytes += "1234567\n";
+  bytes += "beyond\n";
+  FakeFileSystem fs;
+  fs.AddFile("big.ini", bytes);
+  Lines lines = ReadAll(fs, "big.ini", TextKind::kLocal);
+  ASSERT_EQ(lines.size(), 4u * 1024 * 1024 / 8);
+  EXPECT_EQ(lines.back(), "1234567");
+}
+
+}  // namespace
