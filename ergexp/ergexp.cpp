@@ -45,8 +45,7 @@ void Ergexp::Drive() {
     EndProgram(ergexp_exit::kHelpShown);
   }
 
-  SplitPath(driver_.ProgQuelle.view(), &driver_.ProgQuelldir, &driver_.ProgQuellname,
-            &driver_.ProgQuellext);
+  SplitProgramPath();
   ReadConfiguration();
   ChooseResultFile();
 
@@ -61,6 +60,11 @@ void Ergexp::Drive() {
   DebugPause();
   Make_Final_Outfile_From_Tempfile();
   DebugPause();
+}
+
+void Ergexp::SplitProgramPath() {
+  SplitPath(driver_.ProgQuelle.view(), &driver_.ProgQuelldir, &driver_.ProgQuellname,
+            &driver_.ProgQuellext);
 }
 
 void Ergexp::Banner() {

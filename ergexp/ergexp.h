@@ -72,6 +72,8 @@ class Ergexp {
   // The driver after the start-up: command line, configuration, conversion steps.
   void Drive();
 
+  // ProgQuelle split into directory, name and extension.
+  void SplitProgramPath();
   // Configuration (configuration.cpp).
   void ReadConfiguration();
   // Result file (result_file.cpp).
