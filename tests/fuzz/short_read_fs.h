@@ -1,0 +1,66 @@
+// A FileSystem over another one whose files hand out their bytes in small, varying pieces, as
+// a read may do. Readers must not take a short read for the end of the file.
+#ifndef TESTS_FUZZ_SHORT_READ_FS_H_
+#define TESTS_FUZZ_SHORT_READ_FS_H_
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace fuzz {
+
+class ShortReadFile : public File {
+ public:
+  ShortReadFile(std::unique_ptr<File> inner, unsigned pattern)
+      : inner_(std::move(inner)), pattern_(pattern) {}
+  int Read(char* buffer, size_t n, size_t* got) override {
+    // Piece sizes 1..16, or the whole request when the pattern is 0.
+    unsigned step = step_++;
+    size_t piece = pattern_ == 0 ? n : 1 + ((pattern_ >> (step % 4) * 2) + step) % 16;
+    return inner_->Read(buffer, n < piece ? n : piece, got);
+  }
+  int Write(const char* data, size_t n) override { return inner_->Write(data, n); }
+  int Close() override { return inner_->Close(); }
+
+ private:
+  std::unique_ptr<File> inner_;
+  unsigned pattern_;
+  unsigned step_ = 0;
+};
+
+class ShortReadFileSystem : public FileSystem {
+ public:
+  ShortReadFileSystem(FileSystem& inner, unsigned pattern) : inner_(inner), pattern_(pattern) {}
+  int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
+    std::unique_ptr<File> opened;
+    int error = inner_.OpenForReading(path, &opened);
+    if (error == 0) *file = std::make_unique<ShortReadFile>(std::move(opened), pattern_);
+    return error;
+  }
+  int Create(std::string_view path, std::unique_ptr<File>* file) override {
+    return inner_.Create(path, file);
+  }
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+    return inner_.CreateNew(path, file);
+  }
+  int RenameNoReplace(std::string_view from, std::string_view to) override {
+    return inner_.RenameNoReplace(from, to);
+  }
+  int Delete(std::string_view path) override { return inner_.Delete(path); }
+  int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
+  int FindFirst(std::string_view pattern, DirEntry* entry) override {
+    return inner_.FindFirst(pattern, entry);
+  }
+  ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
+
+ private:
+  FileSystem& inner_;
+  unsigned pattern_;
+};
+
+}  // namespace fuzz
+
+#endif  // TESTS_FUZZ_SHORT_READ_FS_H_
