@@ -1,0 +1,280 @@
+// One set of tests for every FileSystem: the POSIX one in a scratch directory and the fake,
+// so that the fake answers as the real one does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/posix/posix_platform.h"
+
+namespace {
+
+class PosixBackend {
+ public:
+  PosixBackend() : fs_(NewPosixFileSystem()) {
+    char name[] = "/tmp/platform-test-XXXXXX";
+    if (mkdtemp(name) != nullptr) base_ = name;
+  }
+  ~PosixBackend() {
+    std::error_code ignored;
+    if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
+  }
+  FileSystem& fs() { return *fs_; }
+  const std::string& base() const { return base_; }
+  void AddFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+  void AddLink(const std::string& path, const std::string& target) {
+    std::filesystem::create_symlink(target, path);
+  }
+  bool Exists(const std::string& path) {
+    return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+  }
+  std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+ private:
+  std::string base_;
+  std::unique_ptr<FileSystem> fs_;
+};
+
+class FakeBackend {
+ public:
+  FakeBackend() { fs_.AddDirectory(base_); }
+  FileSystem& fs() { return fs_; }
+  const std::string& base() const { return base_; }
+  void AddFile(const std::string& path, const std::string& content) { fs_.AddFile(path, content); }
+  void AddDirectory(const std::string& path) { fs_.AddDirectory(path); }
+  bool Exists(const std::string& path) { return fs_.Exists(path); }
+  std::string Content(const std::string& path) {
+    return fs_.Exists(path) && !fs_.IsDirectory(path) ? fs_.Content(path) : "<missing>";
+  }
+
+ private:
+  std::string base_ = "/scratch/area";
+  FakeFileSystem fs_;
+};
+
+template <typename Backend>
+class FileSystemContractTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(backend_.base().empty()); }
+  FileSystem& fs() { return backend_.fs(); }
+  std::string Path(const std::string& name) { return backend_.base() + "/" + name; }
+  std::string ReadAll(File& file) {
+    std::string content;
+    char buffer[7];
+    size_t got = 0;
+    while (file.Read(buffer, sizeof buffer, &got) == 0 && got > 0) content.append(buffer, got);
+    return content;
+  }
+  Backend backend_;
+};
+
+using Backends = testing::Types<PosixBackend, FakeBackend>;
+class BackendNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, PosixBackend> ? "Posix" : "Fake";
+  }
+};
+TYPED_TEST_SUITE(FileSystemContractTest, Backends, BackendNames);
+
+TYPED_TEST(FileSystemContractTest, OpenForReading) {
+  std::unique_ptr<File> file;
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("none.txt"), &file), 2);
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("nodir/none.txt"), &file), 3);
+  this->backend_.AddFile(this->Path("plain"), "x");
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("plain/below"), &file), 3);
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("sub"), &file), 5);
+  EXPECT_EQ(file, nullptr);
+
+  std::string bytes("a\r\nb\0\xFC\x1a" "end", 10);
+  this->backend_.AddFile(this->Path("in.frb"), bytes);
+  ASSERT_EQ(this->fs().OpenForReading(this->Path("in.frb"), &file), 0);
+  EXPECT_EQ(this->ReadAll(*file), bytes);
+  size_t got = 99;
+  char c;
+  EXPECT_EQ(file->Read(&c, 1, &got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Read(&c, 1, &got), 103);
+  EXPECT_EQ(file->Write("x", 1), 103);
+  EXPECT_EQ(file->Close(), 103);
+}
+
+TYPED_TEST(FileSystemContractTest, CreateWritesBytesAndEmpties) {
+  std::unique_ptr<File> file;
+  this->backend_.AddFile(this->Path("out.gdt"), "old content that is longer");
+  ASSERT_EQ(this->fs().Create(this->Path("out.gdt"), &file), 0);
+  EXPECT_EQ(file->Write("ab\r\n", 4), 0);
+  EXPECT_EQ(file->Write("c", 1), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Write("x", 1), 103);
+  EXPECT_EQ(this->backend_.Content(this->Path("out.gdt")), "ab\r\nc");
+  EXPECT_EQ(this->fs().Create(this->Path("nodir/out.gdt"), &file), 3);
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().Create(this->Path("sub"), &file), 5);
+}
+
+TYPED_TEST(FileSystemContractTest, CreateNewNeverReplaces) {
+  std::unique_ptr<File> file;
+  this->backend_.AddFile(this->Path("taken.pid"), "keep");
+  EXPECT_EQ(this->fs().CreateNew(this->Path("taken.pid"), &file), 5);
+  EXPECT_EQ(this->backend_.Content(this->Path("taken.pid")), "keep");
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().CreateNew(this->Path("sub"), &file), 5);
+  EXPECT_EQ(this->fs().CreateNew(this->Path("nodir/x"), &file), 3);
+  ASSERT_EQ(this->fs().CreateNew(this->Path("fresh.pid"), &file), 0);
+  EXPECT_EQ(file->Write("new", 3), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("fresh.pid")), "new");
+}
+
+TYPED_TEST(FileSystemContractTest, RenameNoReplace) {
+  this->backend_.AddFile(this->Path("a.tmp"), "A");
+  this->backend_.AddFile(this->Path("b.gdt"), "B");
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("a.tmp"), this->Path("b.gdt")), 5);
+  EXPECT_EQ(this->backend_.Content(this->Path("a.tmp")), "A");
+  EXPECT_EQ(this->backend_.Content(this->Path("b.gdt")), "B");
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("a.tmp"), this->Path("c.gdt")), 0);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("a.tmp")));
+  EXPECT_EQ(this->backend_.Content(this->Path("c.gdt")), "A");
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("a.tmp"), this->Path("d.gdt")), 2);
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("c.gdt"), this->Path("nodir/d.gdt")), 3);
+  EXPECT_EQ(this->backend_.Content(this->Path("c.gdt")), "A");
+}
+
+TYPED_TEST(FileSystemContractTest, MakeDirectoryAndDelete) {
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp")), 0);
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp")), 5);
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("nodir/temp")), 3);
+  this->backend_.AddFile(this->Path("file"), "x");
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("file")), 5);
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp/00000000.und")), 0);
+  DirEntry entry;
+  ASSERT_EQ(this->fs().FindFirst(this->Path("temp/00000000.und"), &entry), 0);
+  EXPECT_EQ(entry.attributes, 0x10);
+
+  EXPECT_EQ(this->fs().Delete(this->Path("file")), 0);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("file")));
+  EXPECT_EQ(this->fs().Delete(this->Path("file")), 2);
+  EXPECT_EQ(this->fs().Delete(this->Path("nodir/file")), 3);
+  EXPECT_EQ(this->fs().Delete(this->Path("temp")), 5);
+}
+
+TYPED_TEST(FileSystemContractTest, FindFirst) {
+  this->backend_.AddDirectory(this->Path("in"));
+  this->backend_.AddFile(this->Path("in/VIREDUZE.007"), "12345");
+  this->backend_.AddDirectory(this->Path("in/subdir"));
+  this->backend_.AddFile(this->Path("in/.hidden"), "");
+  this->backend_.AddDirectory(this->Path("empty"));
+  struct Row {
+    const char* pattern;
+    int result;
+    const char* name;
+    int attributes;
+  } rows[] = {
+      {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
+      {"in/VIREDUZE.*", 0, "VIREDUZE.007", 0x20},
+      {"in/VIREDUZE.00?", 0, "VIREDUZE.007", 0x20},
+      {"in/*.007", 0, "VIREDUZE.007", 0x20},
+      {"in/VIREDUZE.000", 2, "", 0},
+      {"in/VIREDUZE.0?", 2, "", 0},
+      {"in/vireduze.*", 2, "", 0},  // names are case-sensitive
+      {"in/viREDUZE.007", 2, "", 0},
+      {"in/sub*", 0, "subdir", 0x10},
+      {"in/subdir", 0, "subdir", 0x10},
+      {"in/.hid*", 0, ".hidden", 0x20},
+      {"in/.hidden", 0, ".hidden", 0x20},
+      {"empty/*", 2, "", 0},  // "." and ".." are no entries
+      {"empty/x", 2, "", 0},
+      {"nodir/*", 3, "", 0},
+      {"nodir/x", 3, "", 0},
+      {"in/VIREDUZE.007/*", 3, "", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    DirEntry entry;
+    ASSERT_EQ(this->fs().FindFirst(this->Path(row.pattern), &entry), row.result);
+    if (row.result != 0) continue;
+    EXPECT_EQ(entry.name, row.name);
+    EXPECT_EQ(entry.attributes, row.attributes);
+    if (entry.name == "VIREDUZE.007") {
+      EXPECT_EQ(entry.size, 5);
+    }
+    // Some date after 1980 in DOS packed form: year bits above 0, month 1..12, day 1..31.
+    uint32_t date = entry.packed_time >> 16;
+    EXPECT_GE((date >> 5) & 15, 1u);
+    EXPECT_LE((date >> 5) & 15, 12u);
+    EXPECT_GE(date & 31, 1u);
+  }
+}
+
+TYPED_TEST(FileSystemContractTest, FullPathIsLexical) {
+  ShortString cwd = this->fs().CurrentDirectory();
+  ASSERT_FALSE(cwd.empty());
+  EXPECT_EQ(cwd[0], '/');
+  ShortString prefix = cwd == "/" ? ShortString() : cwd;
+  EXPECT_EQ(this->fs().FullPath("a/../b/./c"), prefix + "/b/c");
+  EXPECT_EQ(this->fs().FullPath("Temp/X.MSG"), prefix + "/Temp/X.MSG");
+  EXPECT_EQ(this->fs().FullPath("/x/../y"), "/y");
+  EXPECT_EQ(this->fs().FullPath("//x//y/"), "/x/y");
+  EXPECT_EQ(this->fs().FullPath("/.."), "/");
+  EXPECT_EQ(this->fs().FullPath("/"), "/");
+  EXPECT_EQ(this->fs().FullPath(this->Path("in/../Out/./A.B")), this->backend_.base() + "/Out/A.B");
+}
+
+// What only the POSIX side has: links and FIFOs.
+
+TEST(FileSystemPosixTest, CreateNewDoesNotFollowLinks) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  std::string base = backend.base();
+  std::unique_ptr<File> file;
+  backend.AddFile(base + "/target", "keep");
+  backend.AddLink(base + "/link", base + "/target");
+  EXPECT_EQ(backend.fs().CreateNew(base + "/link", &file), 5);
+  EXPECT_EQ(backend.Content(base + "/target"), "keep");
+  backend.AddLink(base + "/dangling", base + "/nowhere");
+  EXPECT_EQ(backend.fs().CreateNew(base + "/dangling", &file), 5);
+  EXPECT_FALSE(backend.Exists(base + "/nowhere"));
+  // A dangling link is still an entry for the search.
+  DirEntry entry;
+  EXPECT_EQ(backend.fs().FindFirst(base + "/dangling", &entry), 0);
+  EXPECT_EQ(backend.fs().FindFirst(base + "/dang*", &entry), 0);
+  EXPECT_EQ(entry.name, "dangling");
+}
+
+TEST(FileSystemPosixTest, OpeningAFifoDoesNotWaitForAWriter) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  std::string fifo = backend.base() + "/VIREDUZE.000";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(backend.fs().OpenForReading(fifo, &file), 0);
+  char c;
+  size_t got = 99;
+  EXPECT_EQ(file->Read(&c, 1, &got), 0);  // no writer: at its end
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(file->Close(), 0);
+  // Nobody reads it: a create cannot write there and must not wait either.
+  EXPECT_EQ(backend.fs().Create(fifo, &file), 5);
+}
+
+}  // namespace
