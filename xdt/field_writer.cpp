@@ -51,9 +51,8 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
   identifier = ZeroPadded(identifier, xdt::kIdentifierDigits);
 
   // The identifier is normally four digits, but a longer one is written and counted as it is.
-  const int32_t length =
-      static_cast<int32_t>(content.size() + identifier.size() + xdt::kLengthDigits +
-                           xdt::kLineEndBytes);
+  const int32_t length = static_cast<int32_t>(content.size() + identifier.size() +
+                                              xdt::kLengthDigits + xdt::kLineEndBytes);
   const ShortString length_text = ZeroPadded(IntText(length), xdt::kLengthDigits);
 
   // The whole line goes out in one write. Room for the longest: three length digits, a

@@ -51,8 +51,8 @@ TEST_F(ConsoleTest, WrapsAtTheColumnCountOfTheBuffer) {
       {80, 25, 5, 6, 1, "aaaaa"},
       {80, 25, 79, 80, 1, std::string(79, 'a')},
       {80, 25, 81, 2, 2, std::string(80, 'a') + "\n" + "a"},
-      {80, 25, 200, 41, 3, std::string(80, 'a') + "\n" + std::string(80, 'a') + "\n" +
-                               std::string(40, 'a')},
+      {80, 25, 200, 41, 3,
+       std::string(80, 'a') + "\n" + std::string(80, 'a') + "\n" + std::string(40, 'a')},
       {49, 4, 50, 2, 2, std::string(49, 'a') + "\n" + "a"},
       {49, 4, 48, 49, 1, std::string(48, 'a')},
   };
@@ -92,9 +92,8 @@ TEST_F(ConsoleTest, TextEndingInTheLastColumnLeavesTheCursorInColumnOneOfTheNext
 
 TEST_F(ConsoleTest, TextGoesToTheTerminalInRunsNotByteByByte) {
   console.Write(std::string(200, 'r'));
-  EXPECT_EQ(terminal.writes,
-            (std::vector<std::string>{std::string(80, 'r'), std::string(80, 'r'),
-                                      std::string(40, 'r')}));
+  EXPECT_EQ(terminal.writes, (std::vector<std::string>{std::string(80, 'r'), std::string(80, 'r'),
+                                                       std::string(40, 'r')}));
   terminal.writes.clear();
   console.WriteLine("Hallo Welt");
   EXPECT_EQ(terminal.writes, std::vector<std::string>{"Hallo Welt"});
@@ -142,8 +141,7 @@ TEST_F(ConsoleTest, CursorOperationsReachTheTerminal) {
   // Positions outside the buffer are brought to its edge.
   console.GotoXY(0, -1);
   console.GotoXY(200, 30);
-  EXPECT_EQ(terminal.moves,
-            (std::vector<std::pair<int, int>>{{10, 3}, {1, 1}, {80, 25}}));
+  EXPECT_EQ(terminal.moves, (std::vector<std::pair<int, int>>{{10, 3}, {1, 1}, {80, 25}}));
   console.ClearScreen();
   EXPECT_EQ(terminal.clear_screens, 1);
   EXPECT_EQ(console.Column(), 1);

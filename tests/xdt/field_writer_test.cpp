@@ -48,9 +48,9 @@ TEST_F(FieldWriterTest, WritesOneFieldLine) {
       {"one-digit identifier", true, true, "1", "abc", "0120001abc\r\n"},
       {"two-digit identifier", true, true, "42", "", "0090042\r\n"},
       {"empty identifier", true, true, "", "a", "0100000a\r\n"},
-      {"tab, both on", true, true, "6220", "a\tb", "0126220a\xFE" "b\r\n"},
-      {"tab, only replacement", false, true, "6220", "a\tb", "0126220a\xFE" "b\r\n"},
-      {"tab, both off", false, false, "6220", "a\tb", "0126220a\tb\r\n"},
+      {"tab, both on", true, true, "6220", "x\ty", "0126220x\xFEy\r\n"},
+      {"tab, only replacement", false, true, "6220", "x\ty", "0126220x\xFEy\r\n"},
+      {"tab, both off", false, false, "6220", "x\ty", "0126220x\ty\r\n"},
       {"167, only recoding", true, false, "6220", "\xA7", "0106220\x15\r\n"},
       {"167, both on", true, true, "6220", "\xA7", "0106220\xFE\r\n"},
       {"167, both off", false, false, "6220", "\xA7", "0106220\xA7\r\n"},
@@ -58,8 +58,7 @@ TEST_F(FieldWriterTest, WritesOneFieldLine) {
       {"182, both on", true, true, "6220", "\xB6", "0106220\xFE\r\n"},
       {"u umlaut recoded", true, true, "3101", "M\xFCller", "0153101M\x81ller\r\n"},
       {"u umlaut kept", false, true, "3101", "M\xFCller", "0153101M\xFCller\r\n"},
-      {"sharp s and capitals", true, true, "3102",
-       "\xC4\xD6\xDC\xE4\xF6\xDF",
+      {"sharp s and capitals", true, true, "3102", "\xC4\xD6\xDC\xE4\xF6\xDF",
        "0153102\x8E\x99\x9A\x84\x94\xE1\r\n"},
       {"identifier never recoded", true, true, "\xFC", "x", "010000\xFCx\r\n"},
   };
@@ -93,19 +92,19 @@ TEST_F(FieldWriterTest, LeavesTheCallersTextsAsTheyAre) {
 }
 
 TEST_F(FieldWriterTest, CountsLineLengths) {
-  SchreibeFeld(writer, out, "8000", "6310");   // 13
-  SchreibeFeld(writer, out, "8100", "");       // 9
+  SchreibeFeld(writer, out, "8000", "6310");  // 13
+  SchreibeFeld(writer, out, "8100", "");      // 9
   EXPECT_EQ(counters.outfilesize, 22);
   EXPECT_EQ(counters.outcoredatasize, 0);
 
   counters.outcoredatacounting = true;
-  SchreibeFeld(writer, out, "8410", "HB");     // 11
-  SchreibeFeld(writer, out, "1", "abc");       // 12
+  SchreibeFeld(writer, out, "8410", "HB");  // 11
+  SchreibeFeld(writer, out, "1", "abc");    // 12
   EXPECT_EQ(counters.outfilesize, 45);
   EXPECT_EQ(counters.outcoredatasize, 23);
 
   counters.outcoredatacounting = false;
-  SchreibeFeld(writer, out, "8100", "");       // 9
+  SchreibeFeld(writer, out, "8100", "");  // 9
   EXPECT_EQ(counters.outfilesize, 54);
   EXPECT_EQ(counters.outcoredatasize, 23);
   EXPECT_EQ(Written().size(), 54u);
@@ -154,12 +153,19 @@ TEST_F(FieldWriterTest, DebugLinesFollowTheirOwnSwitches) {
     bool recode, replace, debug, debug_ansi;
     std::vector<std::string> lines;
   } cases[] = {
-      {"recoding lines without debug", true, false, false, true,
+      {"recoding lines without debug",
+       true,
+       false,
+       false,
+       true,
        {"From  ANSI: \xE4", "TO   CP437: \x84"}},
-      {"replacement lines only", false, true, false, true,
+      {"replacement lines only",
+       false,
+       true,
+       false,
+       true,
        {"From CP437: \xE4", "To    ANSI: \xE4"}},
-      {"debug only, short identifier", true, true, true, false,
-       {"SchreibeFeld: 010  0007  \x84"}},
+      {"debug only, short identifier", true, true, true, false, {"SchreibeFeld: 010  0007  \x84"}},
       {"nothing", true, true, false, false, {}},
   };
   for (const Case& c : cases) {
