@@ -1,0 +1,184 @@
+// Working paths, unique names and the date text.
+#include "ergexp/environment/working_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+TEST(NameCounterTest, AdvanceSequence) {
+  struct Row {
+    const char* from;
+    const char* to;
+  } rows[] = {
+      {"00000000", "00000001"}, {"00000009", "0000000A"}, {"0000000Y", "0000000Z"},
+      {"0000000Z", "0000001!"}, {"0000001!", "00000010"}, {"0000001Z", "0000002!"},
+      {"000000ZZ", "000001!!"}, {"000001!!", "000001!0"}, {"000001!Z", "0000010!"},
+      {"0ZZZZZZZ", "1!!!!!!!"}, {"Y0000000", "Y0000001"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.from);
+    NameCounter counter{row.from};
+    EXPECT_TRUE(AdvanceNameCounter(&counter));
+    EXPECT_EQ(counter.text.view(), row.to);
+  }
+}
+
+TEST(NameCounterTest, NoValueAfterAllZ) {
+  NameCounter counter{"ZZZZZZZZ"};
+  EXPECT_FALSE(AdvanceNameCounter(&counter));
+  EXPECT_EQ(counter.text, "ZZZZZZZZ");
+}
+
+TEST(UniqueFileNameTest, Cases) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> taken;  // entries in /work/temp; a final "/" makes a directory
+    const char* counter;
+    const char* extension;
+    const char* expected;
+    const char* counter_after;
+  } rows[] = {
+      {"empty directory", {}, "00000000", "und", "00000000.und", "00000000"},
+      {"five taken", {"00000000.und/", "00000001.und/", "00000002.und/", "00000003.und/",
+                      "00000004.und/"},
+       "00000000", "und", "00000005.und", "00000005"},
+      {"a file counts as taken", {"00000000.und"}, "00000000", "und", "00000001.und", "00000001"},
+      {"other extensions do not count", {"00000000.tmp"}, "00000000", "und", "00000000.und",
+       "00000000"},
+      {"leading point of the extension dropped", {}, "00000000", ".tmp", "00000000.tmp",
+       "00000000"},
+      {"letter case of names counts", {"00000000.TMP"}, "00000000", "tmp", "00000000.tmp",
+       "00000000"},
+      {"carry mark tried and used", {"0000000Z.tmp"}, "0000000Z", "tmp", "0000001!.tmp",
+       "0000001!"},
+      {"carry mark taken too", {"0000000Z.tmp", "0000001!.tmp"}, "0000000Z", "tmp",
+       "00000010.tmp", "00000010"},
+      {"double carry", {"000000ZZ.tmp", "000001!!.tmp"}, "000000ZZ", "tmp", "000001!0.tmp",
+       "000001!0"},
+      {"no next value: the last candidate", {"ZZZZZZZZ.tmp"}, "ZZZZZZZZ", "tmp", "ZZZZZZZZ.tmp",
+       "ZZZZZZZZ"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    fs.AddDirectory("/work/temp");
+    for (std::string entry : row.taken) {
+      if (entry.back() == '/') {
+        fs.AddDirectory("/work/temp/" + entry.substr(0, entry.size() - 1));
+      } else {
+        fs.AddFile("/work/temp/" + entry, "x");
+      }
+    }
+    NameCounter counter{row.counter};
+    EXPECT_EQ(UniqueFileName(fs, "/work/temp", row.extension, &counter).view(), row.expected);
+    EXPECT_EQ(counter.text.view(), row.counter_after);
+  }
+}
+
+TEST(UniqueFileNameTest, MissingDirectoryGivesTheCandidate) {
+  FakeFileSystem fs;
+  NameCounter counter;
+  EXPECT_EQ(UniqueFileName(fs, "/nowhere", "tmp", &counter).view(), "00000000.tmp");
+}
+
+TEST(UniqueFileNameTest, DirectoryWithItsSeparator) {
+  FakeFileSystem fs;
+  fs.AddFile("/00000000.tmp", "");
+  NameCounter counter;
+  EXPECT_EQ(UniqueFileName(fs, "/", "tmp", &counter).view(), "00000001.tmp");
+}
+
+TEST(SetUpWorkingPathsTest, Cases) {
+  struct Row {
+    const char* name;
+    const char* start;
+    std::function<void(FakeFileSystem&)> setup;
+    std::vector<std::string> args;
+    const char* tempdir;
+    const char* und;  // the work directory that must exist afterwards ("" for none)
+    const char* msgfilename;
+  } rows[] = {
+      {"fresh start directory", "/praxis", nullptr, {"x.frb"}, "/praxis/temp",
+       "/praxis/temp/00000000.und", "/opt/praxis/ergexp.MSG"},
+      {"existing temp directory", "/praxis",
+       [](FakeFileSystem& fs) { fs.AddDirectory("/praxis/temp"); }, {}, "/praxis/temp",
+       "/praxis/temp/00000000.und", "/opt/praxis/ergexp.MSG"},
+      {"root directory", "/", nullptr, {}, "/temp", "/temp/00000000.und",
+       "/opt/praxis/ergexp.MSG"},
+      {"temp is a file", "/praxis", [](FakeFileSystem& fs) { fs.AddFile("/praxis/temp", "x"); },
+       {}, "/praxis/temp", "", "/opt/praxis/ergexp.MSG"},
+      {"temp cannot be made for another reason", "/praxis",
+       [](FakeFileSystem& fs) { fs.FailPath(FakeOp::kMakeDir, "/praxis/temp", 3); }, {},
+       "/praxis", "/praxis/00000000.und", "/opt/praxis/ergexp.MSG"},
+      {"earlier work directories", "/praxis",
+       [](FakeFileSystem& fs) {
+         for (int i = 0; i < 5; ++i) fs.AddDirectory("/praxis/temp/0000000" + std::to_string(i) + ".und");
+       },
+       {}, "/praxis/temp", "/praxis/temp/00000005.und", "/opt/praxis/ergexp.MSG"},
+      {"message file named on the command line", "/praxis", nullptr, {"result.frb", "my.msg"},
+       "/praxis/temp", "/praxis/temp/00000000.und", "/praxis/my.msg"},
+      {"last message file wins", "/praxis", nullptr, {"a.msg", "../b.MSG"}, "/praxis/temp",
+       "/praxis/temp/00000000.und", "/b.MSG"},
+      {"message file anywhere in an argument", "/praxis", nullptr, {"texte.MsG.alt"},
+       "/praxis/temp", "/praxis/temp/00000000.und", "/praxis/texte.MsG.alt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    fs.SetCurrentDirectory(row.start);
+    if (row.setup) row.setup(fs);
+    std::vector<std::string> args = {"/opt/praxis/ergexp"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    WorkingPaths paths;
+    SetUpWorkingPaths(fs, "/opt/praxis/ergexp", args, &paths);
+    EXPECT_EQ(paths.startdir.view(), row.start);
+    EXPECT_EQ(paths.tempdir.view(), row.tempdir);
+    if (*row.und != '\0') {
+      EXPECT_TRUE(fs.IsDirectory(row.und));
+    }
+    EXPECT_EQ(paths.msgfilename.view(), row.msgfilename);
+    EXPECT_EQ(fs.CurrentDirectory().view(), row.start);
+  }
+}
+
+TEST(SetUpWorkingPathsTest, MessageFileBesideTheProgram) {
+  struct Row {
+    const char* program;
+    const char* msgfilename;
+  } rows[] = {
+      {"/opt/praxis/ergexp", "/opt/praxis/ergexp.MSG"},
+      {"/opt/praxis/ergexp.bin", "/opt/praxis/ergexp.MSG"},
+      {"/opt/Praxis/ErgExp", "/opt/Praxis/ErgExp.MSG"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.program);
+    FakeFileSystem fs;
+    WorkingPaths paths;
+    SetUpWorkingPaths(fs, row.program, {row.program}, &paths);
+    EXPECT_EQ(paths.msgfilename.view(), row.msgfilename);
+  }
+}
+
+TEST(TodayTextTest, DayNameAndDate) {
+  struct Row {
+    SystemDate date;
+    const char* text;
+  } rows[] = {
+      {{1, 1, 2008, 2}, "Dienstag, 01.01.2008"},   {{5, 3, 2007, 1}, "Montag, 05.03.2007"},
+      {{31, 12, 1999, 5}, "Freitag, 31.12.1999"},  {{7, 6, 2026, 0}, "Sonntag, 07.06.2026"},
+      {{10, 10, 2010, 3}, "Mittwoch, 10.10.2010"}, {{11, 10, 2012, 4}, "Donnerstag, 11.10.2012"},
+      {{9, 5, 2020, 6}, "Samstag, 09.05.2020"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(TodayText(row.date).view(), row.text);
+  }
+}
+
+}  // namespace
