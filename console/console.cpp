@@ -119,6 +119,7 @@ bool Console::WaitForKeyPressed(int timeout_ms) {
 }
 
 void Console::DiscardKeys() {
+  if (!terminal_.InputIsInteractive()) return;
   pending_key_ = Terminal::kNoKey;
   if (input_ended_) return;
   for (;;) {

@@ -105,6 +105,9 @@ class Terminal {
 
   // Whether standard output is a real terminal (cursor and title operations have an effect).
   virtual bool IsInteractive() = 0;
+  // Whether keys come from a person at a terminal. Keys from a pipe or file are a script's
+  // deliberate answers, never stray type-ahead, so they are not discarded.
+  virtual bool InputIsInteractive() = 0;
 
   virtual void Write(std::string_view text) = 0;
   virtual void NewLine() = 0;

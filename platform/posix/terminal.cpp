@@ -87,6 +87,7 @@ class PosixTerminal : public Terminal {
   }
 
   bool IsInteractive() override { return output_is_terminal_; }
+  bool InputIsInteractive() override { return input_is_terminal_; }
 
   void Write(std::string_view text) override {
     std::string utf8;

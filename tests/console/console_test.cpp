@@ -283,6 +283,7 @@ TEST_F(ConsoleTest, WaitForKeyPressedWithAKeyWaitingReturnsAtOnce) {
 }
 
 TEST_F(ConsoleTest, DiscardKeysDropsEveryWaitingKey) {
+  terminal.interactive_input = true;
   terminal.input_ends = false;
   terminal.QueueKeys("abc");
   ASSERT_TRUE(console.KeyPressed());  // 'a' is now held by the console
@@ -293,7 +294,17 @@ TEST_F(ConsoleTest, DiscardKeysDropsEveryWaitingKey) {
   EXPECT_EQ(console.ReadKey(), 'J');
 }
 
+TEST_F(ConsoleTest, DiscardKeysKeepsScriptedKeys) {
+  // Keys from a pipe are answers a script gives on purpose, not type-ahead.
+  terminal.QueueKeys("xy");
+  ASSERT_TRUE(console.KeyPressed());
+  console.DiscardKeys();
+  EXPECT_EQ(console.ReadKey(), 'x');
+  EXPECT_EQ(console.ReadKey(), 'y');
+}
+
 TEST_F(ConsoleTest, DiscardKeysAtTheEndOfInputLeavesNothing) {
+  terminal.interactive_input = true;
   terminal.QueueKeys("xy");
   console.DiscardKeys();
   EXPECT_FALSE(console.KeyPressed());
