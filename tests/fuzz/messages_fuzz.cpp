@@ -69,6 +69,7 @@ std::string PlainValue(std::string_view raw) {
 struct Entry {
   std::string key;
   std::string value;
+  std::string value_of_cut_line;
 };
 
 // Builds an INI file from the input: one section header or key line per step, and returns
@@ -95,13 +96,20 @@ std::string StructuredFile(fuzz::Input& in, std::vector<Entry>* wanted) {
     }
     std::string value = PlainValue(in.Until('\n'));
     if (op & 0x20) value += std::string(300, 'v');  // longer than any buffer
-    // The reader keeps the first 255 bytes of a line; the lookup drops the blanks around.
-    std::string line = (pad + key + pad + "=" + pad + value + pad).substr(0, fuzz::kMaxLine);
+    std::string line = pad + key + pad + "=" + pad + value + pad;
     file += line + ((op & 0x80) ? "\n" : "\r\n");
-    std::string seen = line.substr(line.find('=') + 1);
-    while (!seen.empty() && seen.back() == ' ') seen.pop_back();
-    while (!seen.empty() && seen.front() == ' ') seen.erase(seen.begin());
-    if (in_wanted) wanted->push_back({key, seen});
+    // The lookup drops the blanks around the value. Of a line longer than 255 bytes a reader
+    // may keep only the first 255 (the exchange-file rule) or all of it (a profile lookup
+    // has no such limit): both are accepted.
+    auto value_of = [](std::string text) {
+      text = text.substr(text.find('=') + 1);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+      return text.substr(0, kMaxText);
+    };
+    if (in_wanted) {
+      wanted->push_back({key, value_of(line), value_of(line.substr(0, fuzz::kMaxLine))});
+    }
   }
   return file;
 }
@@ -154,13 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string_view key : kKeys) {
       if (key == "xname") continue;  // written only, to meet "xName" in another letter case
       std::string want(defaults.Text(key).view());
+      std::string also = want;
       for (const Entry& entry : wanted) {
         if (SameIgnoringCase(entry.key, key)) {
-          want = entry.value.substr(0, kMaxText);
+          want = entry.value;
+          also = entry.value_of_cut_line;
           break;
         }
       }
-      FUZZ_CHECK(catalogue.Text(key) == want, "key " + std::string(key) + ": \"" +
+      FUZZ_CHECK(catalogue.Text(key) == want || catalogue.Text(key) == also, "key " + std::string(key) + ": \"" +
                                                   fuzz::Escaped(catalogue.Text(key).view()) +
                                                   "\", model \"" + fuzz::Escaped(want) + "\"");
     }
