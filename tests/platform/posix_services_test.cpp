@@ -1,0 +1,260 @@
+// The POSIX terminal, clock and environment. The terminal takes over standard input and
+// output, so each case runs in a child process with pipes in their place.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <functional>
+#include <string>
+
+#include "platform/posix/posix_platform.h"
+
+namespace {
+
+struct ChildRun {
+  std::string output;
+  bool exited = false;
+  int exit_code = -1;
+};
+
+// Runs `body` on a fresh terminal in a child whose standard input is a pipe holding `input`
+// and whose standard output is captured. `before_input` runs in the parent after the fork
+// and before the input is written; the input pipe is closed after it unless `keep_open`.
+ChildRun RunTerminal(const std::string& input, const std::function<void(Terminal&)>& body,
+                     bool keep_open = false, const std::function<void(int&)>& before_input = {}) {
+  ChildRun run;
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) {
+    ADD_FAILURE() << "pipe";
+    return run;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    {
+      std::unique_ptr<Terminal> terminal = NewPosixTerminal();
+      body(*terminal);
+    }
+    _exit(0);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (before_input) {
+    before_input(out[0]);
+  }
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) ADD_FAILURE() << "write";
+  if (!keep_open) close(in[1]);
+  char buffer[4096];
+  ssize_t count;
+  while (out[0] >= 0 && (count = read(out[0], buffer, sizeof buffer)) > 0) {
+    run.output.append(buffer, static_cast<size_t>(count));
+  }
+  if (out[0] >= 0) close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (keep_open) close(in[1]);
+  run.exited = WIFEXITED(status);
+  run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+uint64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+TEST(PosixTerminalTest, WritesUtf8AndPlainLineEndsWhenNotATerminal) {
+  ChildRun run = RunTerminal("", [](Terminal& t) {
+    t.Write(t.IsInteractive() ? "tty " : "pipe ");
+    t.Write("gr\xFC\xDF \x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF");
+    t.NewLine();
+    t.Write("a");
+    t.Wrap();
+    t.CarriageReturn();
+    // No cursor, clearing or title bytes on a pipe.
+    t.MoveCursor(3, 4);
+    t.ClearToEndOfLine();
+    t.ClearScreen();
+    t.SetTitle("Titel");
+    t.SetBufferSize(49, 4);
+    t.SetPixelSize(100, 100);
+    t.Write("b");
+  });
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output,
+            "pipe gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8"
+            "\xC2\xA0\xC3\xBF\na\n\rb");
+}
+
+TEST(PosixTerminalTest, OutOfSightOutputIsHeldBack) {
+  struct Row {
+    const char* name;
+    std::function<void(Terminal&)> body;
+    const char* expected;
+  } rows[] = {
+      {"shown when centred",
+       [](Terminal& t) {
+         t.Write("0");
+         t.SetOrigin(-2000, -2000);
+         t.Write("a");
+         t.NewLine();
+         t.ShowCentred();
+         t.Write("b");
+       },
+       "0a\nb"},
+      {"dropped by Close",
+       [](Terminal& t) {
+         t.SetOrigin(-2000, -2000);
+         t.Write("never shown");
+         t.Close();
+         t.Write("after close");
+       },
+       ""},
+      {"shown at a plain end",
+       [](Terminal& t) {
+         t.SetOrigin(-2000, -2000);
+         t.Write("x");
+       },
+       "x"},
+      {"only far off counts",
+       [](Terminal& t) {
+         t.SetOrigin(-2000, 10);
+         t.Write("seen");
+         t.Close();
+       },
+       "seen"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ChildRun run = RunTerminal("", row.body);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, row.expected);
+  }
+}
+
+TEST(PosixTerminalTest, EachInputByteIsOneKeyThenInputEnds) {
+  ChildRun run = RunTerminal("a\r\n\x1b\xFC", [](Terminal& t) {
+    for (int i = 0; i < 7; ++i) t.Write(IntText(t.WaitForKey(i < 5 ? 5000 : 1)) + " ");
+  });
+  EXPECT_EQ(run.output, "97 13 10 27 252 -2 -2 ");
+}
+
+TEST(PosixTerminalTest, EndedInputStillWaitsTheTimeout) {
+  ChildRun run = RunTerminal("", [](Terminal& t) {
+    uint64_t start = NowMs();
+    int first = t.WaitForKey(60);
+    int second = t.WaitForKey(60);
+    uint64_t waited = NowMs() - start;
+    t.Write(IntText(first) + " " + IntText(second) + (waited >= 120 ? " waited" : " spun"));
+  });
+  EXPECT_EQ(run.output, "-2 -2 waited");
+}
+
+TEST(PosixTerminalTest, NoKeyWhileInputIsOpen) {
+  ChildRun run = RunTerminal(
+      "", [](Terminal& t) { t.Write(IntText(t.WaitForKey(30))); }, /*keep_open=*/true);
+  EXPECT_EQ(run.output, "-1");
+}
+
+TEST(PosixTerminalTest, HangUpAndBreakEndWith255) {
+  ChildRun hangup = RunTerminal("", [](Terminal& t) {
+    t.SetBreakCheck(false);
+    raise(SIGHUP);
+    t.Write("survived");
+  });
+  EXPECT_TRUE(hangup.exited);
+  EXPECT_EQ(hangup.exit_code, 255);
+  EXPECT_EQ(hangup.output, "");
+
+  ChildRun interrupted = RunTerminal("", [](Terminal& t) {
+    raise(SIGINT);
+    t.Write("survived");
+  });
+  EXPECT_TRUE(interrupted.exited);
+  EXPECT_EQ(interrupted.exit_code, 255);
+
+  ChildRun ignored = RunTerminal("", [](Terminal& t) {
+    t.SetBreakCheck(false);
+    raise(SIGINT);
+    t.Write("survived");
+  });
+  EXPECT_TRUE(ignored.exited);
+  EXPECT_EQ(ignored.exit_code, 0);
+  EXPECT_EQ(ignored.output, "survived");
+}
+
+TEST(PosixTerminalTest, ConsoleThatWentAwayDoesNotStopTheRun) {
+  // The parent closes the reading end, then sends the key the child waits for before it writes.
+  ChildRun run = RunTerminal(
+      "k",
+      [](Terminal& t) {
+        t.WaitForKey(5000);
+        t.Write(std::string(100000, 'x'));
+        t.WaitForKey(0);  // flushes into the closed pipe
+        _exit(42);
+      },
+      false, [](int& output) {
+        close(output);
+        output = -1;
+      });
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exit_code, 42);
+}
+
+TEST(PosixEnvironmentTest, ProgramPathIsTheRunningExecutable) {
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);
+  ShortString path = env->ProgramPath("whatever");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path[0], '/');
+  EXPECT_TRUE(path.EndsWith("/platform_tests")) << path.view();
+}
+
+TEST(PosixEnvironmentTest, IntlSeparatorsFromTheLocale) {
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);
+  const char* saved = getenv("LC_ALL");
+  std::string previous = saved != nullptr ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  // The C locale: "." as decimal point, no thousands separator (so the fallback).
+  EXPECT_EQ(env->SystemProfileString("Intl", "sDecimal", ",", 2), ".");
+  EXPECT_EQ(env->SystemProfileString("intl", "SDECIMAL", ",", 2), ".");
+  EXPECT_EQ(env->SystemProfileString("Intl", "sThousand", ".", 2), ".");
+  EXPECT_EQ(env->SystemProfileString("Intl", "sThousand", "'", 2), "'");
+  EXPECT_EQ(env->SystemProfileString("Intl", "sList", ";", 2), ";");
+  EXPECT_EQ(env->SystemProfileString("Other", "sDecimal", "ab", 2), "a");
+  EXPECT_EQ(env->SystemProfileString("Intl", "sDecimal", ",", 1), "");
+  if (saved != nullptr) {
+    setenv("LC_ALL", previous.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  // The process keeps its own locale.
+  EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
+}
+
+TEST(PosixClockTest, MillisecondsNeverGoBack) {
+  std::unique_ptr<Clock> clock = NewPosixClock();
+  uint32_t before = clock->Milliseconds();
+  timespec pause{0, 20 * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+  uint32_t after = clock->Milliseconds();
+  EXPECT_GE(static_cast<uint32_t>(after - before), 20u);
+  SystemDate today = clock->Today();
+  EXPECT_GE(today.year, 2000);
+  EXPECT_GE(today.month, 1);
+  EXPECT_LE(today.month, 12);
+  EXPECT_GE(today.weekday, 0);
+  EXPECT_LE(today.weekday, 6);
+}
+
+}  // namespace
