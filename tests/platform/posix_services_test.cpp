@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -208,6 +210,61 @@ TEST(PosixTerminalTest, ConsoleThatWentAwayDoesNotStopTheRun) {
       });
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.exit_code, 42);
+}
+
+// A terminal on standard input: raw, no echo, Enter as 13, multi-byte keys as one key, and
+// the mode restored at the end. Runs in a child on a pseudo-terminal.
+TEST(PosixTerminalTest, RawKeysOnATerminal) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slave_name = ptsname(master);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int slave = open(slave_name.c_str(), O_RDWR);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    close(master);
+    {
+      std::unique_ptr<Terminal> t = NewPosixTerminal();
+      t->SetBreakCheck(false);
+      t->Write(t->IsInteractive() ? "ready" : "not a terminal");
+      std::string keys;
+      for (int i = 0; i < 5; ++i) keys += IntText(t->WaitForKey(5000)).view(), keys += " ";
+      t->Write(keys);
+      t->MoveCursor(3, 4);
+    }
+    termios mode{};
+    tcgetattr(0, &mode);
+    bool restored = (mode.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
+    if (write(1, restored ? "|restored" : "|raw", restored ? 9 : 4) < 0) _exit(1);
+    _exit(0);
+  }
+  std::string output;
+  char buffer[256];
+  bool sent = false;
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) break;
+    ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;  // EIO once the child has closed the terminal
+    output.append(buffer, static_cast<size_t>(count));
+    if (!sent && output.find("ready") != std::string::npos) {
+      // j, Enter, cursor up (dropped), u-umlaut in UTF-8, Ctrl+C (a key: break check off), ESC
+      const char keys[] = "j\r\x1b[A\xC3\xBC\x03";
+      ASSERT_EQ(write(master, keys, sizeof keys - 1), static_cast<ssize_t>(sizeof keys - 1));
+      usleep(50 * 1000);  // lets the bytes above arrive as their own read
+      ASSERT_EQ(write(master, "\x1b", 1), 1);
+      sent = true;
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(output, "ready106 13 252 3 27 \x1b[4;3H|restored");
 }
 
 TEST(PosixEnvironmentTest, ProgramPathIsTheRunningExecutable) {
