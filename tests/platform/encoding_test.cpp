@@ -1,0 +1,101 @@
+#include "platform/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/wildcard.h"
+
+namespace {
+
+TEST(EncodingTest, Windows1252ToUtf8) {
+  struct Row {
+    std::string cp1252;
+    std::string utf8;
+  } rows[] = {
+      {"abc", "abc"},
+      {std::string("\0\x7F", 2), std::string("\0\x7F", 2)},
+      {"\x80", "\xE2\x82\xAC"},
+      {"\x81", "\xC2\x81"},
+      {"\x8A", "\xC5\xA0"},
+      {"\x8D\x8F\x90\x9D", "\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"\x96\x97", "\xE2\x80\x93\xE2\x80\x94"},
+      {"\x99", "\xE2\x84\xA2"},
+      {"\x9F", "\xC5\xB8"},
+      {"\xA0\xC4\xD6\xDC\xDF\xE4\xF6\xFC\xFF", "\xC2\xA0\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xBF"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.utf8);
+    std::string out = "prefix:";
+    AppendWindows1252AsUtf8(row.cp1252, &out);
+    EXPECT_EQ(out, "prefix:" + row.utf8);
+    // And back, for text that came in as UTF-8.
+    EXPECT_EQ(Windows1252FromUtf8(row.utf8), row.cp1252);
+  }
+}
+
+TEST(EncodingTest, Utf8Detection) {
+  struct Row {
+    std::string bytes;
+    bool utf8_with_multi_byte;
+  } rows[] = {
+      {"", false},
+      {"plain ascii", false},
+      {"gr\xC3\xBC\xC3\x9F", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"gr\xFC\xDF", false},           // Windows-1252
+      {"\xC3", false},                 // cut short
+      {"\xC3\xBC\xFC", false},         // mixed
+      {"\xC0\xAF", false},             // overlong
+      {"\xE0\x80\xAF", false},         // overlong
+      {"\xED\xA0\x80", false},         // surrogate
+      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+      {"\xEF\xBB\xBF", true},          // the byte-order mark itself
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.bytes));
+    EXPECT_EQ(IsUtf8WithMultiByte(row.bytes), row.utf8_with_multi_byte);
+  }
+  EXPECT_EQ(Windows1252FromCodePoint(0x2603), '?');
+  EXPECT_EQ(Windows1252FromCodePoint(0x0100), '?');
+  EXPECT_EQ(Windows1252FromCodePoint(0x0080), '?');  // a C1 control that 1252 puts the euro on
+  EXPECT_EQ(Windows1252FromCodePoint(0x20AC), 0x80);
+  EXPECT_EQ(Windows1252FromCodePoint(0x0178), 0x9F);
+  EXPECT_EQ(Windows1252FromUtf8("a\xFF\xE2\x98\x83"), "a\xFF?");
+}
+
+TEST(WildcardTest, Matching) {
+  struct Row {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } rows[] = {
+      {"VIREDUZE.*", "VIREDUZE.007", true},
+      {"VIREDUZE.*", "VIREDUZE.", true},
+      {"VIREDUZE.*", "VIREDUZE", false},
+      {"VIREDUZE.*", "vireduze.007", false},
+      {"VIREDUZE.*", "XVIREDUZE.007", false},
+      {"*", "", true},
+      {"*", ".hidden", true},
+      {"?", "", false},
+      {"?", "a", true},
+      {"??", "a", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
+      {"*.tmp", "00000000.tmp", true},
+      {"*.tmp", "00000000.tmpx", false},
+      {"*a*", "bab", true},
+      {"**x", "abx", true},
+      {"exact", "exact", true},
+      {"exact", "exactly", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.pattern << " ~ " << row.name);
+    EXPECT_EQ(MatchesWildcard(row.pattern, row.name), row.match);
+  }
+  EXPECT_TRUE(HasWildcard("a*"));
+  EXPECT_TRUE(HasWildcard("a?"));
+  EXPECT_FALSE(HasWildcard("VIREDUZE.007"));
+}
+
+}  // namespace
