@@ -1,0 +1,176 @@
+// ReadConfiguration: the key=value file of patimp, by default "patimp.ini".
+#include <cstring>
+
+#include "console/program_end.h"
+#include "patimp/patimp.h"
+#include "platform/paths.h"
+
+namespace {
+
+enum class KeyKind { kText, kSwitch, kMilliseconds, kPositiveMilliseconds };
+
+struct Key {
+  const char* name;
+  KeyKind kind;
+  ShortString PatimpSettings::*text = nullptr;
+  bool PatimpSettings::*flag = nullptr;
+  int32_t PatimpSettings::*ms = nullptr;
+};
+
+constexpr Key Text(const char* name, ShortString PatimpSettings::*member) {
+  return Key{name, KeyKind::kText, member, nullptr, nullptr};
+}
+constexpr Key Switch(const char* name, bool PatimpSettings::*member) {
+  return Key{name, KeyKind::kSwitch, nullptr, member, nullptr};
+}
+// waitingtime and foundwaitingtime keep their value when the number is negative.
+constexpr Key Pause(const char* name, int32_t PatimpSettings::*member) {
+  return Key{name, KeyKind::kPositiveMilliseconds, nullptr, nullptr, member};
+}
+constexpr Key Milliseconds(const char* name, int32_t PatimpSettings::*member) {
+  return Key{name, KeyKind::kMilliseconds, nullptr, nullptr, member};
+}
+
+using S = PatimpSettings;
+constexpr Key kKeys[] = {
+    Switch("konvertCP437toANSI", &S::konvertCP437toANSI),
+    Switch("replaceCharsBelow32by128", &S::replaceCharsBelow32by128),
+    Text("infilename", &S::infilename),
+    Text("sourcedir", &S::sourcedir),
+    Text("destdir", &S::destdir),
+    Text("expectfield8000satzidentifikation", &S::expectfield8000satzidentifikation),
+    Text("expectfield8316gdtidsender", &S::expectfield8316gdtidsender),
+    Text("expectfield8315gdtidreceiver", &S::expectfield8315gdtidreceiver),
+    Text("expectfield8402devicemethod", &S::expectfield8402devicemethod),
+    Pause("waitingtime", &S::waitingtime),
+    Pause("foundwaitingtime", &S::foundwaitingtime),
+    Milliseconds("errorwaitingtime", &S::errorwaitingtime),
+    Switch("displaywaitingmessage", &S::displaywaitingmessage),
+    Switch("reducescreensize", &S::reducescreensize),
+    Switch("debug", &S::debug),
+    Switch("askforconfirmation", &S::askforconfirmation),
+    Switch("deleteinfile", &S::deleteinfile),
+    Text("label3000", &S::label3000),
+    Switch("writeout3000pid", &S::writeout3000pid),
+    Text("label3104_3102_3100_3101_inline", &S::label3104_3102_3100_3101_inline),
+    Switch("writeout3104titleinline", &S::writeout3104titleinline),
+    Switch("writeout3102firstnameinline", &S::writeout3102firstnameinline),
+    Switch("writeout3100nameprefixinline", &S::writeout3100nameprefixinline),
+    Switch("writeout3101lastnameinline", &S::writeout3101lastnameinline),
+    Text("label3100nameprefixseparate", &S::label3100nameprefixseparate),
+    Switch("writeout3100nameprefixseparate", &S::writeout3100nameprefixseparate),
+    Text("label3101lastnameseparate", &S::label3101lastnameseparate),
+    Switch("writeout3101lastnameseparate", &S::writeout3101lastnameseparate),
+    Text("label3102firstnameseparate", &S::label3102firstnameseparate),
+    Switch("writeout3102firstnameseparate", &S::writeout3102firstnameseparate),
+    Text("label3104titleseparate", &S::label3104titleseparate),
+    Switch("writeout3104titleseparate", &S::writeout3104titleseparate),
+    Text("label3103dob", &S::label3103dob),
+    Switch("writeout3103dob", &S::writeout3103dob),
+    Text("label3106zipcityinline", &S::label3106zipcityinline),
+    Switch("writeout3106zipinline", &S::writeout3106zipinline),
+    Switch("writeout3106cityinline", &S::writeout3106cityinline),
+    Text("label3106zipseparate", &S::label3106zipseparate),
+    Switch("writeout3106zipseparate", &S::writeout3106zipseparate),
+    Text("label3106citiyseparate", &S::label3106citiyseparate),
+    Switch("writeout3106citiyseparate", &S::writeout3106citiyseparate),
+    Text("label3107address", &S::label3107address),
+    Switch("writeout3107address", &S::writeout3107address),
+    Text("label3105insurednumber", &S::label3105insurednumber),
+    Switch("writeout3105insurednumber", &S::writeout3105insurednumber),
+    Text("label3108insuredtype", &S::label3108insuredtype),
+    Switch("writeout3108insuredtype", &S::writeout3108insuredtype),
+    Text("label3110sex", &S::label3110sex),
+    Switch("writeout3110sex", &S::writeout3110sex),
+    Text("label3622size", &S::label3622size),
+    Switch("writeout3622size", &S::writeout3622size),
+    Text("label3623weight", &S::label3623weight),
+    Switch("writeout3623weight", &S::writeout3623weight),
+    Text("label3628mothertongue", &S::label3628mothertongue),
+    Switch("writeout3628mothertongue", &S::writeout3628mothertongue),
+    Switch("writeout8402devicemethod", &S::writeout8402devicemethod),
+    Switch("writeout8410testident", &S::writeout8410testident),
+};
+static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 57);
+
+// "1", true, wahr, yes. Not "j": ergexp's switches know it, patimp's never did.
+bool SwitchValue(const ShortString& value) {
+  return !value.empty() && std::strchr("1tTwWyY", value[0]) != nullptr && value[0] != '\0';
+}
+
+bool IsIniName(const ShortString& name) { return name.EndsWith(".ini") || name.EndsWith(".INI"); }
+
+}  // namespace
+
+void Patimp::ApplyConfigurationLine(ShortString line) {
+  size_t begin = 0;
+  size_t end = line.size();
+  while (begin < end && line.byte(begin) <= 32) ++begin;
+  while (end > begin && line.byte(end - 1) <= 32) --end;
+  line = line.Substr(begin, end - begin);
+  if (line.empty() || line[0] == ';') return;
+  size_t equals = line.Find('=');
+  if (equals == ShortString::npos) return;
+  // Neither key nor value is trimmed: "debug = 1" sets nothing.
+  std::string_view key = line.view().substr(0, equals);
+  ShortString value = line.Substr(equals + 1);
+  for (const Key& k : kKeys) {
+    if (key != k.name) continue;
+    switch (k.kind) {
+      case KeyKind::kText:
+        settings.*k.text = value;
+        break;
+      case KeyKind::kSwitch:
+        settings.*k.flag = SwitchValue(value);
+        break;
+      case KeyKind::kMilliseconds:
+      case KeyKind::kPositiveMilliseconds: {
+        int32_t number = 0;
+        if (!ConvertInteger(value, &number)) break;
+        if (k.kind == KeyKind::kPositiveMilliseconds && number < 0) break;
+        settings.*k.ms = number;
+        break;
+      }
+    }
+    return;
+  }
+}
+
+void Patimp::ReadConfiguration() {
+  for (const ShortString& argument : args_) {
+    if (IsIniName(argument)) state.configuration_file_name = argument;
+  }
+
+  TextReader reader(platform_.fs, TextKind::kLocal);
+  int error = reader.Open(state.configuration_file_name);
+  if (error == io::kFileNotFound && !HasDirectoryPart(state.configuration_file_name)) {
+    // A bare name is looked for in the current directory, then beside the program.
+    state.configuration_file_name.Prepend(state.program_directory);
+    if (reader.Open(state.configuration_file_name) == io::kOk) {
+      error = io::kOk;
+    } else {
+      error = io::kFileNotOpen;
+    }
+  }
+  if (error == io::kOk) {
+    ShortString line;
+    while (!reader.Eof()) {
+      reader.ReadLine(&line);
+      int read_error = reader.TakeError();
+      if (read_error != io::kOk) {
+        error = read_error;
+        break;
+      }
+      ApplyConfigurationLine(line);
+    }
+    if (error == io::kOk) error = reader.TakeError();
+    int close_error = reader.Close();
+    if (error == io::kOk) error = close_error;
+  }
+  if (error != io::kOk) {
+    ShowBanner();
+    FailureLine("Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
+                state.configuration_file_name + ".");
+    AbortImport(error);
+  }
+}

@@ -1,0 +1,170 @@
+// WaitForGdtFile: polls for the numbered GDT file, pauses before opening it, shows the moving
+// waiting display and lets the user give up with ESC.
+#include "console/program_end.h"
+#include "patimp/patimp.h"
+
+namespace {
+
+// The time a debug spinner shows one character. Also the longest single block of a debug
+// pause, so the spinner keeps turning without the loop ever spinning.
+constexpr uint32_t kSpinnerStepMs = 100;
+
+const char* DosErrorText(int error) {
+  switch (error) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 5: return "Access denied";
+    case 6: return "Invalid handle";
+    case 8: return "Not enough memory";
+    case 10: return "Invalid environment";
+    case 11: return "Invalid format";
+    case 18: return "No more files";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void Patimp::Pause(int32_t ms) {
+  const uint32_t duration = ms > 0 ? static_cast<uint32_t>(ms) : 0;
+  const uint32_t start = platform_.clock.Milliseconds();
+  unsigned spinner = 0;
+  for (;;) {
+    uint32_t elapsed = platform_.clock.Milliseconds() - start;
+    if (elapsed >= duration) break;
+    uint32_t left = duration - elapsed;
+    if (settings.debug) {
+      console.CarriageReturn();
+      console.Write(std::string_view(&"\\|/-"[spinner % 4], 1));
+      ++spinner;
+      if (left > kSpinnerStepMs) left = kSpinnerStepMs;
+    }
+    // Blocks until a key is waiting or the time is up; never spins.
+    if (console.WaitForKeyPressed(static_cast<int>(left))) break;
+  }
+  if (settings.debug) {
+    console.CarriageReturn();
+    console.ClearToEndOfLine();
+  }
+  if (console.KeyPressed()) state.last_key = console.ReadKey();
+}
+
+void Patimp::DrawWaitingDisplay() {
+  if (!settings.debug && !state.display_prepared) {
+    console.SetTitle(kWindowTitle);
+    if (settings.reducescreensize) {
+      if (settings.errorwaitingtime == 0) {
+        console.SetBufferSize(49, 4);
+      } else {
+        // Room below the display for the failure messages and the abort text.
+        console.SetBufferSize(70, 9);
+        console.WriteLine();
+        console.WriteLine();
+      }
+    }
+    console.WriteLine();
+    ShowConsoleWindow();
+    state.display_prepared = true;
+  }
+
+  int saved_column = 0, saved_row = 0;
+  if (settings.debug) {
+    saved_column = console.Column();
+    saved_row = console.Row();
+    console.GotoXY(1, 1);
+  }
+  auto draw = [this](int& offset, int& direction, std::string_view text) {
+    console.Write(ShortString(static_cast<size_t>(offset), ' '));
+    console.Write(text);
+    // At the right edge the console has wrapped to the next line by itself.
+    if (console.Column() == 1 || offset >= 120) {
+      direction = -1;
+    } else {
+      console.WriteLine();
+    }
+    offset += direction;
+    if (offset <= 0) direction = 1;
+  };
+  draw(state.offset1, state.direction1, " Warte auf GDT-Datei. ");
+  draw(state.offset2, state.direction2, " Programm kann mit ESC abgebrochen werden... ");
+  if (settings.debug) {
+    console.GotoXY(saved_column, saved_row);
+  } else {
+    console.GotoXY(1, console.Row() - 2);
+  }
+}
+
+void Patimp::WaitForGdtFile() {
+  state.gdt_base_name = settings.sourcedir + settings.infilename;
+  const ShortString pattern = state.gdt_base_name + ".*";
+  bool open = false;
+
+  while (!open && state.last_key != kEscape) {
+    if (settings.debug) {
+      console.WriteLine("Suche nach GDT-Quelldatei...");
+      console.WriteLine("<" + pattern + ">");
+      console.WriteLine(IntText(state.last_entry.attributes));
+      console.WriteLine(IntText(state.last_entry.packed_time));
+      console.WriteLine(IntText(state.last_entry.size));
+      console.WriteLine(state.last_entry.name);
+    }
+
+    // One search for the whole pattern first: in the usual pass nothing has arrived yet.
+    int error = platform_.fs.FindFirst(pattern, &state.last_entry);
+    if (error != io::kOk) {
+      if (settings.debug) {
+        console.Write("DOS error " + IntText(error) + ": ");
+        if (const char* text = DosErrorText(error)) console.WriteLine(text);
+      }
+    } else {
+      if (settings.debug) {
+        console.WriteLine("Mindestens eine Datei " + state.gdt_base_name + ".* ist vorhanden.");
+      }
+      while (!open && state.candidate_number <= 999) {
+        ShortString candidate =
+            state.gdt_base_name + "." + ZeroPadded(IntText(state.candidate_number), 3);
+        if (settings.debug) console.WriteLine("Suche " + candidate + "...");
+        // A lookup of exactly this name; no directory listing per candidate.
+        DirEntry entry;
+        if (platform_.fs.FindFirst(candidate, &entry) == io::kOk) {
+          if (settings.debug) {
+            console.WriteLine("Datei " + entry.name + " gefunden. Ich warte kurz, um");
+            console.WriteLine("sicherzustellen, da\xDF diese nicht mehr beschrieben wird.");
+          }
+          // The writer may still be busy with the file; this pause is the only protection.
+          Pause(settings.foundwaitingtime);
+          if (settings.debug) {
+            console.WriteLine("Versuche, die Datei " + candidate + " zu \xF6" "ffnen...");
+          }
+          if (gdt_.Open(candidate) == io::kOk) {
+            state.gdt_file_name = candidate;
+            open = true;
+            break;
+          }
+        }
+        ++state.candidate_number;
+      }
+      if (!open) state.candidate_number = 0;
+    }
+
+    if (!open) {
+      // The drawing counts into the pause: it is measured from before the drawing.
+      const uint32_t start = platform_.clock.Milliseconds();
+      if (settings.debug || settings.displaywaitingmessage) DrawWaitingDisplay();
+      uint32_t spent = platform_.clock.Milliseconds() - start;
+      int32_t rest = settings.waitingtime;
+      if (rest > 0) rest = spent >= static_cast<uint32_t>(rest) ? 0 : rest - static_cast<int32_t>(spent);
+      Pause(rest);
+    }
+  }
+
+  if (state.last_key == kEscape) AbortImport(98);
+
+  if (settings.debug) {
+    console.WriteLine("Datei kann gelesen werden.");
+    console.Write("Bitte dr\xFC" "cken Sie eine Taste...");
+    state.last_key = console.ReadKey();
+    console.WriteLine();
+    console.WriteLine();
+  }
+}

@@ -1,0 +1,100 @@
+// The console window of patimp: banner, help, confirmation and the common abort.
+#include <cstring>
+
+#include "console/program_end.h"
+#include "patimp/patimp.h"
+
+void Patimp::ShowHelp() {
+  // The configuration is not read yet: errorwaitingtime has its default, so the banner shows.
+  ShowBanner();
+  static constexpr const char* kHelp[] = {
+      "patimp ist ein Konvertierungsprogramm, welches Dateien, die von einem",
+      "Praxis-Management-Program im GDT-Format bereitgestellt wurden, in ein f\xFCr",
+      "Frabina for Windows lesbares Format umsetzt.",
+      "",
+      "Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid",
+      "",
+      "Das Programm wird in Frabina's Konfigurationsdatei eingetragen und",
+      "durchsucht dann das angegebene Quelldirectory nach eingegangenen GDT-Dateien",
+      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4" "chste Untersuchung angefordert",
+      "wurde. Frabina \xFC" "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
+      "Weitere Informationen hierzu sind in der on-line-Hilfe von Frabina enthalten.",
+      "",
+      "Wenn keine Konfigurationsdatei angegeben wird, wird patimp.ini",
+      "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
+      "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
+      "",
+      "Weitere Informationen zu Frabina for Windows: https://frabina.example.org/",
+  };
+  for (const char* line : kHelp) console.WriteLine(line);
+}
+
+void Patimp::ShowBanner() {
+  if (settings.errorwaitingtime == 0 && !settings.debug) return;
+  console.WriteLine("patimp for Windows");
+  console.WriteLine("Version 0.3");
+  console.WriteLine();
+  ShowConsoleWindow();
+}
+
+void Patimp::ShowConsoleWindow() { console.ShowCentred(); }
+
+void Patimp::PressKeyToContinue() {
+  console.WriteLine();
+  console.WriteLine("Bitte dr\xFC" "cken Sie eine Taste, um fortzufahren...");
+  console.DiscardKeys();
+  state.last_key = console.ReadKey();
+}
+
+void Patimp::FailureLine(std::string_view text) {
+  if (settings.errorwaitingtime != 0) console.WriteLine(text);
+}
+
+void Patimp::AskForConfirmation() {
+  console.ClearScreen();
+  ShowConsoleWindow();
+  console.WriteLine("Anzeige der eingelesenen Daten:");
+  console.WriteLine();
+  for (int i = 0; i < CapturedFields::kCount; ++i) {
+    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " +
+                      state.fields.values[i]);
+  }
+  console.WriteLine();
+  console.Write("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) ");
+  static constexpr const char* kAnswers = "yYjJnNtTfF";
+  int key;
+  do {
+    key = console.ReadKey();
+  } while (key <= 0 || key > 255 || std::strchr(kAnswers, key) == nullptr);
+  state.last_key = key;
+  console.WriteLine(ShortString(1, static_cast<char>(key)));
+}
+
+void Patimp::AbortImport(int code) {
+  const int32_t wait = settings.errorwaitingtime;
+  if (wait != 0) {
+    ShowConsoleWindow();
+    console.WriteLine();
+    console.WriteLine("GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber");
+    console.WriteLine("informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.");
+    console.WriteLine();
+    console.DiscardKeys();
+    if (wait > 0) {
+      console.Write("Dieses Fenster schlie\xDFt sich nach " + IntText(wait / 1000) +
+                    " Sekunden oder auf Tastendruck.");
+      const uint32_t start = platform_.clock.Milliseconds();
+      for (;;) {
+        uint32_t elapsed = platform_.clock.Milliseconds() - start;
+        if (elapsed >= static_cast<uint32_t>(wait)) break;
+        if (console.WaitForKeyPressed(static_cast<int>(static_cast<uint32_t>(wait) - elapsed))) {
+          console.ReadKey();
+          break;
+        }
+      }
+    } else {
+      console.Write("Bitte dr\xFC" "cken Sie eine Taste...");
+      console.ReadKey();
+    }
+  }
+  EndProgram(code, true);
+}
