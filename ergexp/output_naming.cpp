@@ -93,10 +93,10 @@ void Ergexp::PublishOutFile() {
 void Ergexp::RefuseFullSeries() {
   Banner();
   console_.WriteLine(("Fehler: F\xFCr den Basisnamen " + settings_.outfilename +
-                      " ist keine Dateinummer mehr frei,")
+                      " ist keine Dateinummer mehr frei.")
                          .view());
-  console_.WriteLine(("die Datei " + OutFileName(settings_, kHighestOutputNumber) +
-                      " ist bereits vorhanden. Es wurde keine Datei geschrieben.")
+  console_.WriteLine(("Die Datei " + OutFileName(settings_, kHighestOutputNumber) +
+                      " ist schon vorhanden; es wurde nichts geschrieben.")
                          .view());
   console_.WriteLine("Programm abgebrochen.");
   EndProgram(ergexp_exit::kOutputNumbersUsedUp);
