@@ -133,6 +133,8 @@ class FakeTerminal : public Terminal {
   // Terminal.
   bool IsInteractive() override { return interactive; }
   bool interactive = false;
+  bool InputIsInteractive() override { return interactive_input; }
+  bool interactive_input = false;
   void Write(std::string_view text) override;
   void NewLine() override;
   void Wrap() override;
