@@ -96,7 +96,7 @@ void Ergexp::Help() {
       "Patientenbefragung aufgerufen werden. Weitere Informationen hierzu sind",
       "in der on-line-Hilfe von Frabina for Windows enthalten.",
       "",
-      "Weitere Informationen zu Frabina for Windows: https://www.velmar.example/frabina",
+      "Weitere Informationen zu Frabina for Windows: https://www.velmar.example",
   };
   for (const char* line : kLines) console_.WriteLine(line);
 }
