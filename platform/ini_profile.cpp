@@ -1,5 +1,7 @@
 #include "platform/ini_profile.h"
 
+#include <string>
+
 #include "platform/text_file.h"
 
 namespace {
@@ -36,10 +38,11 @@ ShortString LookupProfileString(FileSystem& fs, std::string_view file, std::stri
   std::string_view wanted_section = TrimBlanks(section);
   std::string_view wanted_key = TrimBlanks(key);
   bool in_section = false;
-  ShortString line;
+  // Lines are read whole: a value may be as long as the buffer however long its key is.
+  std::string line;
   while (!reader.Eof()) {
     reader.ReadLine(&line);
-    std::string_view text = TrimBlanks(line.view());
+    std::string_view text = TrimBlanks(line);
     if (text.empty() || text[0] == ';') continue;
     if (text[0] == '[') {
       size_t close = text.find(']');

@@ -102,8 +102,22 @@ bool TextReader::Fill() {
   return true;
 }
 
-void TextReader::ReadLine(ShortString* line) {
-  line->Clear();
+void TextReader::ReadLine(ShortString* line) { ReadLineInto(line); }
+
+void TextReader::ReadLine(std::string* line) { ReadLineInto(line); }
+
+namespace {
+
+void AppendBytes(ShortString* line, std::string_view bytes) { line->Append(bytes); }
+void AppendBytes(std::string* line, std::string_view bytes) { line->append(bytes); }
+void ClearLine(ShortString* line) { line->Clear(); }
+void ClearLine(std::string* line) { line->clear(); }
+
+}  // namespace
+
+template <typename Line>
+void TextReader::ReadLineInto(Line* line) {
+  ClearLine(line);
   if (!file_) {
     if (error_ == 0) error_ = io::kFileNotOpen;
     return;
@@ -111,7 +125,7 @@ void TextReader::ReadLine(ShortString* line) {
   const bool lf_ends_line = kind_ == TextKind::kLocal;
   for (;;) {
     if (pos_ == end_ && !Fill()) {
-      if (failed_) line->Clear();
+      if (failed_) ClearLine(line);
       return;
     }
     const char* data = buffer_.get();
@@ -121,7 +135,7 @@ void TextReader::ReadLine(ShortString* line) {
       if (c == '\r' || c == kEndOfFile || (c == '\n' && lf_ends_line)) break;
       ++pos_;
     }
-    line->Append(std::string_view(data + start, pos_ - start));
+    AppendBytes(line, std::string_view(data + start, pos_ - start));
     if (pos_ == end_) continue;
     char c = data[pos_];
     if (c == kEndOfFile) return;  // stays unread: the file ends here
@@ -129,7 +143,7 @@ void TextReader::ReadLine(ShortString* line) {
     if (c == '\r') {
       // The LF of a CR LF may be the first byte of the next buffer.
       if (pos_ == end_ && !Fill()) {
-        if (failed_) line->Clear();
+        if (failed_) ClearLine(line);
         return;
       }
       if (buffer_[pos_] == '\n') ++pos_;

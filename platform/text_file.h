@@ -28,12 +28,17 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // Opens `path` for reading, closing a file opened before. Returns 0 or the error number.
+  // A local file is read whole here (up to 4 MiB; the rest is ignored) to learn its encoding,
+  // so a read error shows at the first ReadLine/Eof/TakeError after the open.
   int Open(std::string_view path);
   bool is_open() const;
 
   // Reads the next line into `*line`. At the end of the file, and once a read has failed,
   // every call yields an empty line.
   void ReadLine(ShortString* line);
+  // The same, without the cut at 255 bytes (for the INI lookup, whose values may be longer
+  // than what is left of a cut line after the key).
+  void ReadLine(std::string* line);
   // True at the physical end, at a byte 26, and after a failed read.
   bool Eof();
   // The first error since the last call (0 when none), as the classic IOResult: reading it
@@ -46,6 +51,8 @@ class TextReader {
  private:
   bool Fill();
   void Fail(int error);
+  template <typename Line>
+  void ReadLineInto(Line* line);
   void LoadLocalText();
 
   FileSystem& fs_;

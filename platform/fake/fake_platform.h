@@ -40,6 +40,9 @@ class FakeFileSystem : public FileSystem {
   // Makes every call of `op` on `path` fail with `error`.
   void FailPath(FakeOp op, std::string_view path, int error);
   // Makes the `k`-th call (counting from 1 over all kinds, or over `op` only) fail with `error`.
+  // Every FileSystem call and every Read, Write and Close of a fake file counts (a call on a
+  // closed file, which gives 103, does not). A failed call has no effect, except that a failed
+  // Close still closes the file, as close(2) does.
   void FailCall(int k, int error);
   void FailCall(FakeOp op, int k, int error);
   // The number of calls made so far (all kinds; or of one kind).
@@ -125,8 +128,9 @@ class FakeTerminal : public Terminal {
   int clear_screens = 0;
   // Cursor moves as (column, row), in order.
   std::vector<std::pair<int, int>> moves;
-  // Each WaitForKey call without a key advances the clock by its timeout; this is called
-  // after that with the clock's new value (to let files appear while a program waits).
+  // Each WaitForKey call without a key advances the clock by its timeout (at least 1 ms); this
+  // is called after that with the clock's new value (to let files appear while a program
+  // waits). A key it queues is the result of that wait.
   std::function<void(uint32_t now_ms)> on_wait;
   int waits = 0;
 

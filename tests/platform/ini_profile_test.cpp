@@ -28,6 +28,7 @@ TEST(ProfileTest, Lookup) {
              "quoted=\"q\"\r\n"
              "noequals\r\n"
              "long=" + std::string(260, 'L') + "\r\n"
+             "errfilenamesusedup = " + std::string(300, 'E') + "\r\n"
              "\r\n"
              "[Third]\r\n"
              "x=3\r\n"
@@ -54,10 +55,11 @@ TEST(ProfileTest, Lookup) {
       {"FrabwinMessages", "missing", "def", 254, "def"},
       {"FrabwinMessages", "x", "def", 254, "def"},
       {"FrabwinMessages", "late", "def", 254, "def"},
-      // The line is cut at 255 bytes before it is looked at: 250 bytes of value are left.
-      {"FrabwinMessages", "long", "def", 1000, std::string(250, 'L')},
-      {"FrabwinMessages", "long", "def", 254, std::string(250, 'L')},
+      // Lines are not cut at 255 bytes: the buffer alone limits the value.
+      {"FrabwinMessages", "long", "def", 1000, std::string(255, 'L')},
+      {"FrabwinMessages", "long", "def", 254, std::string(253, 'L')},
       {"FrabwinMessages", "long", "def", 11, std::string(10, 'L')},
+      {"FrabwinMessages", "errfilenamesusedup", "def", 254, std::string(253, 'E')},
       {"FrabwinMessages", "programhalted", "def", 2, "A"},
       {"FrabwinMessages", "programhalted", "def", 1, ""},
       {"FrabwinMessages", "programhalted", "def", 0, ""},

@@ -119,6 +119,29 @@ TEST(TextReaderTest, CrLfSplitAcrossTheBuffer) {
   }
 }
 
+TEST(TextReaderTest, WholeLinesWithoutTheCut) {
+  for (size_t chunk : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(chunk);
+    FakeFileSystem fs;
+    fs.read_chunk = chunk;
+    std::string long_line(300, 'x');
+    fs.AddFile("in.ini", long_line + "\r\nb\nc\r\x1a" "d\r\n");
+    TextReader reader(fs, TextKind::kLocal);
+    ASSERT_EQ(reader.Open("in.ini"), 0);
+    Lines lines;
+    std::string line;
+    while (!reader.Eof()) {
+      reader.ReadLine(&line);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (Lines{long_line, "b", "c"}));
+    line = "junk";
+    reader.ReadLine(&line);
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(reader.TakeError(), 0);
+  }
+}
+
 TEST(TextReaderTest, EofLikeTextFiles) {
   FakeFileSystem fs;
   fs.AddFile("a", "abc\r\n");
