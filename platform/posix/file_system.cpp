@@ -222,12 +222,8 @@ class PosixFileSystem : public FileSystem {
       return io::kOk;
     }
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) {
-      // The directory itself is missing or unusable: its name stands for the pattern's.
-      int error = errno;
-      return error == ENOENT ? io::kPathNotFound
-                             : ClassicError(error, Failing::kOpenCreateCloseDelete, pattern);
-    }
+    // A missing directory is the missing directory part of the pattern: 3.
+    if (dir == nullptr) return ClassicError(errno, Failing::kOpenCreateCloseDelete, pattern);
     int result = io::kFileNotFound;
     while (dirent* item = readdir(dir)) {
       std::string_view item_name = item->d_name;
@@ -281,11 +277,8 @@ class PosixFileSystem : public FileSystem {
     do {
       fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      // A FIFO without reader refuses a non-blocking open for writing; nothing to write to.
-      if (errno == ENXIO) return io::kAccessDenied;
-      return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
-    }
+    // (A FIFO without reader refuses a non-blocking open for writing with ENXIO: access denied.)
+    if (fd < 0) return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
       close(fd);
