@@ -14,8 +14,9 @@
 //                        equal those of --expect PATH (at most --timeout MS, default 10000)
 //
 // Prints one line of key=value pairs:
-//   wall_us cpu_us user_us sys_us maxrss_kib status [react_us exit_us]
-// status is the exit code, or "sig" and the signal number. react_us is the time from the
+//   wall_us cpu_us user_us sys_us maxrss_kib status [sched_cpu_us] [react_us exit_us]
+// status is the exit code, or "sig" and the signal number. With --kill-after, sched_cpu_us is
+// the command's time on a processor as the scheduler counts it, read just before the kill. react_us is the time from the
 // arrival to the moment the watched file was complete (-1 when it never was), exit_us the time
 // from the arrival to the command's exit.
 #include <fcntl.h>
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   if (stdin_idle) close(idle_pipe[0]);  // the write end stays open until the end
 
   int64_t arrived = 0, reacted = -1;
+  long long sched_ns = -1;
   if (arrival) {
     SleepUntilUs(start + after_ms * 1000);
     if (rename(arrive_src.c_str(), arrive_dest.c_str()) != 0) Fail("rename");
@@ -162,12 +164,18 @@ int main(int argc, char** argv) {
       siginfo_t info{};
       if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
         break;  // ended without it
-      SleepUntilUs(NowUs() + 100);
+      SleepUntilUs(NowUs() + 250);
     }
     if (reacted < 0 && ReadAll(watch_path, &content) && content == expected) reacted = NowUs();
     if (reacted < 0) kill(pid, SIGKILL);
   } else if (kill_after_ms >= 0) {
     SleepUntilUs(start + kill_after_ms * 1000);
+    // The scheduler's own count of time on a processor, in nanoseconds: exact, where the
+    // rusage times of a kernel with tick-based accounting are samples of whole ticks.
+    std::string schedstat;
+    if (ReadAll("/proc/" + std::to_string(pid) + "/schedstat", &schedstat)) {
+      sched_ns = std::atoll(schedstat.c_str());
+    }
     kill(pid, SIGKILL);
   }
 
@@ -186,6 +194,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(Us(usage.ru_utime) + Us(usage.ru_stime)),
               static_cast<long long>(Us(usage.ru_utime)), static_cast<long long>(Us(usage.ru_stime)),
               usage.ru_maxrss, status_text.c_str());
+  if (sched_ns >= 0) std::printf(" sched_cpu_us=%lld", sched_ns / 1000);
   if (arrival) {
     std::printf(" react_us=%lld exit_us=%lld",
                 static_cast<long long>(reacted < 0 ? -1 : reacted - arrived),
