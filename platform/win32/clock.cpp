@@ -1,0 +1,27 @@
+#include <windows.h>
+
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+class Win32Clock : public Clock {
+ public:
+  // GetTickCount: milliseconds since the system started, wrapping after 49.7 days as the
+  // unsigned counter does.
+  uint32_t Milliseconds() override { return GetTickCount(); }
+
+  SystemDate Today() override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SystemDate date;
+    date.day = now.wDay;
+    date.month = now.wMonth;
+    date.year = now.wYear;
+    date.weekday = now.wDayOfWeek;  // 0 = Sunday, as the system counts
+    return date;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> NewWin32Clock() { return std::make_unique<Win32Clock>(); }

@@ -1,0 +1,191 @@
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/win32/classic_error.h"
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+// Read-only, hidden, system, volume, directory, archive: the attribute byte of a DOS entry.
+constexpr DWORD kDosAttributes = 0x3F;
+
+// A NUL-terminated copy for the API.
+std::string CString(std::string_view text) { return std::string(text); }
+
+class Win32File : public File {
+ public:
+  explicit Win32File(HANDLE handle) : handle_(handle) {}
+  ~Win32File() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Win32File(const Win32File&) = delete;
+  Win32File& operator=(const Win32File&) = delete;
+
+  int Read(char* buffer, size_t n, size_t* got) override {
+    *got = 0;
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    DWORD want = n > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n);
+    DWORD read = 0;
+    if (!ReadFile(handle_, buffer, want, &read, nullptr)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return io::kOk;
+      return ClassicError(error, IoStep::kRead);
+    }
+    *got = read;
+    return io::kOk;
+  }
+
+  int Write(const char* data, size_t n) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    while (n > 0) {
+      DWORD want = n > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n);
+      DWORD written = 0;
+      if (!WriteFile(handle_, data, want, &written, nullptr)) {
+        return ClassicError(GetLastError(), IoStep::kWrite);
+      }
+      // A write that takes less than it was given has run out of room.
+      if (written == 0) return io::kDiskWriteError;
+      data += written;
+      n -= written;
+    }
+    return io::kOk;
+  }
+
+  int Close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(handle)) return ClassicError(GetLastError(), IoStep::kOther);
+    return io::kOk;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+int Open(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+         std::unique_ptr<File>* file) {
+  file->reset();
+  std::string name = CString(path);
+  HANDLE handle =
+      CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  *file = std::make_unique<Win32File>(handle);
+  return io::kOk;
+}
+
+// DOS-style packed local date (high word) and time (low word) of a file time.
+uint32_t PackedTime(const FILETIME& utc) {
+  FILETIME local;
+  WORD date = 0, time = 0;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) {
+    return 0;
+  }
+  return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+bool IsDotEntry(const char* name) {
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// `directory` ends in a directory end or is empty (the current directory).
+bool IsExistingDirectory(const std::string& directory) {
+  std::string name = directory.empty() ? std::string(".") : directory + ".";
+  DWORD attributes = GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Paths are ANSI (the process code page, 1252 on the practices' systems) and go to the system
+// as they are: "\" and "/" both separate, drive letters and UNC names work, names compare
+// without regard to letter case, as the file system does.
+class Win32FileSystem : public FileSystem {
+ public:
+  int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
+    // Others may read beside us, but a file still held open for writing (a GDT file that the
+    // practice system is writing) does not open until its writer has closed it.
+    return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
+  }
+
+  int Create(std::string_view path, std::unique_ptr<File>* file) override {
+    return Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
+  }
+
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+    file->reset();
+    // CREATE_NEW fails on any existing name; the look first also turns away a reparse point
+    // (a symbolic link or junction, dangling or not), which is never followed.
+    std::string name = CString(path);
+    if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) return io::kAccessDenied;
+    return Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file);
+  }
+
+  int RenameNoReplace(std::string_view from, std::string_view to) override {
+    std::string source = CString(from), target = CString(to);
+    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail.
+    if (!MoveFileExA(source.c_str(), target.c_str(), 0)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    return io::kOk;
+  }
+
+  int Delete(std::string_view path) override {
+    std::string name = CString(path);
+    if (!DeleteFileA(name.c_str())) return ClassicError(GetLastError(), IoStep::kOther);
+    return io::kOk;
+  }
+
+  int MakeDirectory(std::string_view path) override {
+    std::string name = CString(path);
+    if (!CreateDirectoryA(name.c_str(), nullptr)) return ClassicError(GetLastError(), IoStep::kOther);
+    return io::kOk;
+  }
+
+  int FindFirst(std::string_view pattern, DirEntry* entry) override {
+    size_t end = pattern.find_last_of("\\/:");
+    std::string directory(end == std::string_view::npos ? std::string_view()
+                                                        : pattern.substr(0, end + 1));
+    std::string_view name = end == std::string_view::npos ? pattern : pattern.substr(end + 1);
+    // The directory's own entries "." and ".." are no names of anything in it.
+    if (name.empty() || name == "." || name == "..") {
+      return IsExistingDirectory(directory) ? io::kFileNotFound : io::kPathNotFound;
+    }
+    std::string text = CString(pattern);
+    WIN32_FIND_DATAA found;
+    // FindFirstFile reports entries of every attribute: hidden, system, directories. A name
+    // without wildcards is a single lookup.
+    HANDLE search = FindFirstFileA(text.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    bool more = true;
+    while (more && IsDotEntry(found.cFileName)) more = FindNextFileA(search, &found) != 0;
+    FindClose(search);
+    if (!more) return io::kFileNotFound;
+    entry->name = found.cFileName;
+    entry->attributes = static_cast<uint8_t>(found.dwFileAttributes & kDosAttributes);
+    entry->packed_time = PackedTime(found.ftLastWriteTime);
+    entry->size = (static_cast<int64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    return io::kOk;
+  }
+
+  ShortString CurrentDirectory() override {
+    char buffer[MAX_PATH + 1];
+    DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+    if (n == 0 || n >= sizeof buffer) return ShortString();
+    return ShortString(std::string_view(buffer, n));
+  }
+
+  ShortString FullPath(std::string_view path) override {
+    std::string name = CString(path);
+    char buffer[MAX_PATH + 1];
+    DWORD n = GetFullPathNameA(name.c_str(), sizeof buffer, buffer, nullptr);
+    if (n == 0 || n >= sizeof buffer) return ShortString(path);
+    CharUpperBuffA(buffer, n);
+    return ShortString(std::string_view(buffer, n));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> NewWin32FileSystem() { return std::make_unique<Win32FileSystem>(); }

@@ -1,0 +1,10 @@
+#include "platform/win32/win32_platform.h"
+
+Win32Platform::Win32Platform()
+    : fs_(NewWin32FileSystem()),
+      terminal_(NewWin32Terminal()),
+      clock_(NewWin32Clock()),
+      env_(NewWin32Environment()),
+      platform_{*fs_, *terminal_, *clock_, *env_} {}
+
+Win32Platform::~Win32Platform() = default;

@@ -1,0 +1,51 @@
+// The platform for Windows, through the Win32 API.
+//
+// main() makes one Win32Platform and hands platform() to the program's Run(). Its destructor
+// ends the console: held-back output is shown, buffered output written, the console input mode
+// restored, and after a plain end a console window of the program's own stays open with the
+// title "(Inactive <title>)" until the user closes it. No Windows header is included here.
+#ifndef PLATFORM_WIN32_WIN32_PLATFORM_H_
+#define PLATFORM_WIN32_WIN32_PLATFORM_H_
+
+#include <memory>
+
+#include "platform/platform.h"
+
+// Each service on its own, for tests that need just one of them.
+std::unique_ptr<FileSystem> NewWin32FileSystem();
+std::unique_ptr<Clock> NewWin32Clock();
+// Takes over the console for the program's run.
+//
+// With standard output and input redirected (pipes, files, as under CTest) it behaves as the
+// POSIX terminal does on pipes: output is UTF-8 with "\n" line ends and only "\r" for a
+// carriage return, each input byte is one key, and once the input has ended WaitForKey
+// returns Terminal::kInputEnded after waiting out its timeout, on every call.
+//
+// With a console: text goes through the wide console API from Windows-1252, keys come from
+// the console's input records, the break check is a console control handler (Ctrl+C and
+// Ctrl+Break end with 255 when on; off, Ctrl+C is the key 3), and closing the window ends with
+// 255. The screen buffer is resized only on a console that is the program's alone. A console
+// window of the program's own that the system showed at start is hidden at once and appears
+// with the first output or key read, at the origin and size set by then (out of sight at an
+// origin beyond (-1000, -1000)); ShowCentred() centres it on the work area.
+std::unique_ptr<Terminal> NewWin32Terminal();
+std::unique_ptr<Environment> NewWin32Environment();
+
+class Win32Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform();
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  Platform& platform() { return platform_; }
+
+ private:
+  std::unique_ptr<FileSystem> fs_;
+  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Environment> env_;
+  Platform platform_;
+};
+
+#endif  // PLATFORM_WIN32_WIN32_PLATFORM_H_
