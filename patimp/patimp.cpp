@@ -63,6 +63,9 @@ Patimp::Patimp(const std::vector<std::string>& args, Platform& platform)
       pid_(platform.fs) {
   if (!args.empty()) program_argument_ = ShortString(args[0]);
   for (size_t i = 1; i < args.size(); ++i) args_.push_back(ShortString(args[i]));
+  ShortString directory, name, extension;
+  SplitPath(platform_.env.ProgramPath(program_argument_), &directory, &name, &extension);
+  state.program_directory = directory;
 }
 
 // An argument names the target file only with exactly these two endings.
@@ -78,10 +81,6 @@ void Patimp::Main() {
 
   // Out of sight until ShowConsoleWindow: a run without messages shows no window at all.
   console.SetOrigin(-2000, -2000);
-
-  ShortString directory, name, extension;
-  SplitPath(platform_.env.ProgramPath(program_argument_), &directory, &name, &extension);
-  state.program_directory = directory;
 
   ReadConfiguration();
   console.SetBreakCheck(false);

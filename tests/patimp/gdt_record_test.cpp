@@ -1,0 +1,300 @@
+// Reading and checking the GDT record: the seven checks in their order with their messages
+// and codes, malformed lines, recoding, and the failures of reading, closing and deleting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patimp_test_support.h"
+
+namespace {
+
+using patimp_test::AbortScreen;
+using patimp_test::FieldLine;
+using patimp_test::Fields;
+using patimp_test::GoodFields;
+using patimp_test::kGdtPath;
+using patimp_test::kPidAbort;
+using patimp_test::kPidHead;
+using patimp_test::PatimpRig;
+using patimp_test::Record;
+using patimp_test::With;
+
+const std::string kShowFailures = "errorwaitingtime=2000\r\nfoundwaitingtime=0\r\n";
+
+TEST(GdtRecordTest, ChecksInOrderWithTheirMessages) {
+  struct Row {
+    const char* name;
+    std::string ini;  // after kShowFailures
+    std::string gdt;
+    int code;
+    std::vector<std::string> message;
+  };
+  const Fields good = GoodFields();
+  const Row rows[] = {
+      {"second record type", "", Record(good) + Record(good), 99,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt mehrere GDT-S\xE4tze.",
+        "patimp kann jedoch nur einen Satz pro Datei verarbeiten"}},
+      {"no record type", "", Record(With(good, "8000", nullptr)), 97,
+       {"Fehler: Die Datei VIREDUZE.000", "entspricht nicht dem erwarteten Format."}},
+      {"empty file", "", "", 97,
+       {"Fehler: Die Datei VIREDUZE.000", "entspricht nicht dem erwarteten Format."}},
+      {"record type not in the list", "", Record(With(good, "8000", "6310")), 96,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt den GDT-Satztyp 6310,",
+        "Erwartet wird jedoch einer der GDT-Satztypen 6301,6302."}},
+      {"record type not the one expected", "expectfield8000satzidentifikation=6301\r\n",
+       Record(good), 96,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt den GDT-Satztyp 6302,",
+        "Erwartet wird jedoch der GDT-Satztyp 6301."}},
+      {"sender", "", Record(With(good, "8316", "OTHER")), 95,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation OTHER,",
+        "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
+      {"sender missing", "", Record(With(good, "8316", nullptr)), 95,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation ,",
+        "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
+      {"sender differs in case only", "", Record(With(good, "8316", "zava_vod")), 95,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation zava_vod,",
+        "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
+      {"receiver", "", Record(With(good, "8315", "Other")), 94,
+       {"Fehler: Die Datei VIREDUZE.000",
+        "enth\xE4lt die GDT-Empf\xE4nger-Identifikation Other,",
+        "Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation Kondiskp."}},
+      {"device and method in 6302", "", Record(With(good, "8402", "EKG01")), 93,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt das spezifische Kennfeld EKG01,",
+        "Erwartet wird jedoch das spezifische Kennfeld ALLG00."}},
+      {"record length not a number", "", Record(With(good, "8100", "00x14")), 92,
+       {"Fehler: Die angegebene Satzl\xE4nge, 00x14, kann nicht ausgewertet werden."}},
+      {"record length missing", "", Record(With(good, "8100", nullptr)), 92,
+       {"Fehler: Die angegebene Satzl\xE4nge, , kann nicht ausgewertet werden."}},
+      {"record length wrong", "", Record(With(good, "8100", "00100")), 91,
+       {"Fehler: Die angegebene Satzl\xE4nge, 00100, entspricht nicht",
+        "der Menge verarbeiteter Bytes aus der Datei, 134."}},
+      // The first failed check is the one reported.
+      {"type and sender wrong", "",
+       Record(With(With(good, "8000", "6310"), "8316", "OTHER")), 96,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt den GDT-Satztyp 6310,",
+        "Erwartet wird jedoch einer der GDT-Satztypen 6301,6302."}},
+      {"sender and receiver wrong", "",
+       Record(With(With(good, "8315", "Other"), "8316", "OTHER")), 95,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation OTHER,",
+        "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
+      {"receiver and method wrong, length wrong", "",
+       Record(With(With(With(good, "8315", "Other"), "8402", "X"), "8100", "1")), 94,
+       {"Fehler: Die Datei VIREDUZE.000",
+        "enth\xE4lt die GDT-Empf\xE4nger-Identifikation Other,",
+        "Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation Kondiskp."}},
+      {"method and length wrong", "", Record(With(With(good, "8402", "X"), "8100", "1")), 93,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt das spezifische Kennfeld X,",
+        "Erwartet wird jedoch das spezifische Kennfeld ALLG00."}},
+      // The second record type is found while reading, before any check.
+      {"two records, the first without sender", "",
+       Record(With(good, "8316", nullptr)) + Record(good), 99,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt mehrere GDT-S\xE4tze.",
+        "patimp kann jedoch nur einen Satz pro Datei verarbeiten"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(kShowFailures + row.ini, &row.gdt);
+    EXPECT_EQ(rig.Run(), row.code);
+    EXPECT_TRUE(rig.Shows(AbortScreen(row.message, "2")));
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    // The GDT file stays where it is.
+    EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+    EXPECT_TRUE(rig.fake.terminal.closed);
+  }
+}
+
+TEST(GdtRecordTest, AcceptedRecords) {
+  const Fields good = GoodFields();
+  struct Row {
+    const char* name;
+    std::string ini;
+    std::string gdt;
+  };
+  const Row rows[] = {
+      {"defaults", "", Record(good)},
+      {"a prefix of a list element", "expectfield8000satzidentifikation=6301,6302\r\n",
+       Record(With(good, "8000", "630"))},
+      {"type check off", "expectfield8000satzidentifikation=\r\n",
+       Record(With(good, "8000", "9999"))},
+      {"sender check off", "expectfield8316gdtidsender=\r\n", Record(With(good, "8316", nullptr))},
+      {"receiver check off", "expectfield8315gdtidreceiver=\r\n",
+       Record(With(good, "8315", "anything"))},
+      {"8402 is not checked in 6301", "", Record(With(With(good, "8000", "6301"), "8402", "X"))},
+      {"method check off", "expectfield8402devicemethod=\r\n", Record(With(good, "8402", "X"))},
+      {"unknown identifiers are counted", "", Record(With(good, "9999", "whatever"))},
+      {"empty lines are skipped, not counted", "", "\r\n" + Record(good) + "\r\n\r\n"},
+      {"a Ctrl+Z ends the file", "", Record(good) + "\x1a" "0138000630\r\n"},
+      {"last line without its line end", "",
+       Record(good).substr(0, Record(good).size() - 2)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(kShowFailures + row.ini, &row.gdt);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.Pid(), kPidHead + "group/pid: 4711\r\nname:  Anna Muster\r\n"
+                                    "date of birth: 05.03.1961\r\n");
+    EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+    EXPECT_EQ(rig.fake.fs.open_files(), 0);
+  }
+}
+
+TEST(GdtRecordTest, MalformedLinesAreReportedAndSkipped) {
+  const Fields good = GoodFields();
+  struct Row {
+    const char* name;
+    std::string line;  // put after the record's last line
+    std::vector<std::string> message;
+  };
+  const Row rows[] = {
+      {"stated length too small", "0123000Meier\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:",
+        "0123000Meier"}},
+      {"stated length not a number", "0x73000Meier\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:",
+        "0x73000Meier"}},
+      {"line shorter than the length digits", "1\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:", "1"}},
+      {"identifier not a number", "01400x1Meier\r\n",
+       {"Fehler: kein g\xFCltiger Feldtyp angegeben:", "01400x1Meier"}},
+      {"identifier zero", "0140000Meier\r\n",
+       {"Fehler: kein g\xFCltiger Feldtyp angegeben:", "0140000Meier"}},
+      // An LF alone does not end a line: the two lines are one, and its length is wrong.
+      {"LF line end", "0133101Abc\n0133102Def\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:",
+        "0133101Abc", "0133102Def"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string gdt = Record(good) + row.line;
+    PatimpRig rig("errorwaitingtime=0\r\nfoundwaitingtime=0\r\n", &gdt);
+    // The record itself is right: the skipped line is not counted, so it is accepted.
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_TRUE(rig.Shows(row.message)) << rig.fake.terminal.output;
+  }
+
+  // Inside a record the skipped line makes the record length fail (whatever errorwaitingtime
+  // says, the line's own message is shown). The writer counted it: 13+14+17+17+15+14 = 90.
+  std::string gdt = Record({{"8000", "6302"}, {"8100", "00090"}, {"8315", "Kondiskp"},
+                            {"8316", "ZAVA_VOD"}, {"8402", "ALLG00"}}) +
+                    "0123000Meier\r\n";
+  PatimpRig rig("errorwaitingtime=0\r\nfoundwaitingtime=0\r\n", &gdt);
+  EXPECT_EQ(rig.Run(), 91);
+  EXPECT_EQ(rig.Lines(), (std::vector<std::string>{
+                             "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+                             "berein:",
+                             "0123000Meier"}));
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+}
+
+TEST(GdtRecordTest, CapturedFieldsAndRecoding) {
+  struct Row {
+    const char* name;
+    std::string ini;
+    std::string content;   // of field 3101, as in the file
+    std::string captured;  // as it reaches the .pid file
+  };
+  const Row rows[] = {
+      {"CP437 u umlaut", "", "M\x81ller", "M\xFCller"},
+      {"CP437 sharp s and capitals", "", "\x8E\x99\x9A\xE1", "\xC4\xD6\xDC\xDF"},
+      {"box drawing and others", "", "\xB3\xC4\xED\xF9\xFE\x9F\xE6\xB0", "\x7C\xAD\xF8\xB7\xFE\x80\x80\x80"},
+      {"tab becomes 128", "", "A\tB", "A\x80" "B"},
+      {"recoding off", "konvertCP437toANSI=0\r\n", "M\x81ller\tX", "M\x81ller\x80X"},
+      {"control replacement off", "replaceCharsBelow32by128=0\r\n", "A\tB\x01", "A\tB\x01"},
+      {"both off", "konvertCP437toANSI=n\r\nreplaceCharsBelow32by128=n\r\n", "\x81\t",
+       "\x81\t"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string gdt = Record(With(GoodFields(), "3101", row.content.c_str()));
+    PatimpRig rig("foundwaitingtime=0\r\n" + row.ini, &gdt);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.Pid(), kPidHead + "group/pid: 4711\r\nname:  Anna " + row.captured +
+                             "\r\ndate of birth: 05.03.1961\r\n");
+  }
+}
+
+TEST(GdtRecordTest, LastValueOfAFieldWins) {
+  Fields fields = GoodFields();
+  fields.emplace_back("3101", "Zweite");
+  std::string gdt = Record(fields);
+  PatimpRig rig("foundwaitingtime=0\r\n", &gdt);
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), kPidHead + "group/pid: 4711\r\nname:  Anna Zweite\r\n"
+                                  "date of birth: 05.03.1961\r\n");
+}
+
+TEST(GdtRecordTest, DeleteInFileOffKeepsTheFile) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("foundwaitingtime=0\r\ndeleteinfile=0\r\n", &gdt);
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.fake.fs.Content(kGdtPath), gdt);
+}
+
+TEST(GdtRecordTest, FirstLineUnreadable) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig(kShowFailures, &gdt);
+  rig.fake.fs.FailPath(FakeOp::kRead, kGdtPath, 100);
+  EXPECT_EQ(rig.Run(), 100);
+  EXPECT_TRUE(rig.Shows(AbortScreen({"Fehler 100 beim Lesen aus der Datei VIREDUZE.000."}, "2")));
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+  EXPECT_TRUE(rig.fake.terminal.closed);
+}
+
+// A later read fails: a run-time failure, the window left open.
+TEST(GdtRecordTest, LaterLineUnreadable) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig(kShowFailures, &gdt);
+  rig.fake.fs.read_chunk = 20;
+  int gdt_reads = 0;
+  rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+    // Read 1 serves the test line, read 2 the first chunk of the reopened file; from read 3
+    // on the file is unreadable.
+    if (op == FakeOp::kRead && path == kGdtPath && ++gdt_reads == 3) {
+      rig.fake.fs.FailPath(FakeOp::kRead, kGdtPath, 100);
+    }
+  };
+  EXPECT_EQ(rig.Run(), 100);
+  EXPECT_EQ(rig.Lines().back(), "Laufzeitfehler 100");
+  EXPECT_FALSE(rig.fake.terminal.closed);
+  EXPECT_TRUE(rig.fake.terminal.shown);
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+}
+
+TEST(GdtRecordTest, CloseAndDeleteFailures) {
+  struct Row {
+    FakeOp op;
+    int error;
+    const char* message;
+  };
+  const Row rows[] = {
+      {FakeOp::kClose, 5, "Fehler 5 beim Schlie\xDF" "en der Datei VIREDUZE.000."},
+      {FakeOp::kClose, 101, "Fehler 101 beim Schlie\xDF" "en der Datei VIREDUZE.000."},
+      {FakeOp::kDelete, 5, "Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
+    std::string gdt = Record(GoodFields());
+    PatimpRig rig(kShowFailures, &gdt);
+    // The test read closes nothing: the first close of the GDT file is the one after the checks.
+    rig.fake.fs.FailPath(row.op, kGdtPath, row.error);
+    EXPECT_EQ(rig.Run(), row.error);
+    EXPECT_TRUE(rig.Shows(AbortScreen({row.message}, "2")));
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+  }
+}
+
+TEST(GdtRecordTest, DebugTrace) {
+  std::string gdt = FieldLine("8000", "6302") + FieldLine("3101", "M\x81ller");
+  PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &gdt);
+  rig.fake.terminal.QueueKeys("abcd");
+  EXPECT_EQ(rig.Run(), 95);
+  EXPECT_TRUE(rig.Shows({"Lese GDT-Datei...", "<013 8000 6302>", "<015 3101 M\xFCller>",
+                         "Datei vollst\xE4ndig eingelesen."}))
+      << rig.fake.terminal.output;
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// patimp over the fake platform: a run with a configuration, a .pid file and a GDT file,
+// and GDT records built with correct line lengths.
+#ifndef TESTS_PATIMP_PATIMP_TEST_SUPPORT_H_
+#define TESTS_PATIMP_PATIMP_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "patimp/patimp.h"
+#include "platform/fake/fake_platform.h"
+
+namespace patimp_test {
+
+constexpr const char* kProgram = "/opt/praxis/patimp";
+constexpr const char* kGdtPath = "/work/VIREDUZE.000";
+constexpr const char* kPidPath = "/work/x.pid";
+
+// The .pid file as Frabina leaves it before a run.
+inline const std::string kPidBefore = "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\nold content\r\n";
+// What every failure after the start leaves in it.
+inline const std::string kPidAbort =
+    "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\n"
+    "group/pid:     (abort)\r\nname:          (abort)\r\ndate of birth: (abort)\r\n";
+// The kept lines and the empty line in front of the patient content.
+inline const std::string kPidHead = "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\n";
+
+// Lines joined with CR LF after each.
+inline std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// One field line with its stated length computed from its content.
+inline std::string FieldLine(const std::string& identifier, const std::string& content) {
+  std::string length = std::to_string(content.size() + 9);
+  while (length.size() < 3) length.insert(0, "0");
+  return length + identifier + content + "\r\n";
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A record of field lines. An 8100 field whose content is "*" receives the record's real
+// length in bytes, as five digits.
+inline std::string Record(const Fields& fields) {
+  size_t total = 0;
+  for (const auto& [identifier, content] : fields) {
+    total += (identifier == "8100" && content == "*") ? 14 : content.size() + 9;
+  }
+  std::string length = std::to_string(total);
+  while (length.size() < 5) length.insert(0, "0");
+  std::string text;
+  for (const auto& [identifier, content] : fields) {
+    text += FieldLine(identifier, identifier == "8100" && content == "*" ? length : content);
+  }
+  return text;
+}
+
+// A record that the default settings accept.
+inline Fields GoodFields() {
+  return {{"8000", "6302"},     {"8100", "*"},        {"8315", "Kondiskp"},
+          {"8316", "ZAVA_VOD"}, {"3000", "4711"},     {"3101", "Muster"},
+          {"3102", "Anna"},     {"3103", "05031961"}, {"8402", "ALLG00"}};
+}
+
+// `fields` with the value of `identifier` replaced (or the field dropped when `value` is
+// nullptr).
+inline Fields With(Fields fields, const std::string& identifier, const char* value) {
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    if (it->first != identifier) continue;
+    if (value == nullptr) {
+      fields.erase(it);
+    } else {
+      it->second = value;
+    }
+    return fields;
+  }
+  if (value != nullptr) fields.emplace_back(identifier, value);
+  return fields;
+}
+
+// A fake with patimp.ini, the .pid file and (optionally) the GDT file, and the run.
+struct PatimpRig {
+  // `ini` is the configuration file's text; small pauses keep the fake clock's runs short.
+  explicit PatimpRig(const std::string& ini = "", const std::string* gdt = nullptr) {
+    fake.env.program_path = kProgram;
+    fake.fs.AddDirectory("/opt/praxis");
+    fake.fs.AddFile("/work/patimp.ini", ini);
+    fake.fs.AddFile(kPidPath, kPidBefore);
+    if (gdt != nullptr) fake.fs.AddFile(kGdtPath, *gdt);
+  }
+
+  int Run(std::vector<std::string> args = {"x.pid"}) {
+    args.insert(args.begin(), kProgram);
+    return RunPatimp(args, fake.platform);
+  }
+
+  std::string Pid() { return fake.fs.Content(kPidPath); }
+  std::vector<std::string> Lines() { return fake.terminal.Lines(); }
+
+  // Whether `block` occurs as consecutive lines of the console output.
+  bool Shows(const std::vector<std::string>& block) {
+    std::vector<std::string> lines = Lines();
+    return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
+  }
+
+  FakePlatform fake;
+};
+
+// The banner and the abort text around a failure message, as the console shows them with
+// a positive errorwaitingtime of `seconds` * 1000.
+inline std::vector<std::string> AbortScreen(const std::vector<std::string>& message,
+                                            const std::string& seconds) {
+  std::vector<std::string> lines = {"patimp for Windows", "Version 0.3", ""};
+  lines.insert(lines.end(), message.begin(), message.end());
+  lines.insert(lines.end(), {"", "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber",
+                             "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.", "",
+                             "Dieses Fenster schlie\xDFt sich nach " + seconds +
+                                 " Sekunden oder auf Tastendruck."});
+  return lines;
+}
+
+}  // namespace patimp_test
+
+#endif  // TESTS_PATIMP_PATIMP_TEST_SUPPORT_H_
