@@ -126,9 +126,16 @@ void Ergexp::SyncWriterSettings() {
   writer_settings_.debug_ansi_cp437 = settings_.debug_ansi_cp437;
 }
 
-bool Ergexp::NameTaken(const ShortString& path) {
+Ergexp::Retry Ergexp::AfterNameClash(int error, const ShortString& path, bool* tried_again) {
+  if (error != io::kAccessDenied) return Retry::kGiveUp;
   DirEntry entry;
-  return platform_.fs.FindFirst(path.view(), &entry) == io::kOk;
+  if (platform_.fs.FindFirst(path.view(), &entry) == io::kOk) {
+    *tried_again = false;
+    return Retry::kNextName;
+  }
+  if (*tried_again) return Retry::kGiveUp;
+  *tried_again = true;
+  return Retry::kSameName;
 }
 
 void Ergexp::DiscardPendingOutput() {

@@ -127,8 +127,12 @@ class Ergexp {
   void PublishOutFile();
   // The refusal when no number is left for the base name.
   [[noreturn]] void RefuseFullSeries();
-  // Whether an entry of any kind has the name `path`.
-  bool NameTaken(const ShortString& path);
+  // What to do after an exclusive create or a move to `path` failed with `error`.
+  enum class Retry { kNextName, kSameName, kGiveUp };
+  // Error 5 with `path` taken: the next name. Error 5 with `path` free again (another run
+  // removed its file in between): the same name once more (`*tried_again` remembers that).
+  // Anything else is a failure.
+  Retry AfterNameClash(int error, const ShortString& path, bool* tried_again);
   // Removes a pending output file after a failure.
   void DiscardPendingOutput();
 

@@ -114,15 +114,23 @@ void Ergexp::OpenTempFile() {
   counters_.outcoredatacounting = false;
   // The name is free when chosen; another run may take it before the file exists, so the file
   // is created exclusively and a name taken meanwhile moves on to the next one.
+  bool tried_again = false;
+  ShortString name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
   for (int attempt = 0;; ++attempt) {
-    ShortString name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
     output_.tempfilename = WithDirectoryEnd(paths_.tempdir) + name;
     if (settings_.debug) console_.WriteLine(("OpenTempFile: " + output_.tempfilename).view());
     int error = temp_writer_.CreateNew(output_.tempfilename.view());
     if (error == io::kOk) return;
-    if (error == io::kAccessDenied && attempt < 1000 && NameTaken(output_.tempfilename)) continue;
-    Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " + output_.tempfilename + ".",
-          error);
+    Retry retry = attempt < 1000 ? AfterNameClash(error, output_.tempfilename, &tried_again)
+                                 : Retry::kGiveUp;
+    if (retry == Retry::kNextName) {
+      name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
+    }
+    if (retry == Retry::kGiveUp) {
+      Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " + output_.tempfilename +
+                ".",
+            error);
+    }
   }
 }
 

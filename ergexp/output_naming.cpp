@@ -47,6 +47,7 @@ void Ergexp::OpenOutFile() {
     console_.WriteLine((s.destdir + output_.finaloutfilename).view());
   }
 
+  bool tried_again = false;
   for (int attempt = 0;; ++attempt) {
     ShortString pending = s.destdir + "~" + output_.pending_counter.text + ".tmp";
     int error = out_writer_.CreateNew(pending.view());
@@ -54,18 +55,21 @@ void Ergexp::OpenOutFile() {
       output_.pending_path = pending;
       return;
     }
-    if (error == io::kAccessDenied && attempt < 1000 && NameTaken(pending) &&
-        AdvanceNameCounter(&output_.pending_counter)) {
-      continue;
+    Retry retry = attempt < 1000 ? AfterNameClash(error, pending, &tried_again) : Retry::kGiveUp;
+    if (retry == Retry::kNextName && !AdvanceNameCounter(&output_.pending_counter)) {
+      retry = Retry::kGiveUp;
     }
-    Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " + output_.finaloutfilename +
-              ".",
-          error);
+    if (retry == Retry::kGiveUp) {
+      Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
+                output_.finaloutfilename + ".",
+            error);
+    }
   }
 }
 
 void Ergexp::PublishOutFile() {
   const ErgexpSettings& s = settings_;
+  bool tried_again = false;
   for (;;) {
     ShortString target = s.destdir + output_.finaloutfilename;
     int error = platform_.fs.RenameNoReplace(output_.pending_path.view(), target.view());
@@ -73,11 +77,13 @@ void Ergexp::PublishOutFile() {
       output_.pending_path.Clear();
       return;
     }
-    if (error != io::kAccessDenied || !NameTaken(target)) {
+    Retry retry = AfterNameClash(error, target, &tried_again);
+    if (retry == Retry::kGiveUp) {
       Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
                 output_.finaloutfilename + ".",
             error);
     }
+    if (retry == Retry::kSameName) continue;
     // Another run took this number since the search.
     if (output_.number >= kHighestOutputNumber) RefuseFullSeries();
     ++output_.number;

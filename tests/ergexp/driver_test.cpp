@@ -273,6 +273,11 @@ TEST(DriverTest, FailuresOfTheTemporaryAndOutputFiles) {
          };
        },
        0, {}, false},
+      {"temporary file denied once, the name free: tried again",
+       [](FakeFileSystem& fs) { fs.FailCall(FakeOp::kCreate, 1, 5); }, 0, {}, false},
+      {"temporary file denied for good",
+       [](FakeFileSystem& fs) { fs.FailPath(FakeOp::kCreate, "/work/temp/00000000.tmp", 5); }, 5,
+       Failure("Fehler 5 beim \xD6" "ffnen der Datei /work/temp/00000000.tmp."), false},
       {"closing the temporary file fails", FailNth(FakeOp::kClose, temp, 1, 5), 5,
        Failure("Fehler 5 beim Schlie\xDF" "en der Datei /work/temp/00000000.tmp."), true},
       {"closing the temporary file after the copy fails", FailNth(FakeOp::kClose, temp, 2, 6), 6,
