@@ -69,7 +69,6 @@ std::string PlainValue(std::string_view raw) {
 struct Entry {
   std::string key;
   std::string value;
-  std::string value_of_cut_line;
 };
 
 // Builds an INI file from the input: one section header or key line per step, and returns
@@ -98,9 +97,7 @@ std::string StructuredFile(fuzz::Input& in, std::vector<Entry>* wanted) {
     if (op & 0x20) value += std::string(300, 'v');  // longer than any buffer
     std::string line = pad + key + pad + "=" + pad + value + pad;
     file += line + ((op & 0x80) ? "\n" : "\r\n");
-    // The lookup drops the blanks around the value. Of a line longer than 255 bytes a reader
-    // may keep only the first 255 (the exchange-file rule) or all of it (a profile lookup
-    // has no such limit): both are accepted.
+    // The lookup drops the blanks around the value; a profile line has no length limit.
     auto value_of = [](std::string text) {
       text = text.substr(text.find('=') + 1);
       while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -108,7 +105,7 @@ std::string StructuredFile(fuzz::Input& in, std::vector<Entry>* wanted) {
       return text.substr(0, kMaxText);
     };
     if (in_wanted) {
-      wanted->push_back({key, value_of(line), value_of(line.substr(0, fuzz::kMaxLine))});
+      wanted->push_back({key, value_of(line)});
     }
   }
   return file;
@@ -162,15 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string_view key : kKeys) {
       if (key == "xname") continue;  // written only, to meet "xName" in another letter case
       std::string want(defaults.Text(key).view());
-      std::string also = want;
       for (const Entry& entry : wanted) {
         if (SameIgnoringCase(entry.key, key)) {
           want = entry.value;
-          also = entry.value_of_cut_line;
           break;
         }
       }
-      FUZZ_CHECK(catalogue.Text(key) == want || catalogue.Text(key) == also, "key " + std::string(key) + ": \"" +
+      FUZZ_CHECK(catalogue.Text(key) == want, "key " + std::string(key) + ": \"" +
                                                   fuzz::Escaped(catalogue.Text(key).view()) +
                                                   "\", model \"" + fuzz::Escaped(want) + "\"");
     }
