@@ -130,7 +130,7 @@ TEST(TextReaderTest, WholeLinesWithoutTheCut) {
     ASSERT_EQ(reader.Open("in.ini"), 0);
     Lines lines;
     std::string line;
-    while (!reader.Eof()) {
+    while (!reader.Eof() && lines.size() < 10) {
       reader.ReadLine(&line);
       lines.push_back(line);
     }
