@@ -8,7 +8,8 @@
 namespace {
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool IsConfigurationName(const std::string& argument) {
@@ -106,7 +107,8 @@ bool IsDebugSwitch(std::string_view argument) {
 }
 
 bool YesValue(std::string_view value) {
-  return !value.empty() && std::string_view("1tTwWyYjJ").find(value.front()) != std::string_view::npos;
+  return !value.empty() &&
+         std::string_view("1tTwWyYjJ").find(value.front()) != std::string_view::npos;
 }
 
 int16_t IntegerValue(std::string_view value, int16_t low, int16_t high) {
@@ -174,7 +176,8 @@ bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettin
   }
   if (key == "writeout8406and8407") {
     // Version 01.x of GDT has no fields 8406 and 8407.
-    if (!settings->gdtversion.StartsWith("01.")) settings->writeout8406and8407 = YesValue(value.view());
+    if (!settings->gdtversion.StartsWith("01."))
+      settings->writeout8406and8407 = YesValue(value.view());
     return true;
   }
   for (const ListKey& list : kListKeys) {
@@ -255,9 +258,11 @@ void Ergexp::DebugActivation(bool from_command_line) {
 void Ergexp::DebugInformationBlock() {
   Console& c = console_;
   c.WriteLine();
-  c.WriteLine((ShortString("debug_pause      is currently: ") + YesNoText(settings_.debug_pause)).view());
   c.WriteLine(
-      (ShortString("debug_ansi_cp437 is currently: ") + YesNoText(settings_.debug_ansi_cp437)).view());
+      (ShortString("debug_pause      is currently: ") + YesNoText(settings_.debug_pause)).view());
+  c.WriteLine(
+      (ShortString("debug_ansi_cp437 is currently: ") + YesNoText(settings_.debug_ansi_cp437))
+          .view());
   c.WriteLine("^both parameters may be changed from the configuration file");
   c.WriteLine();
   size_t count = args_.size() - 1;

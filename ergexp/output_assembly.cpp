@@ -87,15 +87,14 @@ ShortString RecordLengthText(int32_t counter) {
 }
 
 ShortString LdtHeaderLengthText(const ErgexpSettings& s) {
-  size_t contents = s.ldtversion.size() + s.field0201receiverarztnummer.size() +
-                    s.field0203receiverarztname.size() +
-                    s.field0205receiverpraxisadressestrasse.size() +
-                    s.field0215receiverpraxisadresseplz.size() +
-                    s.field0216receiverpraxisort.size() + s.field8300labor.size() +
-                    s.field8320laborname.size() + s.field8321laboradressestrasse.size() +
-                    s.field8322laboradresseplz.size() + s.field8323laboradresseort.size() +
-                    s.field0101kbvpruefnummer.size() + s.field9106verwendeterzeichensatz.size() +
-                    s.field8312kundenarztnummer.size();
+  size_t contents =
+      s.ldtversion.size() + s.field0201receiverarztnummer.size() +
+      s.field0203receiverarztname.size() + s.field0205receiverpraxisadressestrasse.size() +
+      s.field0215receiverpraxisadresseplz.size() + s.field0216receiverpraxisort.size() +
+      s.field8300labor.size() + s.field8320laborname.size() +
+      s.field8321laboradressestrasse.size() + s.field8322laboradresseplz.size() +
+      s.field8323laboradresseort.size() + s.field0101kbvpruefnummer.size() +
+      s.field9106verwendeterzeichensatz.size() + s.field8312kundenarztnummer.size();
   // 13 for the 8000 line, 14 for the 8100 line, 9 for each of the fourteen lines above,
   // 17 for the 9103 line with today's date.
   return ZeroPadded(IntText(static_cast<long long>(contents) + 170).view(), 5);
@@ -115,20 +114,23 @@ void Ergexp::OpenTempFile() {
   // The name is free when chosen; another run may take it before the file exists, so the file
   // is created exclusively and a name taken meanwhile moves on to the next one.
   bool tried_again = false;
-  ShortString name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
+  ShortString name =
+      UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
   for (int attempt = 0;; ++attempt) {
     output_.tempfilename = WithDirectoryEnd(paths_.tempdir) + name;
     if (settings_.debug) console_.WriteLine(("OpenTempFile: " + output_.tempfilename).view());
     int error = temp_writer_.CreateNew(output_.tempfilename.view());
     if (error == io::kOk) return;
-    Retry retry = attempt < 1000 ? AfterNameClash(error, output_.tempfilename, &tried_again)
-                                 : Retry::kGiveUp;
+    Retry retry =
+        attempt < 1000 ? AfterNameClash(error, output_.tempfilename, &tried_again) : Retry::kGiveUp;
     if (retry == Retry::kNextName) {
       name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
     }
     if (retry == Retry::kGiveUp) {
-      Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " + output_.tempfilename +
-                ".",
+      Abort("Fehler " + IntText(error) +
+                " beim \xD6"
+                "ffnen der Datei " +
+                output_.tempfilename + ".",
             error);
     }
   }
@@ -143,7 +145,10 @@ void Ergexp::CloseTempFile() {
     temp_in_.reset();
   }
   if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) + " beim Schlie\xDF" "en der Datei " + output_.tempfilename + ".",
+    Abort("Fehler " + IntText(error) +
+              " beim Schlie\xDF"
+              "en der Datei " +
+              output_.tempfilename + ".",
           error);
   }
   if (settings_.debug) console_.WriteLine("ClosedTempFile.");
@@ -152,8 +157,10 @@ void Ergexp::CloseTempFile() {
 void Ergexp::CloseOutFile() {
   int error = out_writer_.Close();
   if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) + " beim Schlie\xDF" "en der Datei " + output_.finaloutfilename +
-              ".",
+    Abort("Fehler " + IntText(error) +
+              " beim Schlie\xDF"
+              "en der Datei " +
+              output_.finaloutfilename + ".",
           error);
   }
   if (settings_.debug) console_.WriteLine("ClosedOutFile.");
@@ -188,7 +195,10 @@ void Ergexp::CopyTempRecord() {
 
   if (settings_.debug) {
     console_.WriteLine();
-    console_.WriteLine("Rest des Satzes mit den eigentlichen Me\xDF" "daten \xFC" "bertragen...");
+    console_.WriteLine(
+        "Rest des Satzes mit den eigentlichen Me\xDF"
+        "daten \xFC"
+        "bertragen...");
     console_.WriteLine();
   }
   WriteOrFail(out_writer_, source.TakeBuffered());
@@ -236,7 +246,9 @@ void Ergexp::Make_Final_Outfile_From_Tempfile() {
   if (s.debug) {
     console_.WriteLine();
     console_.WriteLine(
-        "Den Satz (GDT 6310 / LDT 8201) mit den eigentlichen Me\xDF" "daten \xFC" "bertragen...");
+        "Den Satz (GDT 6310 / LDT 8201) mit den eigentlichen Me\xDF"
+        "daten \xFC"
+        "bertragen...");
     console_.WriteLine();
   }
   CopyTempRecord();

@@ -60,7 +60,9 @@ void Ergexp::OpenOutFile() {
       retry = Retry::kGiveUp;
     }
     if (retry == Retry::kGiveUp) {
-      Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
+      Abort("Fehler " + IntText(error) +
+                " beim \xD6"
+                "ffnen der Datei " +
                 output_.finaloutfilename + ".",
             error);
     }
@@ -79,7 +81,9 @@ void Ergexp::PublishOutFile() {
     }
     Retry retry = AfterNameClash(error, target, &tried_again);
     if (retry == Retry::kGiveUp) {
-      Abort("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
+      Abort("Fehler " + IntText(error) +
+                " beim \xD6"
+                "ffnen der Datei " +
                 output_.finaloutfilename + ".",
             error);
     }
@@ -89,9 +93,8 @@ void Ergexp::PublishOutFile() {
     ++output_.number;
     MakeOutFileName(output_.number);
     if (s.debug) {
-      console_.WriteLine(("Name meanwhile taken, moving on to " + s.destdir +
-                          output_.finaloutfilename)
-                             .view());
+      console_.WriteLine(
+          ("Name meanwhile taken, moving on to " + s.destdir + output_.finaloutfilename).view());
     }
   }
 }

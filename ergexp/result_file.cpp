@@ -86,7 +86,8 @@ void Ergexp::ChooseResultFile() {
     }
   }
   if (!driver_.infilename.Contains(".frb") && !driver_.infilename.Contains(".FRB")) {
-    console_.WriteLine("Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.");
+    console_.WriteLine(
+        "Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.");
     console_.WriteLine("Programm abgebrochen");
     EndProgram(ergexp_exit::kNoResultFileName);
   }
@@ -95,7 +96,10 @@ void Ergexp::ChooseResultFile() {
 void Ergexp::OpenInFile() {
   ShortString path = settings_.sourcedir + driver_.infilename;
   if (settings_.debug) console_.WriteLine(("OpenInFile:   " + path).view());
-  ShortString open_failure = " beim \xD6" "ffnen der Datei " + driver_.infilename + ".";
+  ShortString open_failure =
+      " beim \xD6"
+      "ffnen der Datei " +
+      driver_.infilename + ".";
 
   int error = in_reader_.Open(path.view());
   ShortString line;
@@ -122,9 +126,8 @@ void Ergexp::OpenInFile() {
         LineParts parts = SplitLine(line, kNoSection);
         if (parts.label == "date of test") values_.date_of_test = DateFromResultText(parts.value);
         if (parts.label == "start time") values_.start_time = TimeFromResultText(parts.value);
-      } while (!in_reader_.Eof() &&
-               !(values_.date_of_test > ShortString("00000000") &&
-                 values_.start_time > ShortString("000000")));
+      } while (!in_reader_.Eof() && !(values_.date_of_test > ShortString("00000000") &&
+                                      values_.start_time > ShortString("000000")));
       time_stamp = true;
     }
     if (line.Contains("raw data]")) raw_data = true;
@@ -153,7 +156,9 @@ void Ergexp::ConvertFile() {
   if (!settings_.synthesizeldt) {
     if (settings_.debug) {
       console_.WriteLine("ConvertFile: synthesizeldt=false ->");
-      console_.WriteLine("             Erzeuge Header GDT: Daten einer Untersuchung \xFC" "bermitteln.");
+      console_.WriteLine(
+          "             Erzeuge Header GDT: Daten einer Untersuchung \xFC"
+          "bermitteln.");
       console_.WriteLine();
     }
     c.Field("8000", "6310");
@@ -193,13 +198,26 @@ void Ergexp::ConvertFile() {
     LineParts parts = SplitLine(line, kind);
     ApplyRecoding(settings_, &parts);
     switch (kind) {
-      case kPatientIdentification: MapPatientIdentification(c, parts, line); break;
-      case kTimeStamp: MapTimeStamp(c, parts, line); break;
-      case kMetaInformation: MapMetaInformation(c, parts, line); break;
-      case kAdditionalText: MapAdditionalText(c, parts, line); break;
-      case kTestResults: MapTestResult(c, parts, line); break;
-      case kStringResults: MapStringResult(c, parts, line); break;
-      default: break;
+      case kPatientIdentification:
+        MapPatientIdentification(c, parts, line);
+        break;
+      case kTimeStamp:
+        MapTimeStamp(c, parts, line);
+        break;
+      case kMetaInformation:
+        MapMetaInformation(c, parts, line);
+        break;
+      case kAdditionalText:
+        MapAdditionalText(c, parts, line);
+        break;
+      case kTestResults:
+        MapTestResult(c, parts, line);
+        break;
+      case kStringResults:
+        MapStringResult(c, parts, line);
+        break;
+      default:
+        break;
     }
   }
 
@@ -215,7 +233,10 @@ void Ergexp::ConvertFile() {
 void Ergexp::CloseInFile() {
   int error = in_reader_.Close();
   if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) + " beim Schlie\xDF" "en der Datei " + driver_.infilename + ".",
+    Abort("Fehler " + IntText(error) +
+              " beim Schlie\xDF"
+              "en der Datei " +
+              driver_.infilename + ".",
           error);
   }
   if (settings_.debug) console_.WriteLine("ClosedInFile.");

@@ -16,7 +16,7 @@ ShortString UpperAscii(std::string_view text) {
 }
 
 // Day names by the weekday number of the system date (0 = Sunday).
-constexpr std::string_view kDayNames[7] = {"Sonntag",  "Montag",  "Dienstag", "Mittwoch",
+constexpr std::string_view kDayNames[7] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
                                            "Donnerstag", "Freitag", "Samstag"};
 
 }  // namespace

@@ -19,7 +19,7 @@ struct NameCounter {
 struct WorkingPaths {
   ShortString startdir;     // the current directory at start-up
   ShortString tempdir;      // startdir + "temp", or startdir when "temp" cannot be made
-  ShortString unddir;       // the work directory made in tempdir (created, then left alone)
+  ShortString unddir;       // name of the work directory made in tempdir (then left alone)
   ShortString msgfilename;  // the message file, as a full path
   NameCounter und_counter;  // names of work directories
   NameCounter tmp_counter;  // names of temporary field-line files

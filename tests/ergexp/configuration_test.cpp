@@ -24,10 +24,10 @@ TEST(ConfigurationValueTest, YesValues) {
     const char* value;
     bool yes;
   } rows[] = {
-      {"1", true},     {"t", true},   {"T", true},     {"w", true},    {"W", true},
-      {"y", true},     {"Y", true},   {"j", true},     {"J", true},    {"true", true},
-      {"ja", true},    {"wahr", true}, {"2", false},   {"0", false},   {"", false},
-      {"n", false},    {"false", false}, {" 1", false}, {"on", false}, {"x1", false},
+      {"1", true},  {"t", true},      {"T", true},   {"w", true},   {"W", true},
+      {"y", true},  {"Y", true},      {"j", true},   {"J", true},   {"true", true},
+      {"ja", true}, {"wahr", true},   {"2", false},  {"0", false},  {"", false},
+      {"n", false}, {"false", false}, {" 1", false}, {"on", false}, {"x1", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
@@ -41,11 +41,11 @@ TEST(ConfigurationValueTest, IntegersFromTheFirstThreeCharacters) {
     int16_t low, high;
     int expected;
   } rows[] = {
-      {"3", 1, 6, 3},    {"9", 1, 6, 6},     {"0", 1, 6, 1},    {"x", 1, 6, 1},
-      {"", 1, 6, 1},     {"1234", 1, 6, 6},  {"0004", 1, 6, 1}, {" 5", 1, 6, 5},
-      {"+4", 1, 6, 4},   {"3ab", 1, 6, 1},   {"-5", 0, 31, 0},  {"40", 0, 31, 31},
+      {"3", 1, 6, 3},     {"9", 1, 6, 6},      {"0", 1, 6, 1},    {"x", 1, 6, 1},
+      {"", 1, 6, 1},      {"1234", 1, 6, 6},   {"0004", 1, 6, 1}, {" 5", 1, 6, 5},
+      {"+4", 1, 6, 4},    {"3ab", 1, 6, 1},    {"-5", 0, 31, 0},  {"40", 0, 31, 31},
       {"012", 0, 31, 12}, {"0123", 0, 31, 12}, {"31", 0, 31, 31}, {"- 3", 0, 31, 0},
-      {"  7", 0, 31, 7}, {"8", 0, 31, 8},
+      {"  7", 0, 31, 7},  {"8", 0, 31, 8},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
@@ -153,8 +153,9 @@ TEST(ConfigurationReaderTest, FileCases) {
          EXPECT_EQ(s.selectlabel.entries.front(), "L1");
          EXPECT_EQ(s.selectlabel.entries.back(), "L500");
        }},
-      {"lists keep file order and empty entries", "recodesource=ja\r\nrecodesource=\r\n"
-                                                  "recodetarget=1\r\n",
+      {"lists keep file order and empty entries",
+       "recodesource=ja\r\nrecodesource=\r\n"
+       "recodetarget=1\r\n",
        [](const ErgexpSettings& s) {
          ASSERT_EQ(s.recodesource.size(), 2u);
          EXPECT_EQ(s.recodesource.entries[0], "ja");
@@ -181,15 +182,16 @@ TEST(ConfigurationReaderTest, FileCases) {
        [](const ErgexpSettings& s) { EXPECT_EQ(s.destdir, std::string(247, 'a')); }},
       {"unknown keys and section headers are ignored", "[ergexp]\r\nfoo=bar\r\noutfilename=X\r\n",
        [](const ErgexpSettings& s) { EXPECT_EQ(s.outfilename, "X"); }},
-      {"all pid switches", "pid_delete_leading_trailing_spaces=0\r\n"
-                           "pid_if_pid_has_interspersed_spaces_then_reset_to_zero=1\r\n"
-                           "pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero=1\r\n"
-                           "pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero=1\r\n"
-                           "pid_if_pid_has_interspersed_nondigits_then_reset_to_zero=1\r\n"
-                           "pid_if_pid_exceeds_10_digits_reset_to_zero=1\r\n"
-                           "pid_delete_interspersed_spaces=1\r\npid_delete_any_chars_below_32=1\r\n"
-                           "pid_delete_any_chars_above_126=1\r\npid_delete_any_non_digits=1\r\n"
-                           "pid_strip_all_leading_zeros=1\r\ntransferpidevenforldt=1\r\n",
+      {"all pid switches",
+       "pid_delete_leading_trailing_spaces=0\r\n"
+       "pid_if_pid_has_interspersed_spaces_then_reset_to_zero=1\r\n"
+       "pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero=1\r\n"
+       "pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero=1\r\n"
+       "pid_if_pid_has_interspersed_nondigits_then_reset_to_zero=1\r\n"
+       "pid_if_pid_exceeds_10_digits_reset_to_zero=1\r\n"
+       "pid_delete_interspersed_spaces=1\r\npid_delete_any_chars_below_32=1\r\n"
+       "pid_delete_any_chars_above_126=1\r\npid_delete_any_non_digits=1\r\n"
+       "pid_strip_all_leading_zeros=1\r\ntransferpidevenforldt=1\r\n",
        [](const ErgexpSettings& s) {
          EXPECT_FALSE(s.pid_delete_leading_trailing_spaces);
          EXPECT_TRUE(s.pid_if_pid_has_interspersed_spaces_then_reset_to_zero);
@@ -204,16 +206,17 @@ TEST(ConfigurationReaderTest, FileCases) {
          EXPECT_TRUE(s.pid_strip_all_leading_zeros);
          EXPECT_TRUE(s.transferpidevenforldt);
        }},
-      {"every LDT header text", "ldtversion=LDT1014.01\r\nfield0201receiverarztnummer=1\r\n"
-                                "field0203receiverarztname=2\r\n"
-                                "field0205receiverpraxisadressestrasse=3\r\n"
-                                "field0215receiverpraxisadresseplz=4\r\n"
-                                "field0216receiverpraxisort=5\r\nfield8300labor=6\r\n"
-                                "field8320laborname=7\r\nfield8321laboradressestrasse=8\r\n"
-                                "field8322laboradresseplz=9\r\nfield8323laboradresseort=10\r\n"
-                                "field0101kbvpruefnummer=11\r\n"
-                                "field9106verwendeterzeichensatz=12\r\n"
-                                "field8312kundenarztnummer=13\r\n",
+      {"every LDT header text",
+       "ldtversion=LDT1014.01\r\nfield0201receiverarztnummer=1\r\n"
+       "field0203receiverarztname=2\r\n"
+       "field0205receiverpraxisadressestrasse=3\r\n"
+       "field0215receiverpraxisadresseplz=4\r\n"
+       "field0216receiverpraxisort=5\r\nfield8300labor=6\r\n"
+       "field8320laborname=7\r\nfield8321laboradressestrasse=8\r\n"
+       "field8322laboradresseplz=9\r\nfield8323laboradresseort=10\r\n"
+       "field0101kbvpruefnummer=11\r\n"
+       "field9106verwendeterzeichensatz=12\r\n"
+       "field8312kundenarztnummer=13\r\n",
        [](const ErgexpSettings& s) {
          EXPECT_EQ(s.ldtversion, "LDT1014.01");
          EXPECT_EQ(s.field0201receiverarztnummer, "1");
@@ -230,11 +233,12 @@ TEST(ConfigurationReaderTest, FileCases) {
          EXPECT_EQ(s.field9106verwendeterzeichensatz, "12");
          EXPECT_EQ(s.field8312kundenarztnummer, "13");
        }},
-      {"switches of the results", "writeout6227languageversion=0\r\nwriteout8432and8439=0\r\n"
-                                  "replaceMissingUnitWithkAfor8421=0\r\n"
-                                  "writeout8490languageversion=0\r\nwriteout8432and8433=0\r\n"
-                                  "replaceCharsBelow32by254=0\r\nfield8402devicemethod=HADS01\r\n"
-                                  "field8315gdtidreceiver=PRAX\r\nfield8316gdtidsender=FRAB\r\n",
+      {"switches of the results",
+       "writeout6227languageversion=0\r\nwriteout8432and8439=0\r\n"
+       "replaceMissingUnitWithkAfor8421=0\r\n"
+       "writeout8490languageversion=0\r\nwriteout8432and8433=0\r\n"
+       "replaceCharsBelow32by254=0\r\nfield8402devicemethod=HADS01\r\n"
+       "field8315gdtidreceiver=PRAX\r\nfield8316gdtidsender=FRAB\r\n",
        [](const ErgexpSettings& s) {
          EXPECT_FALSE(s.writeout6227languageversion);
          EXPECT_FALSE(s.writeout8432and8439);
@@ -266,21 +270,42 @@ TEST(ConfigurationReaderTest, FileChoice) {
     const char* chosen;
     const char* outfilename;
   } rows[] = {
-      {"default name in the current directory", {"x.frb"},
-       {{"/work/ergexp.ini", "outfilename=CWD\r\n"}, {"/opt/praxis/ergexp.ini", "outfilename=PROG\r\n"}},
-       "ergexp.ini", "CWD"},
-      {"default name in the program's directory", {"x.frb"},
-       {{"/opt/praxis/ergexp.ini", "outfilename=PROG\r\n"}}, "/opt/praxis/ergexp.ini", "PROG"},
-      {"named first", {"praxis.ini", "x.frb"}, {{"/work/praxis.ini", "outfilename=P\r\n"}},
-       "praxis.ini", "P"},
-      {"named second", {"x.frb", "PRAXIS.INI"}, {{"/work/PRAXIS.INI", "outfilename=Q\r\n"}},
-       "PRAXIS.INI", "Q"},
-      {"second of two names wins", {"a.ini", "b.ini"},
-       {{"/work/a.ini", "outfilename=A\r\n"}, {"/work/b.ini", "outfilename=B\r\n"}}, "b.ini", "B"},
-      {"mixed-case extension is no configuration name", {"x.Ini", "x.frb"},
-       {{"/work/ergexp.ini", "outfilename=D\r\n"}}, "ergexp.ini", "D"},
-      {"name without directory found in the program's directory", {"praxis.ini", "x.frb"},
-       {{"/opt/praxis/praxis.ini", "outfilename=R\r\n"}}, "/opt/praxis/praxis.ini", "R"},
+      {"default name in the current directory",
+       {"x.frb"},
+       {{"/work/ergexp.ini", "outfilename=CWD\r\n"},
+        {"/opt/praxis/ergexp.ini", "outfilename=PROG\r\n"}},
+       "ergexp.ini",
+       "CWD"},
+      {"default name in the program's directory",
+       {"x.frb"},
+       {{"/opt/praxis/ergexp.ini", "outfilename=PROG\r\n"}},
+       "/opt/praxis/ergexp.ini",
+       "PROG"},
+      {"named first",
+       {"praxis.ini", "x.frb"},
+       {{"/work/praxis.ini", "outfilename=P\r\n"}},
+       "praxis.ini",
+       "P"},
+      {"named second",
+       {"x.frb", "PRAXIS.INI"},
+       {{"/work/PRAXIS.INI", "outfilename=Q\r\n"}},
+       "PRAXIS.INI",
+       "Q"},
+      {"second of two names wins",
+       {"a.ini", "b.ini"},
+       {{"/work/a.ini", "outfilename=A\r\n"}, {"/work/b.ini", "outfilename=B\r\n"}},
+       "b.ini",
+       "B"},
+      {"mixed-case extension is no configuration name",
+       {"x.Ini", "x.frb"},
+       {{"/work/ergexp.ini", "outfilename=D\r\n"}},
+       "ergexp.ini",
+       "D"},
+      {"name without directory found in the program's directory",
+       {"praxis.ini", "x.frb"},
+       {{"/opt/praxis/praxis.ini", "outfilename=R\r\n"}},
+       "/opt/praxis/praxis.ini",
+       "R"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -303,34 +328,46 @@ TEST(ConfigurationReaderTest, Failures) {
     int code;
     const char* message;
   } rows[] = {
-      {"no configuration anywhere", {"x.frb"},
-       [](FakeFileSystem& fs) { fs.AddDirectory("/opt/praxis"); }, 2,
+      {"no configuration anywhere",
+       {"x.frb"},
+       [](FakeFileSystem& fs) { fs.AddDirectory("/opt/praxis"); },
+       2,
        "Fehler 2 beim Lesen der Konfigurationsdatei /opt/praxis/ergexp.ini."},
-      {"directory of the name is missing: no second attempt", {"missing/praxis.ini", "x.frb"},
-       [](FakeFileSystem& fs) { fs.AddFile("/opt/praxis/missing/praxis.ini", ""); }, 3,
+      {"directory of the name is missing: no second attempt",
+       {"missing/praxis.ini", "x.frb"},
+       [](FakeFileSystem& fs) { fs.AddFile("/opt/praxis/missing/praxis.ini", ""); },
+       3,
        "Fehler 3 beim Lesen der Konfigurationsdatei missing/praxis.ini."},
-      {"name with a directory that exists, file missing", {"/etc/praxis.ini", "x.frb"},
-       [](FakeFileSystem& fs) { fs.AddDirectory("/etc"); }, 2,
+      {"name with a directory that exists, file missing",
+       {"/etc/praxis.ini", "x.frb"},
+       [](FakeFileSystem& fs) { fs.AddDirectory("/etc"); },
+       2,
        "Fehler 2 beim Lesen der Konfigurationsdatei /etc/praxis.ini."},
-      {"open denied: no second attempt", {"x.frb"},
+      {"open denied: no second attempt",
+       {"x.frb"},
        [](FakeFileSystem& fs) {
          fs.AddFile("/work/ergexp.ini", "");
          fs.AddFile("/opt/praxis/ergexp.ini", "");
          fs.FailPath(FakeOp::kOpen, "/work/ergexp.ini", 5);
        },
-       5, "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
-      {"read failure", {"x.frb"},
+       5,
+       "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
+      {"read failure",
+       {"x.frb"},
        [](FakeFileSystem& fs) {
          fs.AddFile("/work/ergexp.ini", "outfilename=X\r\n");
          fs.FailPath(FakeOp::kRead, "/work/ergexp.ini", 100);
        },
-       100, "Fehler 100 beim Lesen der Konfigurationsdatei ergexp.ini."},
-      {"close failure", {"x.frb"},
+       100,
+       "Fehler 100 beim Lesen der Konfigurationsdatei ergexp.ini."},
+      {"close failure",
+       {"x.frb"},
        [](FakeFileSystem& fs) {
          fs.AddFile("/work/ergexp.ini", "outfilename=X\r\n");
          fs.FailPath(FakeOp::kClose, "/work/ergexp.ini", 5);
        },
-       5, "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
+       5,
+       "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,7 +1,5 @@
 // The driver over the fake platform: command line, help, debug, pauses, and the failures a
 // disk cannot produce on demand (failing closes, reads and deletes).
-#include "ergexp/ergexp.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -65,7 +64,8 @@ TEST(DriverTest, HelpText) {
       "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
       "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
       "",
-      "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\xFC" "bergehend erstellt.",
+      "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\xFC"
+      "bergehend erstellt.",
       "Die Ergebnisdatei im GDT-Format wird ins aktuelle Verzeichnis geschrieben,",
       "oder alternativ in ein in der Konfigurationsdatei angegebenes Verzeichnis.",
       "",
@@ -215,12 +215,30 @@ TEST(DriverTest, DebugCases) {
     int command_line_announcements;
     int file_announcements;
   } rows[] = {
-      {"debug_pause switched off by the file", "debug_pause=0\r\n", {"x.frb", "/debug"}, 1, 0, 1,
-       1, 0},
-      {"a later debug_pause line decides", "debug_pause=0\r\ndebug_pause=1\r\n",
-       {"/debug", "x.frb"}, 6, 0, 6, 1, 0},
-      {"debug in the file and on the command line", "debug=1\r\n", {"x.frb", "/DEBUG"}, 6, 0, 6,
-       1, 0},
+      {"debug_pause switched off by the file",
+       "debug_pause=0\r\n",
+       {"x.frb", "/debug"},
+       1,
+       0,
+       1,
+       1,
+       0},
+      {"a later debug_pause line decides",
+       "debug_pause=0\r\ndebug_pause=1\r\n",
+       {"/debug", "x.frb"},
+       6,
+       0,
+       6,
+       1,
+       0},
+      {"debug in the file and on the command line",
+       "debug=1\r\n",
+       {"x.frb", "/DEBUG"},
+       6,
+       0,
+       6,
+       1,
+       0},
       {"debug from the file, no pauses", "debug=1\r\n", {"x.frb"}, 0, 0, 0, 0, 1},
       {"debug switch only: configuration shown, then 99", "", {"/debug"}, 1, 99, 1, 1, 0},
       {"no key comes: the pause ends the run", "", {"x.frb", "/debug"}, 0, 255, 1, 1, 0},
@@ -262,7 +280,9 @@ TEST(DriverTest, FailuresOfTheTemporaryAndOutputFiles) {
   std::vector<FailureRow> rows = {
       {"temporary file cannot be created",
        [](FakeFileSystem& fs) { fs.AddFile("/work/temp", "kein Verzeichnis"); }, 3,
-       Failure("Fehler 3 beim \xD6" "ffnen der Datei /work/temp/00000000.tmp."), false},
+       Failure("Fehler 3 beim \xD6"
+               "ffnen der Datei /work/temp/00000000.tmp."),
+       false},
       {"temporary file name taken meanwhile",
        [](FakeFileSystem& fs) {
          fs.on_call = [&fs](FakeOp op, std::string_view path) {
@@ -272,24 +292,46 @@ TEST(DriverTest, FailuresOfTheTemporaryAndOutputFiles) {
            }
          };
        },
-       0, {}, false},
+       0,
+       {},
+       false},
       {"temporary file denied once, the name free: tried again",
-       [](FakeFileSystem& fs) { fs.FailCall(FakeOp::kCreate, 1, 5); }, 0, {}, false},
+       [](FakeFileSystem& fs) { fs.FailCall(FakeOp::kCreate, 1, 5); },
+       0,
+       {},
+       false},
       {"temporary file denied for good",
        [](FakeFileSystem& fs) { fs.FailPath(FakeOp::kCreate, "/work/temp/00000000.tmp", 5); }, 5,
-       Failure("Fehler 5 beim \xD6" "ffnen der Datei /work/temp/00000000.tmp."), false},
+       Failure("Fehler 5 beim \xD6"
+               "ffnen der Datei /work/temp/00000000.tmp."),
+       false},
       {"closing the temporary file fails", FailNth(FakeOp::kClose, temp, 1, 5), 5,
-       Failure("Fehler 5 beim Schlie\xDF" "en der Datei /work/temp/00000000.tmp."), true},
+       Failure("Fehler 5 beim Schlie\xDF"
+               "en der Datei /work/temp/00000000.tmp."),
+       true},
       {"closing the temporary file after the copy fails", FailNth(FakeOp::kClose, temp, 2, 6), 6,
-       Failure("Fehler 6 beim Schlie\xDF" "en der Datei /work/temp/00000000.tmp."), true},
+       Failure("Fehler 6 beim Schlie\xDF"
+               "en der Datei /work/temp/00000000.tmp."),
+       true},
       {"closing the output file fails", FailNth(FakeOp::kClose, "/work/~00000000.tmp", 1, 5), 5,
-       Failure("Fehler 5 beim Schlie\xDF" "en der Datei VUDIZUVO.000."), true},
-      {"temporary file cannot be opened for the copy", FailNth(FakeOp::kOpen, temp, 1, 5), 5,
-       {"Laufzeitfehler 5"}, true},
-      {"reading the temporary file fails", FailNth(FakeOp::kRead, temp, 1, 100), 100,
-       {"Laufzeitfehler 100"}, true},
-      {"deleting the temporary file fails", FailNth(FakeOp::kDelete, temp, 1, 5), 5,
-       {"Laufzeitfehler 5"}, true},
+       Failure("Fehler 5 beim Schlie\xDF"
+               "en der Datei VUDIZUVO.000."),
+       true},
+      {"temporary file cannot be opened for the copy",
+       FailNth(FakeOp::kOpen, temp, 1, 5),
+       5,
+       {"Laufzeitfehler 5"},
+       true},
+      {"reading the temporary file fails",
+       FailNth(FakeOp::kRead, temp, 1, 100),
+       100,
+       {"Laufzeitfehler 100"},
+       true},
+      {"deleting the temporary file fails",
+       FailNth(FakeOp::kDelete, temp, 1, 5),
+       5,
+       {"Laufzeitfehler 5"},
+       true},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -327,10 +369,10 @@ TEST(DriverTest, TemporaryFileTakenMeanwhileKeepsTheOtherFile) {
 
 TEST(DriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
   // Enough results that the field lines reach the disk before the file is closed.
-  std::vector<std::string> lines = {"Velmar Frabina for Windows", "[patient identification]",
-                                    "[time stamp]", "date of test: 05.03.2007",
-                                    "start time: 14:05:00", "[Q1 raw data]",
-                                    "[Q1 computed test results]"};
+  std::vector<std::string> lines = {
+      "Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
+      "date of test: 05.03.2007",   "start time: 14:05:00",     "[Q1 raw data]",
+      "[Q1 computed test results]"};
   for (int i = 0; i < 3000; ++i) lines.push_back("Score " + std::to_string(i) + ": 12 Punkte");
   lines.push_back("[end of file]");
   Fixture f;
@@ -342,10 +384,10 @@ TEST(DriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
 }
 
 TEST(DriverTest, FailedWriteOfTheOutputLeavesNoFileInDestdir) {
-  std::vector<std::string> lines = {"Velmar Frabina for Windows", "[patient identification]",
-                                    "[time stamp]", "date of test: 05.03.2007",
-                                    "start time: 14:05:00", "[Q1 raw data]",
-                                    "[Q1 computed test results]"};
+  std::vector<std::string> lines = {
+      "Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
+      "date of test: 05.03.2007",   "start time: 14:05:00",     "[Q1 raw data]",
+      "[Q1 computed test results]"};
   for (int i = 0; i < 3000; ++i) lines.push_back("Score " + std::to_string(i) + ": 12 Punkte");
   lines.push_back("[end of file]");
   Fixture f("destdir=out/\r\n");

@@ -25,9 +25,9 @@ TEST(RecordLengthTest, CountsItsOwnDigits) {
     int32_t counter;
     const char* text;
   } rows[] = {
-      {9, "00014"},         {300, "00305"},       {9999, "10004"},      {99989, "99994"},
-      {99990, "99995"},     {99994, "99999"},     {99995, "100001"},    {99996, "100002"},
-      {100000, "100006"},   {100010, "100016"},   {999993, "999999"},   {999994, "1000001"},
+      {9, "00014"},       {300, "00305"},     {9999, "10004"},    {99989, "99994"},
+      {99990, "99995"},   {99994, "99999"},   {99995, "100001"},  {99996, "100002"},
+      {100000, "100006"}, {100010, "100016"}, {999993, "999999"}, {999994, "1000001"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.counter);
@@ -236,10 +236,14 @@ TEST(FinalAssemblyTest, DebugLinesOfTheAssembly) {
         "Searching existing file with base name VUDIZUVO and highest suffix down from 999...\n",
         "\rVUDIZUVO.000 no outfile with same base name found.\n",
         "Opening final output file:\nVUDIZUVO.000\n", "\nMake_Final_Outfile_From_Tempfile...\n",
-        "\nDen Satz (GDT 6310 / LDT 8201) mit den eigentlichen Me\xDF" "daten \xFC" "bertragen...\n\n",
+        "\nDen Satz (GDT 6310 / LDT 8201) mit den eigentlichen Me\xDF"
+        "daten \xFC"
+        "bertragen...\n\n",
         "\nsynthesizeldt=false  -> GDT: outfilesize nach Feld 8100 eintragen.\n\n",
         "SchreibeFeld: 014  8100  00305\n",
-        "\nRest des Satzes mit den eigentlichen Me\xDF" "daten \xFC" "bertragen...\n\n",
+        "\nRest des Satzes mit den eigentlichen Me\xDF"
+        "daten \xFC"
+        "bertragen...\n\n",
         "ClosedOutFile.\nClosedTempFile.\n"}) {
     SCOPED_TRACE(line);
     EXPECT_NE(output.find(line), std::string::npos);

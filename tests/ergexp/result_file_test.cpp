@@ -22,10 +22,14 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-const std::vector<std::string> kMinimalLines = {
-    "Velmar Frabina for Windows 5.2", "[patient identification]", "[time stamp]",
-    "date of test: 05.03.2007",       "start time: 14:05:00",     "[Q1 raw data]",
-    "[Q1 computed test results]",     "[end of file]"};
+const std::vector<std::string> kMinimalLines = {"Velmar Frabina for Windows 5.2",
+                                                "[patient identification]",
+                                                "[time stamp]",
+                                                "date of test: 05.03.2007",
+                                                "start time: 14:05:00",
+                                                "[Q1 raw data]",
+                                                "[Q1 computed test results]",
+                                                "[end of file]"};
 
 // The banner, `message` and the last line of every failure.
 std::vector<std::string> FailureLines(const std::string& message) {
@@ -74,8 +78,14 @@ TEST(SectionTest, HeaderLines) {
     const char* line;
     bool header;
   } rows[] = {
-      {"[time stamp]", true}, {"[]", true},       {"[time stamp] ", false}, {" [time stamp]", false},
-      {"[", false},           {"]", false},       {"", false},              {"[a] b", false},
+      {"[time stamp]", true},
+      {"[]", true},
+      {"[time stamp] ", false},
+      {" [time stamp]", false},
+      {"[", false},
+      {"]", false},
+      {"", false},
+      {"[a] b", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
@@ -132,7 +142,10 @@ TEST(RecodingTest, Pairs) {
       {"value, unit and label", {"Punkte"}, {"P"}, {"Punkte", "Punkte", "Punkte"}, {"P", "P", "P"}},
       {"empty source meets every empty part", {""}, {"kA"}, {"", "", ""}, {"kA", "kA", "kA"}},
       {"letter case counts", {"JA"}, {"1"}, {"l", "ja", ""}, {"l", "ja", ""}},
-      {"label into a mapped label", {"patient"}, {"name"}, {"patient", "Hans", ""},
+      {"label into a mapped label",
+       {"patient"},
+       {"name"},
+       {"patient", "Hans", ""},
        {"name", "Hans", ""}},
   };
   for (Row& row : rows) {
@@ -198,10 +211,10 @@ TEST(ConversionPassTest, MinimalFileInLdtModeCarriesThePreReadDate) {
   FakePlatform fake;
   fake.fs.AddFile("/work/ergexp.ini", "synthesizeldt=1\r\n");
   // The time stamp section comes last; the header already has its date.
-  fake.fs.AddFile("/work/x.frb", CrLf({"Velmar Frabina for Windows", "[patient identification]",
-                                       "[Q1 raw data]", "[Q1 computed test results]",
-                                       "[time stamp]", "date of test: 24.12.2006",
-                                       "start time: 09:30:00", "[end of file]"}));
+  fake.fs.AddFile("/work/x.frb",
+                  CrLf({"Velmar Frabina for Windows", "[patient identification]", "[Q1 raw data]",
+                        "[Q1 computed test results]", "[time stamp]", "date of test: 24.12.2006",
+                        "start time: 09:30:00", "[end of file]"}));
   fake.clock.today = SystemDate{1, 1, 2008, 2};
   Ergexp run({kProgram, "x.frb"}, fake.platform);
   std::string temp = RunPass(fake, run);
@@ -217,15 +230,16 @@ TEST(ConversionPassTest, MinimalFileInLdtModeCarriesThePreReadDate) {
 
 TEST(ConversionPassTest, LinesOutsideMappedSectionsAreIgnored) {
   FakePlatform fake;
-  fake.fs.AddFile("/work/ergexp.ini", "field8316gdtidsender=\r\nrecodesource=patient\r\n"
-                                      "recodetarget=name\r\n");
-  fake.fs.AddFile("/work/x.frb",
-                  CrLf({"Velmar Frabina for Windows", "before: any section",
-                        "[patient identification]", "patient: Hans M\xFCller", "", "     ",
-                        "[time stamp]", "date of test: 06.03.2007", "start time: 14:05:00",
-                        "[session log]", "start time: 10:00:00", "[time stamp] ",
-                        "date of test: 01.02.2003", "[Q1 raw data]", "1: 3",
-                        "[Q1 computed test results]", "[end of file]", "Score A: 12 Punkte"}));
+  fake.fs.AddFile("/work/ergexp.ini",
+                  "field8316gdtidsender=\r\nrecodesource=patient\r\n"
+                  "recodetarget=name\r\n");
+  fake.fs.AddFile(
+      "/work/x.frb",
+      CrLf({"Velmar Frabina for Windows", "before: any section", "[patient identification]",
+            "patient: Hans M\xFCller", "", "     ", "[time stamp]", "date of test: 06.03.2007",
+            "start time: 14:05:00", "[session log]", "start time: 10:00:00", "[time stamp] ",
+            "date of test: 01.02.2003", "[Q1 raw data]", "1: 3", "[Q1 computed test results]",
+            "[end of file]", "Score A: 12 Punkte"}));
   Ergexp run({kProgram, "x.frb"}, fake.platform);
   std::string temp = RunPass(fake, run);
   // The session log's lines and the lines after "[end of file]" give nothing; "[time stamp] "
@@ -268,7 +282,8 @@ TEST(OpenInFileTest, Outcomes) {
   std::vector<std::string> spaced_header = kMinimalLines;
   spaced_header[2] = "[time stamp] ";
   const std::string format = "Fehler: Die Datei x.frb entspricht nicht dem erwarteten Format.";
-  const std::string foreign = "Fehler: Die Datei x.frb wurde nicht von Frabina for Windows erstellt.";
+  const std::string foreign =
+      "Fehler: Die Datei x.frb wurde nicht von Frabina for Windows erstellt.";
 
   std::vector<FailureCase> cases = {
       {"minimal file", CrLf(kMinimalLines), "", nullptr, 0, {}},
@@ -287,19 +302,25 @@ TEST(OpenInFileTest, Outcomes) {
        FailureLines(foreign)},
       {"empty file", "", "", nullptr, 98, FailureLines(foreign)},
       {"missing file", "", "", [](FakeFileSystem& fs) { fs.Delete("/work/x.frb"); }, 2,
-       FailureLines("Fehler 2 beim \xD6" "ffnen der Datei x.frb.")},
-      {"sourcedir without a final separator is put in front", CrLf(kMinimalLines),
+       FailureLines("Fehler 2 beim \xD6"
+                    "ffnen der Datei x.frb.")},
+      {"sourcedir without a final separator is put in front",
+       CrLf(kMinimalLines),
        "sourcedir=in\r\n",
        [](FakeFileSystem& fs) {
          fs.AddFile("/work/inx.frb", fs.Content("/work/x.frb"));
          fs.Delete("/work/x.frb");
        },
-       0, {}},
-      {"sourcedir names a missing directory", CrLf(kMinimalLines), "sourcedir=daten/\r\n",
-       nullptr, 3, FailureLines("Fehler 3 beim \xD6" "ffnen der Datei x.frb.")},
+       0,
+       {}},
+      {"sourcedir names a missing directory", CrLf(kMinimalLines), "sourcedir=daten/\r\n", nullptr,
+       3,
+       FailureLines("Fehler 3 beim \xD6"
+                    "ffnen der Datei x.frb.")},
       {"first line cannot be read", CrLf(kMinimalLines), "",
        [](FakeFileSystem& fs) { fs.FailPath(FakeOp::kRead, "/work/x.frb", 100); }, 100,
-       FailureLines("Fehler 100 beim \xD6" "ffnen der Datei x.frb.")},
+       FailureLines("Fehler 100 beim \xD6"
+                    "ffnen der Datei x.frb.")},
       {"a read fails during the check", CrLf(kMinimalLines), "",
        [](FakeFileSystem& fs) {
          fs.on_call = [&fs, reads = 0](FakeOp op, std::string_view path) mutable {
@@ -308,7 +329,9 @@ TEST(OpenInFileTest, Outcomes) {
            }
          };
        },
-       100, FailureLines("Fehler 100 beim \xD6" "ffnen der Datei x.frb.")},
+       100,
+       FailureLines("Fehler 100 beim \xD6"
+                    "ffnen der Datei x.frb.")},
       {"reopening fails", CrLf(kMinimalLines), "",
        [](FakeFileSystem& fs) {
          fs.on_call = [&fs, opens = 0](FakeOp op, std::string_view path) mutable {
@@ -317,7 +340,9 @@ TEST(OpenInFileTest, Outcomes) {
            }
          };
        },
-       5, FailureLines("Fehler 5 beim \xD6" "ffnen der Datei x.frb.")},
+       5,
+       FailureLines("Fehler 5 beim \xD6"
+                    "ffnen der Datei x.frb.")},
       {"a read fails during the pass", CrLf(kMinimalLines), "",
        [](FakeFileSystem& fs) {
          fs.on_call = [&fs, opens = 0](FakeOp op, std::string_view path) mutable {
@@ -326,11 +351,11 @@ TEST(OpenInFileTest, Outcomes) {
            }
          };
        },
-       100,
-       FailureLines("Fehler 100 beim Konvertieren von x.frb nach /work/temp/00000000.tmp.")},
+       100, FailureLines("Fehler 100 beim Konvertieren von x.frb nach /work/temp/00000000.tmp.")},
       {"closing the result file fails", CrLf(kMinimalLines), "",
        [](FakeFileSystem& fs) { fs.FailPath(FakeOp::kClose, "/work/x.frb", 5); }, 5,
-       FailureLines("Fehler 5 beim Schlie\xDF" "en der Datei x.frb.")},
+       FailureLines("Fehler 5 beim Schlie\xDF"
+                    "en der Datei x.frb.")},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

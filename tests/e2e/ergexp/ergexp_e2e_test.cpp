@@ -1,11 +1,10 @@
 // The real ergexp binary in scratch directories: every exit code and message a run on a disk
 // can produce, the record lengths of real output files, many runs at once.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -52,8 +51,7 @@ const std::string kMinimalGdt =
     "017843205032007\r\n"
     "0158439140500\r\n";
 
-const std::vector<std::string> kBanner = {"ergexp for Windows", "Version 1.8 (GDT/LDT-Export)",
-                                          ""};
+const std::vector<std::string> kBanner = {"ergexp for Windows", "Version 1.8 (GDT/LDT-Export)", ""};
 
 std::vector<std::string> Failure(const std::string& message) {
   std::vector<std::string> lines = kBanner;
@@ -77,7 +75,8 @@ std::vector<std::string> HelpLines() {
            "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
            "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
            "",
-           "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\xFC" "bergehend erstellt.",
+           "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\xFC"
+           "bergehend erstellt.",
            "Die Ergebnisdatei im GDT-Format wird ins aktuelle Verzeichnis geschrieben,",
            "oder alternativ in ein in der Konfigurationsdatei angegebenes Verzeichnis.",
            "",
@@ -127,9 +126,7 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t c
   return rows;
 }
 
-std::string ProgramDirectory() {
-  return fs::canonical(ERGEXP_BINARY).parent_path().string() + "/";
-}
+std::string ProgramDirectory() { return fs::canonical(ERGEXP_BINARY).parent_path().string() + "/"; }
 
 struct Case {
   const char* name;
@@ -171,76 +168,186 @@ std::vector<Case> Cases() {
 
   return {
       {"HelpWithoutArguments", {}, WithMinimal({}), "", 96, HelpLines()},
-      {"HelpWithFourArguments", {"ergexp.ini", "x.frb", "/debug", "/debug"}, WithMinimal({}), "",
-       96, HelpLines()},
-      {"HelpWhenTheThirdIsNoDebugSwitch", {"ergexp.ini", "x.frb", "y.frb"}, WithMinimal({}), "",
-       96, HelpLines()},
+      {"HelpWithFourArguments",
+       {"ergexp.ini", "x.frb", "/debug", "/debug"},
+       WithMinimal({}),
+       "",
+       96,
+       HelpLines()},
+      {"HelpWhenTheThirdIsNoDebugSwitch",
+       {"ergexp.ini", "x.frb", "y.frb"},
+       WithMinimal({}),
+       "",
+       96,
+       HelpLines()},
       {"NoResultFileName", {"x.txt"}, WithMinimal({}), "", 99, no_frb},
       {"MixedCaseExtension", {"x.Frb"}, WithMinimal({}), "", 99, no_frb},
-      {"DebugSwitchOnly", {"/debug"}, WithMinimal({}), "k", 99,
+      {"DebugSwitchOnly",
+       {"/debug"},
+       WithMinimal({}),
+       "k",
+       99,
        {"ergexp for Windows", "Debug output activated from command line parameter DEBUG...",
         "Reading config file:       ergexp.ini", "Press any key to continue...", no_frb[0],
         no_frb[1]},
        true},
-      {"ConfigurationMissing", {"x.frb"}, {{"x.frb", kMinimalFile}}, "", 2,
+      {"ConfigurationMissing",
+       {"x.frb"},
+       {{"x.frb", kMinimalFile}},
+       "",
+       2,
        Failure("Fehler 2 beim Lesen der Konfigurationsdatei {progdir}ergexp.ini.")},
-      {"ConfigurationDirectoryMissing", {"fehlt/praxis.ini", "x.frb"}, WithMinimal({}), "", 3,
+      {"ConfigurationDirectoryMissing",
+       {"fehlt/praxis.ini", "x.frb"},
+       WithMinimal({}),
+       "",
+       3,
        Failure("Fehler 3 beim Lesen der Konfigurationsdatei fehlt/praxis.ini.")},
-      {"ConfigurationIsADirectory", {"praxis.ini", "x.frb"}, WithMinimal({{"praxis.ini/", ""}}), "",
-       5, Failure("Fehler 5 beim Lesen der Konfigurationsdatei praxis.ini.")},
-      {"ResultFileMissing", {"fehlt.frb"}, WithMinimal({}), "", 2,
-       Failure("Fehler 2 beim \xD6" "ffnen der Datei fehlt.frb.")},
-      {"SourcedirMissing", {"x.frb"}, WithMinimal({{"ergexp.ini", "sourcedir=daten/\r\n"}}), "", 3,
-       Failure("Fehler 3 beim \xD6" "ffnen der Datei x.frb.")},
-      {"ResultFileIsADirectory", {"d.frb"}, WithMinimal({{"d.frb/", ""}}), "", 5,
-       Failure("Fehler 5 beim \xD6" "ffnen der Datei d.frb.")},
-      {"ResultFileForeign", {"x.frb"}, WithMinimal({{"x.frb", "Frabina for Windows\r\n"}}), "", 98,
+      {"ConfigurationIsADirectory",
+       {"praxis.ini", "x.frb"},
+       WithMinimal({{"praxis.ini/", ""}}),
+       "",
+       5,
+       Failure("Fehler 5 beim Lesen der Konfigurationsdatei praxis.ini.")},
+      {"ResultFileMissing",
+       {"fehlt.frb"},
+       WithMinimal({}),
+       "",
+       2,
+       Failure("Fehler 2 beim \xD6"
+               "ffnen der Datei fehlt.frb.")},
+      {"SourcedirMissing",
+       {"x.frb"},
+       WithMinimal({{"ergexp.ini", "sourcedir=daten/\r\n"}}),
+       "",
+       3,
+       Failure("Fehler 3 beim \xD6"
+               "ffnen der Datei x.frb.")},
+      {"ResultFileIsADirectory",
+       {"d.frb"},
+       WithMinimal({{"d.frb/", ""}}),
+       "",
+       5,
+       Failure("Fehler 5 beim \xD6"
+               "ffnen der Datei d.frb.")},
+      {"ResultFileForeign",
+       {"x.frb"},
+       WithMinimal({{"x.frb", "Frabina for Windows\r\n"}}),
+       "",
+       98,
        foreign},
       {"ResultFileEmpty", {"x.frb"}, WithMinimal({{"x.frb", ""}}), "", 98, foreign},
-      {"ResultFileFormat", {"x.frb"},
+      {"ResultFileFormat",
+       {"x.frb"},
        WithMinimal({{"x.frb", CrLf({"Velmar Frabina for Windows", "[patient identification]",
-                                    "[time stamp]", "date of test: 05.03.2007",
-                                    "[Q1 raw data]", "[Q1 computed test results]",
-                                    "[end of file]"})}}),
-       "", 97, format},
-      {"TemporaryFileCannotBeCreated", {"x.frb"}, WithMinimal({{"temp", "eine Datei"}}), "", 3,
-       Failure("Fehler 3 beim \xD6" "ffnen der Datei {dir}/temp/00000000.tmp.")},
-      {"DestdirMissing", {"x.frb"}, WithMinimal({{"ergexp.ini", "destdir=fehlt/\r\n"}}), "", 3,
-       Failure("Fehler 3 beim \xD6" "ffnen der Datei VUDIZUVO.000.")},
-      {"DestdirIsAFile", {"x.frb"}, WithMinimal({{"ergexp.ini", "destdir=x.frb/\r\n"}}), "", 3,
-       Failure("Fehler 3 beim \xD6" "ffnen der Datei VUDIZUVO.000.")},
-      {"SeriesFull", {"x.frb"}, WithMinimal({{"VUDIZUVO.999", "alt"}}), "", 95, full, false,
+                                    "[time stamp]", "date of test: 05.03.2007", "[Q1 raw data]",
+                                    "[Q1 computed test results]", "[end of file]"})}}),
+       "",
+       97,
+       format},
+      {"TemporaryFileCannotBeCreated",
+       {"x.frb"},
+       WithMinimal({{"temp", "eine Datei"}}),
+       "",
+       3,
+       Failure("Fehler 3 beim \xD6"
+               "ffnen der Datei {dir}/temp/00000000.tmp.")},
+      {"DestdirMissing",
+       {"x.frb"},
+       WithMinimal({{"ergexp.ini", "destdir=fehlt/\r\n"}}),
+       "",
+       3,
+       Failure("Fehler 3 beim \xD6"
+               "ffnen der Datei VUDIZUVO.000.")},
+      {"DestdirIsAFile",
+       {"x.frb"},
+       WithMinimal({{"ergexp.ini", "destdir=x.frb/\r\n"}}),
+       "",
+       3,
+       Failure("Fehler 3 beim \xD6"
+               "ffnen der Datei VUDIZUVO.000.")},
+      {"SeriesFull",
+       {"x.frb"},
+       WithMinimal({{"VUDIZUVO.999", "alt"}}),
+       "",
+       95,
+       full,
+       false,
        {{"VUDIZUVO.999", "alt"}}},
       {"GdtFile", {"x.frb"}, WithMinimal({}), "", 0, {}, false, {{"VUDIZUVO.000", kMinimalGdt}}},
-      {"GdtFileAfterThirteen", {"x.frb"}, thirteen, "", 0, {}, false,
+      {"GdtFileAfterThirteen",
+       {"x.frb"},
+       thirteen,
+       "",
+       0,
+       {},
+       false,
        {{"VUDIZUVO.013", kMinimalGdt}, {"VUDIZUVO.012", "alt"}}},
-      {"GdtFileIntoDestdir", {"praxis.ini", "X.FRB"},
-       {{"X.FRB", kMinimalFile}, {"praxis.ini", "destdir=out/\r\n"}, {"out/", ""}}, "", 0, {},
-       false, {{"out/VUDIZUVO.000", kMinimalGdt}}},
-      {"LdtFile", {"x.frb"}, WithMinimal({{"ergexp.ini", "synthesizeldt=1\r\n"}}), "", 0, {}, false,
+      {"GdtFileIntoDestdir",
+       {"praxis.ini", "X.FRB"},
+       {{"X.FRB", kMinimalFile}, {"praxis.ini", "destdir=out/\r\n"}, {"out/", ""}},
+       "",
+       0,
+       {},
+       false,
+       {{"out/VUDIZUVO.000", kMinimalGdt}}},
+      {"LdtFile",
+       {"x.frb"},
+       WithMinimal({{"ergexp.ini", "synthesizeldt=1\r\n"}}),
+       "",
+       0,
+       {},
+       false,
        {{"VUDIZ000.LDT", ""}}},
-      {"DebugRun", {"x.frb", "/debug"}, WithMinimal({}), "123456", 0,
-       {"ergexp for Windows", "Debug output activated from command line parameter DEBUG...",
+      {"DebugRun",
+       {"x.frb", "/debug"},
+       WithMinimal({}),
+       "123456",
+       0,
+       {"ergexp for Windows",
+        "Debug output activated from command line parameter DEBUG...",
         "Additionally activating debug_pause by default...",
-        "Command line paramcount:   2", "Command line parameter(1): x.frb",
-        "Command line parameter(2): /debug", "ProgQuelldir:  {progdir}",
-        "Reading config file:       ergexp.ini", "Press any key to continue...",
-        "OpenInFile:   x.frb", "OpenTempFile: {dir}/temp/00000000.tmp",
+        "Command line paramcount:   2",
+        "Command line parameter(1): x.frb",
+        "Command line parameter(2): /debug",
+        "ProgQuelldir:  {progdir}",
+        "Reading config file:       ergexp.ini",
+        "Press any key to continue...",
+        "OpenInFile:   x.frb",
+        "OpenTempFile: {dir}/temp/00000000.tmp",
         "ConvertFile: Converting preliminary xDT file to desired format...",
         "ConvertFile: synthesizeldt=false ->",
-        "             Erzeuge Header GDT: Daten einer Untersuchung \xFC" "bermitteln.",
-        "SchreibeFeld: 013  8000  6310", "SchreibeFeld: 015  3101  M\x81ller",
-        "ClosedInFile.", "ClosedTempFile.",
+        "             Erzeuge Header GDT: Daten einer Untersuchung \xFC"
+        "bermitteln.",
+        "SchreibeFeld: 013  8000  6310",
+        "SchreibeFeld: 015  3101  M\x81ller",
+        "ClosedInFile.",
+        "ClosedTempFile.",
         "Searching existing file with base name VUDIZUVO and highest suffix down from 999...",
-        "Opening final output file:", "VUDIZUVO.000", "Make_Final_Outfile_From_Tempfile...",
-        "SchreibeFeld: 014  8100  00255", "ClosedOutFile.", "ClosedTempFile."},
-       true, {{"VUDIZUVO.000", kMinimalGdt}}},
-      {"DebugRunWithoutKeys", {"x.frb", "/debug"}, WithMinimal({}), "", 255,
-       {"Reading config file:       ergexp.ini", "Press any key to continue..."}, true},
-      {"DebugFromTheConfiguration", {"x.frb"}, WithMinimal({{"ergexp.ini", "debug=1\r\n"}}), "", 0,
+        "Opening final output file:",
+        "VUDIZUVO.000",
+        "Make_Final_Outfile_From_Tempfile...",
+        "SchreibeFeld: 014  8100  00255",
+        "ClosedOutFile.",
+        "ClosedTempFile."},
+       true,
+       {{"VUDIZUVO.000", kMinimalGdt}}},
+      {"DebugRunWithoutKeys",
+       {"x.frb", "/debug"},
+       WithMinimal({}),
+       "",
+       255,
+       {"Reading config file:       ergexp.ini", "Press any key to continue..."},
+       true},
+      {"DebugFromTheConfiguration",
+       {"x.frb"},
+       WithMinimal({{"ergexp.ini", "debug=1\r\n"}}),
+       "",
+       0,
        {"ergexp for Windows", "Debug output activated from config file paramter debug=true...",
         "Information used before config file was read:", "debug = 1", "ClosedOutFile."},
-       true, {{"VUDIZUVO.000", kMinimalGdt}}},
+       true,
+       {{"VUDIZUVO.000", kMinimalGdt}}},
   };
 }
 
@@ -359,9 +466,10 @@ TEST(ErgexpFiles, ExampleGivesAGdtFileWhoseLengthIsItsSize) {
 TEST(ErgexpFiles, LdtFileWithItsRecordLengths) {
   ScratchDir dir;
   dir.Write("x.frb", kMinimalFile);
-  dir.Write("ergexp.ini", "synthesizeldt=1\r\ntransferpidevenforldt=1\r\n"
-                          "field0203receiverarztname=Dr. med. J\xFCrgen Beispiel\r\n"
-                          "field8300labor=\r\n");
+  dir.Write("ergexp.ini",
+            "synthesizeldt=1\r\ntransferpidevenforldt=1\r\n"
+            "field0203receiverarztname=Dr. med. J\xFCrgen Beispiel\r\n"
+            "field8300labor=\r\n");
   RunResult result = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path());
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output, "");
