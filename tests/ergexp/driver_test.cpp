@@ -47,7 +47,7 @@ struct Fixture {
   FakePlatform fake;
 };
 
-TEST(DriverTest, HelpText) {
+TEST(ErgexpDriverTest, HelpText) {
   std::vector<std::string> help = {
       "ergexp for Windows",
       "Version 1.8 (GDT/LDT-Export)",
@@ -98,7 +98,7 @@ TEST(DriverTest, HelpText) {
   }
 }
 
-TEST(DriverTest, ResultFileChoice) {
+TEST(ErgexpDriverTest, ResultFileChoice) {
   std::vector<std::string> refused = {
       "Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.",
       "Programm abgebrochen"};
@@ -137,7 +137,7 @@ TEST(DriverTest, ResultFileChoice) {
   }
 }
 
-TEST(DriverTest, SuccessfulRunWritesNothing) {
+TEST(ErgexpDriverTest, SuccessfulRunWritesNothing) {
   Fixture f;
   EXPECT_EQ(f.Run({"x.frb"}), 0);
   EXPECT_EQ(f.fake.terminal.output, "");
@@ -149,7 +149,7 @@ TEST(DriverTest, SuccessfulRunWritesNothing) {
   EXPECT_EQ(f.fake.fs.open_files(), 0);
 }
 
-TEST(DriverTest, DebugFromTheCommandLine) {
+TEST(ErgexpDriverTest, DebugFromTheCommandLine) {
   Fixture f;
   f.fake.fs.AddFile("/work/a.ini", "outfilename=PRAX\r\n");
   f.fake.terminal.QueueKeys("123456");
@@ -204,7 +204,7 @@ TEST(DriverTest, DebugFromTheCommandLine) {
   EXPECT_TRUE(f.fake.fs.Exists("/work/PRAX.000"));
 }
 
-TEST(DriverTest, DebugCases) {
+TEST(ErgexpDriverTest, DebugCases) {
   struct Row {
     const char* name;
     std::string ini;
@@ -275,7 +275,7 @@ std::function<void(FakeFileSystem&)> FailNth(FakeOp op, std::string path, int n,
   };
 }
 
-TEST(DriverTest, FailuresOfTheTemporaryAndOutputFiles) {
+TEST(ErgexpDriverTest, FailuresOfTheTemporaryAndOutputFiles) {
   const std::string temp = "/work/temp/00000000.tmp";
   std::vector<FailureRow> rows = {
       {"temporary file cannot be created",
@@ -352,7 +352,7 @@ TEST(DriverTest, FailuresOfTheTemporaryAndOutputFiles) {
   }
 }
 
-TEST(DriverTest, TemporaryFileTakenMeanwhileKeepsTheOtherFile) {
+TEST(ErgexpDriverTest, TemporaryFileTakenMeanwhileKeepsTheOtherFile) {
   Fixture f;
   f.fake.fs.on_call = [&f](FakeOp op, std::string_view path) {
     if (op == FakeOp::kCreate && f.fake.fs.FullPath(path) == "/work/temp/00000000.tmp" &&
@@ -367,7 +367,7 @@ TEST(DriverTest, TemporaryFileTakenMeanwhileKeepsTheOtherFile) {
   EXPECT_TRUE(f.fake.fs.Exists("/work/VUDIZUVO.000"));
 }
 
-TEST(DriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
+TEST(ErgexpDriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
   // Enough results that the field lines reach the disk before the file is closed.
   std::vector<std::string> lines = {
       "Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
@@ -383,7 +383,7 @@ TEST(DriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
   EXPECT_FALSE(f.fake.fs.Exists("/work/VUDIZUVO.000"));
 }
 
-TEST(DriverTest, FailedWriteOfTheOutputLeavesNoFileInDestdir) {
+TEST(ErgexpDriverTest, FailedWriteOfTheOutputLeavesNoFileInDestdir) {
   std::vector<std::string> lines = {
       "Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
       "date of test: 05.03.2007",   "start time: 14:05:00",     "[Q1 raw data]",
