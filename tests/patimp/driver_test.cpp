@@ -1,0 +1,291 @@
+// The driver over the fake platform: command line and help, target choice, the window of a
+// normal run, the confirmation dialogue, debug stops and the three kinds of AbortImport.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patimp_test_support.h"
+
+namespace {
+
+using patimp_test::GoodFields;
+using patimp_test::kPidAbort;
+using patimp_test::kPidBefore;
+using patimp_test::kPidHead;
+using patimp_test::PatimpRig;
+using patimp_test::Record;
+using patimp_test::With;
+
+const std::string kPatient =
+    kPidHead + "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n";
+
+TEST(DriverTest, HelpText) {
+  const std::vector<std::string> help = {
+      "patimp for Windows",
+      "Version 0.3",
+      "",
+      "patimp ist ein Konvertierungsprogramm, welches Dateien, die von einem",
+      "Praxis-Management-Program im GDT-Format bereitgestellt wurden, in ein f\xFCr",
+      "Frabina for Windows lesbares Format umsetzt.",
+      "",
+      "Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid",
+      "",
+      "Das Programm wird in Frabina's Konfigurationsdatei eingetragen und",
+      "durchsucht dann das angegebene Quelldirectory nach eingegangenen GDT-Dateien",
+      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4" "chste Untersuchung angefordert",
+      "wurde. Frabina \xFC" "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
+      "Weitere Informationen hierzu sind in der on-line-Hilfe von Frabina enthalten.",
+      "",
+      "Wenn keine Konfigurationsdatei angegeben wird, wird patimp.ini",
+      "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
+      "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
+      "",
+      "Weitere Informationen zu Frabina for Windows: https://frabina.example.org/",
+  };
+  const std::vector<std::vector<std::string>> arg_lists = {
+      {}, {"a.ini", "b.pid", "c"}, {"x.pid", "x.pid", "x.pid"}};
+  for (const auto& args : arg_lists) {
+    SCOPED_TRACE(args.size());
+    // The configuration is not read: its errorwaitingtime=0 cannot hide the banner.
+    PatimpRig rig("errorwaitingtime=0\r\n");
+    EXPECT_EQ(rig.Run(args), 96);
+    EXPECT_EQ(rig.Lines(), help);
+    EXPECT_TRUE(rig.fake.terminal.shown);
+    EXPECT_FALSE(rig.fake.terminal.closed);
+    EXPECT_EQ(rig.fake.terminal.origin_x, 0);  // written at the default position
+    EXPECT_EQ(rig.Pid(), kPidBefore);
+  }
+}
+
+TEST(DriverTest, TargetFileChoice) {
+  struct Row {
+    std::vector<std::string> args;
+    int code;
+    const char* written;  // the file that gets the patient data, or nullptr
+  };
+  const Row rows[] = {
+      {{"a.ini", "b.txt"}, 91, nullptr},
+      {{"b.txt", "x.pid"}, 0, "/work/x.pid"},
+      {{"x.PID"}, 0, "/work/x.PID"},
+      {{"x.Pid"}, 91, nullptr},
+      {{"x.pid.bak"}, 91, nullptr},
+      {{"a.pid", "b.pid"}, 0, "/work/b.pid"},
+      {{"b.pid", "a.ini"}, 0, "/work/b.pid"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + (row.args.size() > 1 ? row.args[1] : ""));
+    std::string gdt = Record(GoodFields());
+    PatimpRig rig("foundwaitingtime=0\r\n", &gdt);
+    rig.fake.fs.AddFile("/work/a.ini", "foundwaitingtime=0\r\n");
+    for (const char* name : {"/work/x.PID", "/work/x.Pid", "/work/a.pid", "/work/b.pid"}) {
+      rig.fake.fs.AddFile(name, kPidBefore);
+    }
+    EXPECT_EQ(rig.Run(row.args), row.code);
+    for (const char* name :
+         {"/work/x.pid", "/work/x.PID", "/work/x.Pid", "/work/a.pid", "/work/b.pid"}) {
+      SCOPED_TRACE(name);
+      bool target = row.written != nullptr && std::string(name) == row.written;
+      EXPECT_EQ(rig.fake.fs.Content(name), target ? kPatient : kPidBefore);
+    }
+    if (row.code == 91) {
+      EXPECT_EQ(rig.Lines(),
+                (std::vector<std::string>{
+                    "patimp for Windows", "Version 0.3", "",
+                    "Nur Dateinamen mit der Endung *.pid oder *.PID k\xF6nnen als Ausgabedatei",
+                    "angegeben werden.", "Programm abgebrochen"}));
+      EXPECT_TRUE(rig.fake.terminal.shown);
+      EXPECT_FALSE(rig.fake.terminal.closed);
+      EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
+    }
+  }
+}
+
+TEST(DriverTest, NoTargetIsShownEvenWithSilentFailures) {
+  PatimpRig rig("errorwaitingtime=0\r\n");
+  EXPECT_EQ(rig.Run({"b.txt"}), 91);
+  EXPECT_EQ(rig.Lines(),
+            (std::vector<std::string>{
+                "Nur Dateinamen mit der Endung *.pid oder *.PID k\xF6nnen als Ausgabedatei",
+                "angegeben werden.", "Programm abgebrochen"}));
+  EXPECT_TRUE(rig.fake.terminal.shown);
+}
+
+TEST(DriverTest, Confirmation) {
+  struct Row {
+    const char* keys;  // the first key is taken by the pause before opening
+    std::string pid;
+  };
+  const Row rows[] = {
+      {"xq\r\x1bt", kPatient}, {"xT", kPatient}, {"xy", kPatient}, {"xY", kPatient},
+      {"xj", kPatient},        {"xJ", kPatient}, {"x\x1b" "f", kPidAbort}, {"xF", kPidAbort},
+      {"xn", kPidAbort},       {"xN", kPidAbort},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    std::string gdt = Record(With(GoodFields(), "3101", "M\x81ller"));
+    PatimpRig rig("foundwaitingtime=0\r\naskforconfirmation=1\r\n", &gdt);
+    rig.fake.terminal.QueueKeys(row.keys);
+    EXPECT_EQ(rig.Run(), 0);
+    std::string pid = row.pid;
+    if (pid == kPatient) pid.replace(pid.find("Muster"), 6, "M\xFCller");
+    EXPECT_EQ(rig.Pid(), pid);
+    EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.000"));  // gone, whatever the answer
+    EXPECT_TRUE(rig.fake.terminal.closed);
+    EXPECT_EQ(rig.fake.terminal.clear_screens, 1);
+    char answer = row.keys[std::string(row.keys).size() - 1];
+    EXPECT_EQ(rig.Lines(),
+              (std::vector<std::string>{
+                  "Anzeige der eingelesenen Daten:", "", "8000: 6302", "8100: 00134",
+                  "8316: ZAVA_VOD", "8315: Kondiskp", "9218: ", "3000: 4711", "3100: ",
+                  "3101: M\xFCller", "3102: Anna", "3103: 05031961", "3104: ", "3105: ",
+                  "3106: ", "3107: ", "3108: ", "3110: ", "3622: ", "3623: ", "3628: ",
+                  "8402: ALLG00", "8410: ", "",
+                  std::string("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt "
+                              "werden? (J/N) ") +
+                      answer,
+                  " "}));
+  }
+}
+
+// Keys that are no answer are ignored; when no answer can come the run ends with 255 and the
+// abort content stays.
+TEST(DriverTest, ConfirmationWithoutAnswer) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("foundwaitingtime=0\r\naskforconfirmation=1\r\n", &gdt);
+  rig.fake.terminal.QueueKeys("xq\r\x1b" "a1 ");
+  EXPECT_EQ(rig.Run(), 255);
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_FALSE(rig.fake.terminal.closed);
+}
+
+TEST(DriverTest, WithoutConfirmationThePatientIsAlwaysWritten) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("foundwaitingtime=0\r\n", &gdt);
+  rig.fake.terminal.QueueKeys("nn");
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), kPatient);
+  EXPECT_EQ(rig.fake.terminal.output, " ");
+}
+
+TEST(DriverTest, DebugStopsForKeys) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);
+  rig.fake.terminal.input_ends = false;
+  int keys_given = 0;
+  uint32_t next_key = 0;
+  rig.fake.terminal.on_wait = [&](uint32_t now) {
+    if (now >= next_key) {
+      rig.fake.terminal.QueueKey('k');
+      ++keys_given;
+      next_key = now + 100;
+    }
+  };
+  EXPECT_EQ(rig.Run({"x.pid"}), 0);
+  EXPECT_EQ(rig.Pid(), kPatient);
+  std::vector<std::string> lines = rig.Lines();
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
+            (std::vector<std::string>{"patimp for Windows", "Version 0.3", "",
+                                      "Debug-Ausgabe aktiviert.", "",
+                                      "Aufruf-Parameter 1: x.pid", "Aufruf-Parameter 2: ",
+                                      ""}));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"Eine beliebige Taste dr\xFC" "cken... ",
+                                      "Bitte dr\xFC" "cken Sie eine Taste, um fortzufahren..."}));
+  // After the wait, after the record, before the final write, at the very end.
+  EXPECT_GE(keys_given, 4);
+  EXPECT_TRUE(rig.fake.terminal.closed);
+  EXPECT_EQ(rig.fake.terminal.pixel_width, 0);  // debug keeps the window's size
+}
+
+TEST(DriverTest, DebugShowsBothArguments) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);
+  EXPECT_EQ(rig.Run({"patimp.ini", "x.pid"}), 255);  // no keys: the first stop ends the run
+  EXPECT_TRUE(rig.Shows({"Aufruf-Parameter 1: patimp.ini", "Aufruf-Parameter 2: x.pid"}));
+}
+
+// AbortImport after ESC, for the three kinds of errorwaitingtime. ESC is read at once, so
+// the abort begins at the run's start on the fake clock.
+TEST(DriverTest, AbortImportWaits) {
+  const std::vector<std::string> text = {
+      "", "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber",
+      "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.", ""};
+  struct Row {
+    const char* name;
+    const char* errorwaitingtime;
+    int key_after_ms;         // a key comes this long after the start (-1: never)
+    int code;
+    uint32_t min_ms, max_ms;  // how long the run took
+    const char* last_line;    // nullptr: nothing shown
+  };
+  const Row rows[] = {
+      {"silent", "0", -1, 98, 0, 5, nullptr},
+      {"2500 ms", "2500", -1, 98, 2500, 2520,
+       "Dieses Fenster schlie\xDFt sich nach 2 Sekunden oder auf Tastendruck."},
+      {"60 s, key after 1 s", "60000", 1000, 98, 1000, 1040,
+       "Dieses Fenster schlie\xDFt sich nach 60 Sekunden oder auf Tastendruck."},
+      {"1500 ms shows 1", "1500", -1, 98, 1500, 1520,
+       "Dieses Fenster schlie\xDFt sich nach 1 Sekunden oder auf Tastendruck."},
+      {"until a key", "-1", 100000, 98, 100000, 100040, "Bitte dr\xFC" "cken Sie eine Taste..."},
+      {"until a key that never comes", "-1", -1, 255, 0, 40,
+       "Bitte dr\xFC" "cken Sie eine Taste..."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(std::string("displaywaitingmessage=0\r\nerrorwaitingtime=") +
+                  row.errorwaitingtime + "\r\n");
+    rig.fake.terminal.QueueKey(27);
+    rig.fake.terminal.input_ends = row.key_after_ms < 0;
+    const uint32_t before = rig.fake.clock.now_ms;
+    bool key_sent = false;
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (!key_sent && row.key_after_ms >= 0 &&
+          now - before >= static_cast<uint32_t>(row.key_after_ms)) {
+        rig.fake.terminal.QueueKey('k');
+        key_sent = true;
+      }
+    };
+    EXPECT_EQ(rig.Run(), row.code);
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    if (row.last_line == nullptr) {
+      EXPECT_EQ(rig.fake.terminal.output, "");
+      EXPECT_FALSE(rig.fake.terminal.shown);
+    } else {
+      std::vector<std::string> expected = text;
+      expected.push_back(row.last_line);
+      EXPECT_EQ(rig.Lines(), expected);
+      EXPECT_TRUE(rig.fake.terminal.shown);
+    }
+    EXPECT_GE(rig.fake.clock.now_ms - before, row.min_ms);
+    EXPECT_LE(rig.fake.clock.now_ms - before, row.max_ms);
+    EXPECT_EQ(rig.fake.terminal.closed, row.code != 255);
+  }
+}
+
+// A key typed ahead at the terminal before the abort text comes is discarded, not taken as
+// the key that closes the window.
+TEST(DriverTest, AbortImportDiscardsWaitingKeys) {
+  std::string gdt = Record(With(GoodFields(), "8316", "X"));
+  PatimpRig rig("foundwaitingtime=0\r\nerrorwaitingtime=3000\r\n", &gdt);
+  rig.fake.terminal.interactive_input = true;
+  // The pause takes the first key; the others wait through the record checks.
+  rig.fake.terminal.QueueKeys("abc");
+  const uint32_t before = rig.fake.clock.now_ms;
+  EXPECT_EQ(rig.Run(), 95);
+  EXPECT_GE(rig.fake.clock.now_ms - before, 3000u);
+}
+
+TEST(DriverTest, DebugWithEveryFieldLineTraced) {
+  // A line longer than the console's 80 columns still reaches it whole.
+  std::string gdt = Record(With(GoodFields(), "3107", std::string(100, 'a').c_str()));
+  PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);
+  rig.fake.terminal.QueueKeys("1234");
+  rig.Run();
+  std::string expected = "<109 3107 " + std::string(100, 'a') + ">";
+  EXPECT_NE(rig.fake.terminal.output.find(expected.substr(0, 80) + "\n" + expected.substr(80)),
+            std::string::npos);
+}
+
+}  // namespace

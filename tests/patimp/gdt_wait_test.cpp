@@ -1,0 +1,369 @@
+// Waiting for the GDT file: the candidate scan with its single-name lookups, the pauses
+// (measured on the fake clock), ESC, and the moving waiting display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/program_end.h"
+#include "patimp_test_support.h"
+
+namespace {
+
+using patimp_test::GoodFields;
+using patimp_test::kPidAbort;
+using patimp_test::kPidHead;
+using patimp_test::kProgram;
+using patimp_test::PatimpRig;
+using patimp_test::Record;
+using patimp_test::With;
+
+std::string PatientNumbered(const char* number) {
+  return Record(With(GoodFields(), "3000", number));
+}
+
+std::string PidFor(const std::string& number) {
+  return kPidHead + "group/pid: " + number +
+         "\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n";
+}
+
+// Records every FindFirst pattern and the clock at chosen calls.
+struct Recorder {
+  explicit Recorder(PatimpRig& rig) : rig(rig) {
+    rig.fake.fs.on_call = [this](FakeOp op, std::string_view path) {
+      if (op == FakeOp::kFind) {
+        searches.emplace_back(path);
+        search_times.push_back(this->rig.fake.clock.now_ms);
+      }
+      if (op == FakeOp::kOpen) opens.emplace_back(std::string(path), this->rig.fake.clock.now_ms);
+      if (op == FakeOp::kCreate && path == "x.pid") pid_creates.push_back(this->rig.fake.clock.now_ms);
+      if (then) then(op, path);
+    };
+  }
+  uint32_t OpenTime(const std::string& path) const {
+    for (const auto& [p, t] : opens) {
+      if (p == path) return t;
+    }
+    ADD_FAILURE() << "never opened: " << path;
+    return 0;
+  }
+
+  PatimpRig& rig;
+  std::vector<std::string> searches;
+  std::vector<uint32_t> search_times;
+  std::vector<std::pair<std::string, uint32_t>> opens;
+  std::vector<uint32_t> pid_creates;
+  std::function<void(FakeOp, std::string_view)> then;
+};
+
+TEST(GdtWaitTest, FilePresentAtStartIsOpenedAfterTheFoundPause) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("", &gdt);
+  Recorder recorder(rig);
+  const uint32_t start = rig.fake.clock.now_ms;
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(recorder.searches, (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000"}));
+  uint32_t opened = recorder.OpenTime("VIREDUZE.000");
+  EXPECT_GE(opened - start, 5000u);
+  EXPECT_LT(opened - start, 5100u);
+  // No waiting display: the window is never shown, the one blank of the end is all output.
+  EXPECT_EQ(rig.fake.terminal.output, " ");
+  EXPECT_EQ(rig.fake.terminal.title, "");
+  EXPECT_FALSE(rig.fake.terminal.shown);
+  EXPECT_EQ(rig.fake.terminal.origin_x, -2000);
+  EXPECT_EQ(rig.fake.terminal.origin_y, -2000);
+  EXPECT_EQ(rig.fake.terminal.pixel_width, 100);
+  EXPECT_EQ(rig.fake.terminal.pixel_height, 100);
+  EXPECT_FALSE(rig.fake.terminal.break_check);
+  EXPECT_TRUE(rig.fake.terminal.closed);
+}
+
+TEST(GdtWaitTest, LowestCandidateIsTaken) {
+  PatimpRig rig("foundwaitingtime=0\r\n");
+  rig.fake.fs.AddFile("/work/VIREDUZE.010", PatientNumbered("10"));
+  rig.fake.fs.AddFile("/work/VIREDUZE.003", PatientNumbered("3"));
+  Recorder recorder(rig);
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), PidFor("3"));
+  EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.003"));
+  EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.010"));
+  // One pattern search, then one lookup of each exact name up to the first that opens.
+  EXPECT_EQ(recorder.searches,
+            (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.001",
+                                      "VIREDUZE.002", "VIREDUZE.003"}));
+}
+
+TEST(GdtWaitTest, LockedCandidateIsSkipped) {
+  PatimpRig rig("foundwaitingtime=1000\r\n");
+  rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+  rig.fake.fs.AddFile("/work/VIREDUZE.001", PatientNumbered("1"));
+  rig.fake.fs.FailPath(FakeOp::kOpen, "/work/VIREDUZE.000", 5);
+  Recorder recorder(rig);
+  const uint32_t start = rig.fake.clock.now_ms;
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), PidFor("1"));
+  EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
+  EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.001"));
+  // Two pauses before opening, one per candidate found.
+  EXPECT_GE(recorder.OpenTime("VIREDUZE.000") - start, 1000u);
+  EXPECT_GE(recorder.OpenTime("VIREDUZE.001") - start, 2000u);
+  EXPECT_LT(recorder.OpenTime("VIREDUZE.001") - start, 2100u);
+}
+
+// A pass over an entry without a number: 1001 lookups, each of one exact name.
+TEST(GdtWaitTest, EveryCandidateIsOneSingleNameLookup) {
+  PatimpRig rig("waitingtime=1000\r\nerrorwaitingtime=0\r\n");
+  rig.fake.fs.AddFile("/work/VIREDUZE.GDT", "not a candidate");
+  Recorder recorder(rig);
+  recorder.then = [&](FakeOp op, std::string_view path) {
+    if (op == FakeOp::kFind && path == "VIREDUZE.*" && recorder.searches.size() > 1) {
+      rig.fake.terminal.QueueKey(27);
+    }
+  };
+  EXPECT_EQ(rig.Run(), 98);
+  ASSERT_GE(recorder.searches.size(), 1001u);
+  EXPECT_EQ(recorder.searches[0], "VIREDUZE.*");
+  EXPECT_EQ(recorder.searches[1], "VIREDUZE.000");
+  EXPECT_EQ(recorder.searches[8], "VIREDUZE.007");
+  EXPECT_EQ(recorder.searches[100], "VIREDUZE.099");
+  EXPECT_EQ(recorder.searches[1000], "VIREDUZE.999");
+  for (size_t i = 1; i <= 1000; ++i) {
+    EXPECT_EQ(recorder.searches[i].find('*'), std::string::npos);
+    EXPECT_EQ(recorder.searches[i].find('?'), std::string::npos);
+  }
+  // The next pass begins with the pattern again and scans from 000.
+  ASSERT_GE(recorder.searches.size(), 1003u);
+  EXPECT_EQ(recorder.searches[1001], "VIREDUZE.*");
+  EXPECT_EQ(recorder.searches[1002], "VIREDUZE.000");
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.GDT"));
+}
+
+TEST(GdtWaitTest, SourceDirIsPutInFrontOfTheName) {
+  struct Row {
+    const char* ini;
+    const char* gdt_path;
+    const char* pattern;
+  };
+  const Row rows[] = {
+      {"sourcedir=/gdt/\r\ninfilename=PAT\r\n", "/gdt/PAT.000", "/gdt/PAT.*"},
+      {"sourcedir=/gdt\r\n", "/gdtVIREDUZE.000", "/gdtVIREDUZE.*"},
+      {"sourcedir=in/\r\n", "/work/in/VIREDUZE.000", "in/VIREDUZE.*"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ini);
+    PatimpRig rig(std::string("foundwaitingtime=0\r\nerrorwaitingtime=1000\r\n") + row.ini);
+    rig.fake.fs.AddFile(row.gdt_path, Record(With(GoodFields(), "8316", "X")));
+    Recorder recorder(rig);
+    EXPECT_EQ(rig.Run(), 95);
+    EXPECT_EQ(recorder.searches.front(), row.pattern);
+    std::string name = std::string(row.pattern);
+    name.replace(name.size() - 1, 1, "000");
+    EXPECT_TRUE(rig.Shows({"Fehler: Die Datei " + name}));
+  }
+}
+
+TEST(GdtWaitTest, FileArrivingWhileWaiting) {
+  PatimpRig rig("waitingtime=5000\r\nfoundwaitingtime=1000\r\n");
+  Recorder recorder(rig);
+  const uint32_t arrival = rig.fake.clock.now_ms + 12345;
+  bool arrived = false;
+  rig.fake.terminal.on_wait = [&](uint32_t now) {
+    if (!arrived && now >= arrival) {
+      rig.fake.fs.AddFile("/work/VIREDUZE.000", Record(GoodFields()));
+      arrived = true;
+    }
+  };
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), PidFor("4711"));
+  ASSERT_EQ(recorder.pid_creates.size(), 2u);
+  // Found at the next search at most waitingtime later, opened foundwaitingtime after that.
+  EXPECT_GE(recorder.pid_creates[1], arrival + 1000);
+  EXPECT_LE(recorder.pid_creates[1], arrival + 5000 + 1000 + 50);
+  // Searches once per pause, not more often.
+  EXPECT_LE(recorder.searches.size(), 2u * (12345 / 5000 + 2));
+}
+
+TEST(GdtWaitTest, AnyKeyEndsThePauseEarly) {
+  PatimpRig rig("waitingtime=5000\r\nfoundwaitingtime=0\r\n");
+  rig.fake.terminal.QueueKeys("x");
+  Recorder recorder(rig);
+  recorder.then = [&](FakeOp op, std::string_view path) {
+    if (op == FakeOp::kFind && path == "VIREDUZE.*" && recorder.searches.size() == 2) {
+      rig.fake.fs.AddFile("/work/VIREDUZE.000", Record(GoodFields()));
+    }
+  };
+  EXPECT_EQ(rig.Run(), 0);
+  ASSERT_GE(recorder.search_times.size(), 2u);
+  EXPECT_LT(recorder.search_times[1] - recorder.search_times[0], 100u);
+  EXPECT_EQ(rig.Pid(), PidFor("4711"));
+}
+
+TEST(GdtWaitTest, WaitingTimeZeroSearchesAgainAtOnce) {
+  PatimpRig rig("waitingtime=0\r\nfoundwaitingtime=0\r\n");
+  Recorder recorder(rig);
+  recorder.then = [&](FakeOp op, std::string_view path) {
+    if (op == FakeOp::kFind && path == "VIREDUZE.*" && recorder.searches.size() == 5) {
+      rig.fake.fs.AddFile("/work/VIREDUZE.000", Record(GoodFields()));
+    }
+  };
+  EXPECT_EQ(rig.Run(), 0);
+  ASSERT_GE(recorder.search_times.size(), 5u);
+  EXPECT_LT(recorder.search_times[4] - recorder.search_times[0], 50u);
+}
+
+TEST(GdtWaitTest, EscapeWhileWaiting) {
+  PatimpRig rig("errorwaitingtime=0\r\n");
+  rig.fake.terminal.QueueKey(27);
+  EXPECT_EQ(rig.Run(), 98);
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_TRUE(rig.fake.terminal.closed);
+}
+
+TEST(GdtWaitTest, EscapeInThePauseBeforeOpeningLeavesTheFile) {
+  std::string gdt = Record(GoodFields());
+  PatimpRig rig("errorwaitingtime=0\r\n", &gdt);
+  rig.fake.terminal.QueueKey(27);
+  EXPECT_EQ(rig.Run(), 98);
+  EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_EQ(rig.fake.fs.Content("/work/VIREDUZE.000"), gdt);
+}
+
+TEST(GdtWaitTest, WindowOfTheWaitingDisplay) {
+  struct Row {
+    const char* ini;
+    int columns, rows;  // 0: left at the console's default
+    bool title;
+    std::vector<std::string> first_lines;
+  };
+  const Row rows[] = {
+      {"", 70, 9, true,
+       {"", "", "", " Warte auf GDT-Datei. ", " Programm kann mit ESC abgebrochen werden... "}},
+      {"errorwaitingtime=0\r\n", 49, 4, true,
+       {"", " Warte auf GDT-Datei. ", " Programm kann mit ESC abgebrochen werden... "}},
+      {"reducescreensize=0\r\n", 0, 0, true,
+       {"", " Warte auf GDT-Datei. ", " Programm kann mit ESC abgebrochen werden... "}},
+      {"displaywaitingmessage=0\r\n", 0, 0, false, {" "}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ini);
+    PatimpRig rig(std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\n") + row.ini);
+    bool shown_while_waiting = false;
+    std::string output_while_waiting;
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (now >= 3500 && !rig.fake.fs.Exists("/work/VIREDUZE.000")) {
+        shown_while_waiting = rig.fake.terminal.shown;
+        output_while_waiting = rig.fake.terminal.output;
+        rig.fake.fs.AddFile("/work/VIREDUZE.000", Record(GoodFields()));
+      }
+    };
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.fake.terminal.buffer_columns, row.columns);
+    EXPECT_EQ(rig.fake.terminal.buffer_rows, row.rows);
+    EXPECT_EQ(rig.fake.terminal.title,
+              row.title ? "PATIMP - Import von Patientendaten aus GDT-Datei" : "");
+    EXPECT_EQ(shown_while_waiting, row.title);
+    if (!row.title) {
+      EXPECT_EQ(output_while_waiting, "");
+    }
+    std::vector<std::string> lines = rig.Lines();
+    lines.resize(std::min(lines.size(), row.first_lines.size()));
+    EXPECT_EQ(lines, row.first_lines);
+  }
+}
+
+// The two texts move one column per drawing and turn at the edges of the buffer.
+TEST(GdtWaitTest, BouncingOffsets) {
+  struct Row {
+    int32_t errorwaitingtime;
+    int max1, max2;
+  };
+  const Row rows[] = {{60000, 48, 25}, {0, 27, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.errorwaitingtime);
+    FakePlatform fake;
+    Patimp run({kProgram, "x.pid"}, fake.platform);
+    run.settings.errorwaitingtime = row.errorwaitingtime;
+    std::vector<int> first, second;
+    for (int i = 0; i < 200; ++i) {
+      first.push_back(run.state.offset1);
+      second.push_back(run.state.offset2);
+      run.DrawWaitingDisplay();
+    }
+    EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
+    EXPECT_EQ(*std::max_element(first.begin(), first.end()), row.max1);
+    EXPECT_EQ(*std::min_element(second.begin(), second.end()), 0);
+    EXPECT_EQ(*std::max_element(second.begin(), second.end()), row.max2);
+    // Up one column per drawing to the edge, then back down.
+    for (int i = 0; i <= row.max1; ++i) EXPECT_EQ(first[i], i);
+    EXPECT_EQ(first[row.max1 + 1], row.max1 - 1);
+    EXPECT_EQ(first[2 * row.max1], 0);
+    EXPECT_EQ(first[2 * row.max1 + 1], 1);
+    EXPECT_EQ(second[row.max2 + 1], row.max2 - 1);
+    // Nothing is written past the buffer's right edge.
+    for (const std::string& line : fake.terminal.Lines()) {
+      EXPECT_LE(line.size(), static_cast<size_t>(run.console.columns()));
+    }
+    // After each drawing the cursor is back on the line of the first text.
+    EXPECT_EQ(run.console.Row(), row.errorwaitingtime == 0 ? 2 : 4);
+    EXPECT_EQ(run.console.Column(), 1);
+  }
+}
+
+TEST(GdtWaitTest, DebugTrace) {
+  struct Row {
+    const char* ini;
+    std::vector<std::string> reason;
+  };
+  const Row rows[] = {
+      {"", {"DOS error 2: File not found"}},
+      {"sourcedir=/nodir/\r\n", {"DOS error 3: Path not found"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ini);
+    PatimpRig rig(std::string("debug=1\r\nwaitingtime=1000\r\nfoundwaitingtime=1000\r\n") +
+                  row.ini);
+    // Keys only come once the file is there, so that no key shortens a pause.
+    rig.fake.terminal.input_ends = false;
+    bool arrived = false;
+    uint32_t next_key = 6000;
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (!arrived && now >= 2500) {
+        rig.fake.fs.AddDirectory("/nodir");
+        rig.fake.fs.AddFile(std::string(row.ini).empty() ? "/work/VIREDUZE.000"
+                                                         : "/nodir/VIREDUZE.000",
+                            Record(GoodFields()));
+        arrived = true;
+      }
+      // One key now and then: a key read gets one, discarding keys ends.
+      if (arrived && now >= next_key) {
+        rig.fake.terminal.QueueKey('k');
+        next_key = now + 100;
+      }
+    };
+    EXPECT_EQ(rig.Run(), 0);
+    std::string prefix = std::string(row.ini).empty() ? "" : "/nodir/";
+    EXPECT_TRUE(rig.Shows({"Suche nach GDT-Quelldatei...", "<" + prefix + "VIREDUZE.*>"}));
+    EXPECT_TRUE(rig.Shows(row.reason)) << rig.fake.terminal.output;
+    EXPECT_TRUE(rig.Shows({"Mindestens eine Datei " + prefix + "VIREDUZE.* ist vorhanden.",
+                           "Suche " + prefix + "VIREDUZE.000...",
+                           "Datei VIREDUZE.000 gefunden. Ich warte kurz, um",
+                           "sicherzustellen, da\xDF diese nicht mehr beschrieben wird."}));
+    const std::string& out = rig.fake.terminal.output;
+    // The spinner turns while a pause lasts.
+    EXPECT_NE(out.find("\r\\\r|\r/\r-\r\\"), std::string::npos);
+    EXPECT_NE(out.find("Versuche, die Datei " + prefix + "VIREDUZE.000 zu \xF6" "ffnen..."),
+              std::string::npos);
+    EXPECT_TRUE(rig.Shows({"Datei kann gelesen werden."}));
+    // In debug mode the display is drawn over the first two lines; no title is set.
+    EXPECT_NE(std::find(rig.fake.terminal.moves.begin(), rig.fake.terminal.moves.end(),
+                        std::make_pair(1, 1)),
+              rig.fake.terminal.moves.end());
+    EXPECT_EQ(rig.fake.terminal.title, "");
+    EXPECT_EQ(rig.Pid(), PidFor("4711"));
+  }
+}
+
+}  // namespace
