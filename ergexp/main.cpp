@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "ergexp/ergexp.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  PosixPlatform posix;
-  return RunErgexp(args, posix.platform());
+  NativePlatform native;
+  return RunErgexp(args, native.platform());
 }
