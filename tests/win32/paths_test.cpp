@@ -1,0 +1,48 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Win32PathsTest, SplitPath) {
+  struct Row {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* extension;
+  } rows[] = {
+      {"C:\\TOOLS\\ERGEXP.EXE", "C:\\TOOLS\\", "ERGEXP", ".EXE"},
+      {"C:\\TOOLS\\ergexp", "C:\\TOOLS\\", "ergexp", ""},
+      {"C:ERGEXP.EXE", "C:", "ERGEXP", ".EXE"},
+      {"C:\\", "C:\\", "", ""},
+      {"in/x.frb", "in/", "x", ".frb"},
+      {"a\\b/c:d.e", "a\\b/c:", "d", ".e"},
+      {"\\\\server\\share\\x.tar.gz", "\\\\server\\share\\", "x.tar", ".gz"},
+      {"a.b\\c", "a.b\\", "c", ""},
+      {"name.", "", "name", "."},
+      {"", "", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    ShortString directory("junk"), name("junk"), extension("junk");
+    SplitPath(row.path, &directory, &name, &extension);
+    EXPECT_EQ(directory, row.directory);
+    EXPECT_EQ(name, row.name);
+    EXPECT_EQ(extension, row.extension);
+  }
+}
+
+TEST(Win32PathsTest, DirectoryParts) {
+  EXPECT_EQ(DirectorySeparator(), '\\');
+  EXPECT_TRUE(IsDirectoryEnd('\\'));
+  EXPECT_TRUE(IsDirectoryEnd('/'));
+  EXPECT_TRUE(IsDirectoryEnd(':'));
+  EXPECT_FALSE(IsDirectoryEnd('.'));
+  EXPECT_TRUE(HasDirectoryPart("in\\x.frb"));
+  EXPECT_TRUE(HasDirectoryPart("in/x.frb"));
+  EXPECT_TRUE(HasDirectoryPart("C:x.frb"));
+  EXPECT_FALSE(HasDirectoryPart("x.frb"));
+  EXPECT_FALSE(HasDirectoryPart(""));
+}
+
+}  // namespace
