@@ -1,0 +1,219 @@
+// patimp in a real terminal: a detached tmux session on a private socket, keys sent with
+// send-keys, the screen read with capture-pane. Skipped when tmux is not installed.
+//
+// The suite is named Terminal* so that it can be selected (and labelled) on its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+std::string FieldLine(const std::string& identifier, const std::string& content) {
+  std::string length = std::to_string(content.size() + 9);
+  while (length.size() < 3) length.insert(0, "0");
+  return length + identifier + content + "\r\n";
+}
+
+// 6302, correct lengths (8100 = 134 + 19 for the 3106 line), umlauts in CP437.
+std::string UmlautRecord() {
+  return FieldLine("8000", "6302") + FieldLine("8100", "00153") + FieldLine("8315", "Kondiskp") +
+         FieldLine("8316", "ZAVA_VOD") + FieldLine("3000", "4711") +
+         FieldLine("3101", "M\x81ller") + FieldLine("3102", "J\x94rg") +
+         FieldLine("3103", "05031961") + FieldLine("3106", "50667 K\x94ln") +
+         FieldLine("8402", "ALLG00");
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One patimp run in a 100 x 30 terminal. After patimp ends the pane shows "EXIT=" and the
+// code, then the terminal's echo and icanon flags as stty reports them.
+class TmuxRun {
+ public:
+  TmuxRun(const ScratchDir& dir, const std::string& args) : socket_(dir / "tmux.sock") {
+    std::string inner = std::string(PATIMP_BINARY) + " " + args +
+                        "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$'"
+                        " | tr '\\n' ' '; echo MODES; sleep 60";
+    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
+                          " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
+                          Quoted("sh -c " + Quoted(inner));
+    started_ = std::system(command.c_str()) == 0;
+  }
+  ~TmuxRun() {
+    std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      // Already gone.
+    }
+  }
+  bool started() const { return started_; }
+
+  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
+  void Keys(const std::string& keys) {
+    std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  // Waits (20 s at most, a safety net only) until the screen shows `text`.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 400; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
+    return false;
+  }
+
+ private:
+  std::string socket_;
+  bool started_ = false;
+};
+
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The terminal is in its normal mode again after patimp ended.
+void ExpectNormalMode(TmuxRun& run, const std::string& exit_text) {
+  ASSERT_TRUE(run.WaitFor("MODES"));
+  std::string screen = run.Screen();
+  EXPECT_NE(screen.find(exit_text), std::string::npos) << screen;
+  EXPECT_NE(screen.find("icanon echo MODES"), std::string::npos) << screen;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    dir.Write("x.pid", "keep\r\n");
+  }
+  ScratchDir dir;
+};
+
+TEST_F(TerminalTest, WaitingLinesBounceWithinTheBuffer) {
+  dir.Write("patimp.ini", "waitingtime=20\r\nerrorwaitingtime=0\r\n");
+  dir.Write("patimp70.ini", "waitingtime=20\r\nerrorwaitingtime=1\r\n");
+  struct Row {
+    const char* ini;
+    size_t max1, max2;  // the largest offsets of the two texts
+  };
+  const Row rows[] = {{"patimp70.ini", 48, 25}, {"patimp.ini", 27, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ini);
+    TmuxRun run(dir, std::string(row.ini) + " x.pid");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.WaitFor("Warte auf GDT-Datei."));
+    size_t seen1 = 0, seen2 = 0;
+    bool turned1 = false;
+    for (int i = 0; i < 400 && !(turned1 && seen2 == row.max2); ++i) {
+      // The screen has no trailing blanks: each text is found by its first word, after the
+      // blank it begins with.
+      for (const std::string& line : Lines(run.Screen())) {
+        size_t at1 = line.find("Warte auf GDT-Datei.");
+        if (at1 != std::string::npos) {
+          at1 -= 1;
+          EXPECT_LE(at1, row.max1) << line;
+          EXPECT_LE(at1 + 22, 70u) << line;
+          if (at1 + 5 < seen1) turned1 = true;
+          if (at1 > seen1) seen1 = at1;
+        }
+        size_t at2 = line.find("Programm kann mit ESC abgebrochen werden...");
+        if (at2 != std::string::npos) {
+          at2 -= 1;
+          EXPECT_LE(at2 + 45, 70u) << line;
+          EXPECT_LE(at2, row.max2) << line;
+          if (at2 > seen2) seen2 = at2;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    // Both texts reached the right edge of the buffer and the first came back from it.
+    EXPECT_EQ(seen2, row.max2);
+    EXPECT_GE(seen1, row.max1 - 5);
+    EXPECT_TRUE(turned1);
+    run.Keys("Escape");
+    ExpectNormalMode(run, "EXIT=98");
+  }
+}
+
+TEST_F(TerminalTest, EscapeEndsTheWaitWith98) {
+  dir.Write("patimp.ini", "waitingtime=100\r\nerrorwaitingtime=-1\r\n");
+  TmuxRun run(dir, "x.pid");
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("Programm kann mit ESC abgebrochen werden..."));
+  run.Keys("Escape");
+  ASSERT_TRUE(run.WaitFor("Bitte dr\xC3\xBC" "cken Sie eine Taste..."));
+  EXPECT_NE(run.Screen().find("informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."),
+            std::string::npos);
+  run.Keys("x");
+  ExpectNormalMode(run, "EXIT=98");
+  EXPECT_EQ(dir.Read("x.pid"), "keep\r\n\r\n\r\n\r\ngroup/pid:     (abort)\r\n"
+                               "name:          (abort)\r\ndate of birth: (abort)\r\n");
+}
+
+TEST_F(TerminalTest, ConfirmationShowsTheCapturedFields) {
+  dir.Write("patimp.ini",
+            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
+            "writeout3106citiyseparate=1\r\n");
+  dir.Write("VIREDUZE.000", UmlautRecord());
+  TmuxRun run(dir, "x.pid");
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("(J/N)"));
+  std::string screen = run.Screen();
+  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
+                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
+                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
+                           "werden? (J/N)"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
+  // Keys that are no answer change nothing; then yes.
+  run.Keys("q Enter Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(dir.Exists("x.pid"));
+  EXPECT_EQ(run.Screen().find("EXIT="), std::string::npos);
+  run.Keys("t");
+  ExpectNormalMode(run, "EXIT=0");
+  EXPECT_EQ(dir.Read("x.pid"), "keep\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xF6rg M\xFCller\r\n"
+                               "date of birth: 05.03.1961\r\ncity: K\xF6ln\r\n");
+}
+
+TEST_F(TerminalTest, HelpLeavesTheTerminalAsItWas) {
+  TmuxRun run(dir, "");
+  ASSERT_TRUE(run.started());
+  ExpectNormalMode(run, "EXIT=96");
+  EXPECT_NE(run.Screen().find("Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid"),
+            std::string::npos);
+}
+
+}  // namespace
