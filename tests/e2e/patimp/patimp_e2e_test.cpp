@@ -450,3 +450,27 @@ TEST_F(SamplesTest, RecordsWithWrongLengthsAreRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled example: its configuration and its GDT file import as the README shows.
+TEST(PatimpE2eTest, BundledExample) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  };
+  PatimpCase c("");
+  c.dir.Write("patimp.ini", read(std::string(EXAMPLES_DIR) + "/patimp.ini"));
+  c.dir.Write("x.pid", "");
+  c.dir.Write("VIREDUZE.000", read(std::string(EXAMPLES_DIR) + "/gdt/VIREDUZE.000"));
+  RunResult r = c.Run({"patimp.ini", "x.pid"}, "xj");  // x ends the pause, j answers yes
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(c.dir.Read("x.pid"), "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xFCrgen M\xFCller\r\n"
+                                 "date of birth: 05.03.1961\r\n");
+  EXPECT_TRUE(Contains(r.output, "3106: 50667 K\xF6ln\n3107: Hauptstra\xDF" "e 1\n"));
+  EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
+}
+
+}  // namespace
