@@ -22,7 +22,7 @@ PatimpSettings Read(const std::string& ini) {
   return run.settings;
 }
 
-TEST(ConfigurationTest, LineAndValueRules) {
+TEST(PatimpConfigurationTest, LineAndValueRules) {
   using Check = std::function<bool(const PatimpSettings&)>;
   struct Row {
     const char* ini;
@@ -103,7 +103,7 @@ TEST(ConfigurationTest, LineAndValueRules) {
   }
 }
 
-TEST(ConfigurationTest, DefaultsOfAnEmptyFile) {
+TEST(PatimpConfigurationTest, DefaultsOfAnEmptyFile) {
   PatimpSettings s = Read("");
   EXPECT_TRUE(s.konvertCP437toANSI);
   EXPECT_TRUE(s.replaceCharsBelow32by128);
@@ -155,7 +155,7 @@ TEST(ConfigurationTest, DefaultsOfAnEmptyFile) {
 }
 
 // Every one of the 57 keys, each set away from its default.
-TEST(ConfigurationTest, EveryKeyIsRead) {
+TEST(PatimpConfigurationTest, EveryKeyIsRead) {
   const std::string ini =
       "konvertCP437toANSI=0\r\n"
       "replaceCharsBelow32by128=0\r\n"
@@ -275,7 +275,7 @@ TEST(ConfigurationTest, EveryKeyIsRead) {
 }
 
 // Which file is read, and how a missing or unreadable one ends the run.
-TEST(ConfigurationTest, FileSearchAndFailures) {
+TEST(PatimpConfigurationTest, FileSearchAndFailures) {
   struct Row {
     const char* name;
     std::vector<std::string> args;
@@ -335,7 +335,7 @@ TEST(ConfigurationTest, FileSearchAndFailures) {
 }
 
 // Through the whole run: the failure ends before the .pid file is touched.
-TEST(ConfigurationTest, ReadErrorEndsTheRunWithoutTouchingThePidFile) {
+TEST(PatimpConfigurationTest, ReadErrorEndsTheRunWithoutTouchingThePidFile) {
   PatimpRig rig("waitingtime=1\r\n");
   rig.fake.fs.FailPath(FakeOp::kRead, "/work/patimp.ini", 100);
   EXPECT_EQ(rig.Run(), 100);
@@ -346,7 +346,7 @@ TEST(ConfigurationTest, ReadErrorEndsTheRunWithoutTouchingThePidFile) {
   EXPECT_TRUE(rig.fake.terminal.closed);
 }
 
-TEST(ConfigurationTest, SecondAttemptFailingGives103EvenWhenTheErrorDiffers) {
+TEST(PatimpConfigurationTest, SecondAttemptFailingGives103EvenWhenTheErrorDiffers) {
   PatimpRig rig;
   rig.fake.fs.nodes_.erase("/work/patimp.ini");
   rig.fake.fs.AddFile("/opt/praxis/patimp.ini", "");
@@ -355,7 +355,7 @@ TEST(ConfigurationTest, SecondAttemptFailingGives103EvenWhenTheErrorDiffers) {
   EXPECT_EQ(rig.Pid(), kPidBefore);
 }
 
-TEST(ConfigurationTest, CloseErrorCounts) {
+TEST(PatimpConfigurationTest, CloseErrorCounts) {
   PatimpRig rig("errorwaitingtime=0\r\n");
   rig.fake.fs.FailPath(FakeOp::kClose, "/work/patimp.ini", 5);
   EXPECT_EQ(rig.Run(), 5);
@@ -365,7 +365,7 @@ TEST(ConfigurationTest, CloseErrorCounts) {
   EXPECT_EQ(rig.Pid(), kPidBefore);
 }
 
-TEST(ConfigurationTest, ConvertInteger) {
+TEST(PatimpConfigurationTest, ConvertInteger) {
   struct Row {
     const char* text;
     bool ok;

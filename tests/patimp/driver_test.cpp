@@ -20,7 +20,7 @@ using patimp_test::With;
 const std::string kPatient =
     kPidHead + "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n";
 
-TEST(DriverTest, HelpText) {
+TEST(PatimpDriverTest, HelpText) {
   const std::vector<std::string> help = {
       "patimp for Windows",
       "Version 0.3",
@@ -58,7 +58,7 @@ TEST(DriverTest, HelpText) {
   }
 }
 
-TEST(DriverTest, TargetFileChoice) {
+TEST(PatimpDriverTest, TargetFileChoice) {
   struct Row {
     std::vector<std::string> args;
     int code;
@@ -101,7 +101,7 @@ TEST(DriverTest, TargetFileChoice) {
   }
 }
 
-TEST(DriverTest, NoTargetIsShownEvenWithSilentFailures) {
+TEST(PatimpDriverTest, NoTargetIsShownEvenWithSilentFailures) {
   PatimpRig rig("errorwaitingtime=0\r\n");
   EXPECT_EQ(rig.Run({"b.txt"}), 91);
   EXPECT_EQ(rig.Lines(),
@@ -111,7 +111,7 @@ TEST(DriverTest, NoTargetIsShownEvenWithSilentFailures) {
   EXPECT_TRUE(rig.fake.terminal.shown);
 }
 
-TEST(DriverTest, Confirmation) {
+TEST(PatimpDriverTest, Confirmation) {
   struct Row {
     const char* keys;  // the first key is taken by the pause before opening
     std::string pid;
@@ -150,7 +150,7 @@ TEST(DriverTest, Confirmation) {
 
 // Keys that are no answer are ignored; when no answer can come the run ends with 255 and the
 // abort content stays.
-TEST(DriverTest, ConfirmationWithoutAnswer) {
+TEST(PatimpDriverTest, ConfirmationWithoutAnswer) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("foundwaitingtime=0\r\naskforconfirmation=1\r\n", &gdt);
   rig.fake.terminal.QueueKeys("xq\r\x1b" "a1 ");
@@ -159,7 +159,7 @@ TEST(DriverTest, ConfirmationWithoutAnswer) {
   EXPECT_FALSE(rig.fake.terminal.closed);
 }
 
-TEST(DriverTest, WithoutConfirmationThePatientIsAlwaysWritten) {
+TEST(PatimpDriverTest, WithoutConfirmationThePatientIsAlwaysWritten) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("foundwaitingtime=0\r\n", &gdt);
   rig.fake.terminal.QueueKeys("nn");
@@ -168,7 +168,7 @@ TEST(DriverTest, WithoutConfirmationThePatientIsAlwaysWritten) {
   EXPECT_EQ(rig.fake.terminal.output, " ");
 }
 
-TEST(DriverTest, DebugStopsForKeys) {
+TEST(PatimpDriverTest, DebugStopsForKeys) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);
   rig.fake.terminal.input_ends = false;
@@ -199,7 +199,7 @@ TEST(DriverTest, DebugStopsForKeys) {
   EXPECT_EQ(rig.fake.terminal.pixel_width, 0);  // debug keeps the window's size
 }
 
-TEST(DriverTest, DebugShowsBothArguments) {
+TEST(PatimpDriverTest, DebugShowsBothArguments) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);
   EXPECT_EQ(rig.Run({"patimp.ini", "x.pid"}), 255);  // no keys: the first stop ends the run
@@ -208,7 +208,7 @@ TEST(DriverTest, DebugShowsBothArguments) {
 
 // AbortImport after ESC, for the three kinds of errorwaitingtime. ESC is read at once, so
 // the abort begins at the run's start on the fake clock.
-TEST(DriverTest, AbortImportWaits) {
+TEST(PatimpDriverTest, AbortImportWaits) {
   const std::vector<std::string> text = {
       "", "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber",
       "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.", ""};
@@ -266,7 +266,7 @@ TEST(DriverTest, AbortImportWaits) {
 
 // A key typed ahead at the terminal before the abort text comes is discarded, not taken as
 // the key that closes the window.
-TEST(DriverTest, AbortImportDiscardsWaitingKeys) {
+TEST(PatimpDriverTest, AbortImportDiscardsWaitingKeys) {
   std::string gdt = Record(With(GoodFields(), "8316", "X"));
   PatimpRig rig("foundwaitingtime=0\r\nerrorwaitingtime=3000\r\n", &gdt);
   rig.fake.terminal.interactive_input = true;
@@ -277,7 +277,7 @@ TEST(DriverTest, AbortImportDiscardsWaitingKeys) {
   EXPECT_GE(rig.fake.clock.now_ms - before, 3000u);
 }
 
-TEST(DriverTest, DebugWithEveryFieldLineTraced) {
+TEST(PatimpDriverTest, DebugWithEveryFieldLineTraced) {
   // A line longer than the console's 80 columns still reaches it whole.
   std::string gdt = Record(With(GoodFields(), "3107", std::string(100, 'a').c_str()));
   PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);

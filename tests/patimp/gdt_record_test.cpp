@@ -22,7 +22,7 @@ using patimp_test::With;
 
 const std::string kShowFailures = "errorwaitingtime=2000\r\nfoundwaitingtime=0\r\n";
 
-TEST(GdtRecordTest, ChecksInOrderWithTheirMessages) {
+TEST(PatimpGdtRecordTest, ChecksInOrderWithTheirMessages) {
   struct Row {
     const char* name;
     std::string ini;  // after kShowFailures
@@ -104,7 +104,7 @@ TEST(GdtRecordTest, ChecksInOrderWithTheirMessages) {
   }
 }
 
-TEST(GdtRecordTest, AcceptedRecords) {
+TEST(PatimpGdtRecordTest, AcceptedRecords) {
   const Fields good = GoodFields();
   struct Row {
     const char* name;
@@ -139,7 +139,7 @@ TEST(GdtRecordTest, AcceptedRecords) {
   }
 }
 
-TEST(GdtRecordTest, MalformedLinesAreReportedAndSkipped) {
+TEST(PatimpGdtRecordTest, MalformedLinesAreReportedAndSkipped) {
   const Fields good = GoodFields();
   struct Row {
     const char* name;
@@ -187,7 +187,7 @@ TEST(GdtRecordTest, MalformedLinesAreReportedAndSkipped) {
   EXPECT_EQ(rig.Pid(), kPidAbort);
 }
 
-TEST(GdtRecordTest, CapturedFieldsAndRecoding) {
+TEST(PatimpGdtRecordTest, CapturedFieldsAndRecoding) {
   struct Row {
     const char* name;
     std::string ini;
@@ -214,7 +214,7 @@ TEST(GdtRecordTest, CapturedFieldsAndRecoding) {
   }
 }
 
-TEST(GdtRecordTest, LastValueOfAFieldWins) {
+TEST(PatimpGdtRecordTest, LastValueOfAFieldWins) {
   Fields fields = GoodFields();
   fields.emplace_back("3101", "Zweite");
   std::string gdt = Record(fields);
@@ -224,14 +224,14 @@ TEST(GdtRecordTest, LastValueOfAFieldWins) {
                                   "date of birth: 05.03.1961\r\n");
 }
 
-TEST(GdtRecordTest, DeleteInFileOffKeepsTheFile) {
+TEST(PatimpGdtRecordTest, DeleteInFileOffKeepsTheFile) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("foundwaitingtime=0\r\ndeleteinfile=0\r\n", &gdt);
   EXPECT_EQ(rig.Run(), 0);
   EXPECT_EQ(rig.fake.fs.Content(kGdtPath), gdt);
 }
 
-TEST(GdtRecordTest, FirstLineUnreadable) {
+TEST(PatimpGdtRecordTest, FirstLineUnreadable) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig(kShowFailures, &gdt);
   rig.fake.fs.FailPath(FakeOp::kRead, kGdtPath, 100);
@@ -243,7 +243,7 @@ TEST(GdtRecordTest, FirstLineUnreadable) {
 }
 
 // A later read fails: a run-time failure, the window left open.
-TEST(GdtRecordTest, LaterLineUnreadable) {
+TEST(PatimpGdtRecordTest, LaterLineUnreadable) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig(kShowFailures, &gdt);
   rig.fake.fs.read_chunk = 20;
@@ -263,7 +263,7 @@ TEST(GdtRecordTest, LaterLineUnreadable) {
   EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
 }
 
-TEST(GdtRecordTest, CloseAndDeleteFailures) {
+TEST(PatimpGdtRecordTest, CloseAndDeleteFailures) {
   struct Row {
     FakeOp op;
     int error;
@@ -287,7 +287,7 @@ TEST(GdtRecordTest, CloseAndDeleteFailures) {
   }
 }
 
-TEST(GdtRecordTest, DebugTrace) {
+TEST(PatimpGdtRecordTest, DebugTrace) {
   std::string gdt = FieldLine("8000", "6302") + FieldLine("3101", "M\x81ller");
   PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &gdt);
   rig.fake.terminal.QueueKeys("abcd");

@@ -58,7 +58,7 @@ struct Recorder {
   std::function<void(FakeOp, std::string_view)> then;
 };
 
-TEST(GdtWaitTest, FilePresentAtStartIsOpenedAfterTheFoundPause) {
+TEST(PatimpGdtWaitTest, FilePresentAtStartIsOpenedAfterTheFoundPause) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("", &gdt);
   Recorder recorder(rig);
@@ -80,7 +80,7 @@ TEST(GdtWaitTest, FilePresentAtStartIsOpenedAfterTheFoundPause) {
   EXPECT_TRUE(rig.fake.terminal.closed);
 }
 
-TEST(GdtWaitTest, LowestCandidateIsTaken) {
+TEST(PatimpGdtWaitTest, LowestCandidateIsTaken) {
   PatimpRig rig("foundwaitingtime=0\r\n");
   rig.fake.fs.AddFile("/work/VIREDUZE.010", PatientNumbered("10"));
   rig.fake.fs.AddFile("/work/VIREDUZE.003", PatientNumbered("3"));
@@ -95,7 +95,7 @@ TEST(GdtWaitTest, LowestCandidateIsTaken) {
                                       "VIREDUZE.002", "VIREDUZE.003"}));
 }
 
-TEST(GdtWaitTest, LockedCandidateIsSkipped) {
+TEST(PatimpGdtWaitTest, LockedCandidateIsSkipped) {
   PatimpRig rig("foundwaitingtime=1000\r\n");
   rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
   rig.fake.fs.AddFile("/work/VIREDUZE.001", PatientNumbered("1"));
@@ -113,7 +113,7 @@ TEST(GdtWaitTest, LockedCandidateIsSkipped) {
 }
 
 // A pass over an entry without a number: 1001 lookups, each of one exact name.
-TEST(GdtWaitTest, EveryCandidateIsOneSingleNameLookup) {
+TEST(PatimpGdtWaitTest, EveryCandidateIsOneSingleNameLookup) {
   PatimpRig rig("waitingtime=1000\r\nerrorwaitingtime=0\r\n");
   rig.fake.fs.AddFile("/work/VIREDUZE.GDT", "not a candidate");
   Recorder recorder(rig);
@@ -141,7 +141,7 @@ TEST(GdtWaitTest, EveryCandidateIsOneSingleNameLookup) {
   EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.GDT"));
 }
 
-TEST(GdtWaitTest, SourceDirIsPutInFrontOfTheName) {
+TEST(PatimpGdtWaitTest, SourceDirIsPutInFrontOfTheName) {
   struct Row {
     const char* ini;
     const char* gdt_path;
@@ -165,7 +165,7 @@ TEST(GdtWaitTest, SourceDirIsPutInFrontOfTheName) {
   }
 }
 
-TEST(GdtWaitTest, FileArrivingWhileWaiting) {
+TEST(PatimpGdtWaitTest, FileArrivingWhileWaiting) {
   PatimpRig rig("waitingtime=5000\r\nfoundwaitingtime=1000\r\n");
   Recorder recorder(rig);
   const uint32_t arrival = rig.fake.clock.now_ms + 12345;
@@ -186,7 +186,7 @@ TEST(GdtWaitTest, FileArrivingWhileWaiting) {
   EXPECT_LE(recorder.searches.size(), 2u * (12345 / 5000 + 2));
 }
 
-TEST(GdtWaitTest, AnyKeyEndsThePauseEarly) {
+TEST(PatimpGdtWaitTest, AnyKeyEndsThePauseEarly) {
   PatimpRig rig("waitingtime=5000\r\nfoundwaitingtime=0\r\n");
   rig.fake.terminal.QueueKeys("x");
   Recorder recorder(rig);
@@ -201,7 +201,7 @@ TEST(GdtWaitTest, AnyKeyEndsThePauseEarly) {
   EXPECT_EQ(rig.Pid(), PidFor("4711"));
 }
 
-TEST(GdtWaitTest, WaitingTimeZeroSearchesAgainAtOnce) {
+TEST(PatimpGdtWaitTest, WaitingTimeZeroSearchesAgainAtOnce) {
   PatimpRig rig("waitingtime=0\r\nfoundwaitingtime=0\r\n");
   Recorder recorder(rig);
   recorder.then = [&](FakeOp op, std::string_view path) {
@@ -214,7 +214,7 @@ TEST(GdtWaitTest, WaitingTimeZeroSearchesAgainAtOnce) {
   EXPECT_LT(recorder.search_times[4] - recorder.search_times[0], 50u);
 }
 
-TEST(GdtWaitTest, EscapeWhileWaiting) {
+TEST(PatimpGdtWaitTest, EscapeWhileWaiting) {
   PatimpRig rig("errorwaitingtime=0\r\n");
   rig.fake.terminal.QueueKey(27);
   EXPECT_EQ(rig.Run(), 98);
@@ -222,7 +222,7 @@ TEST(GdtWaitTest, EscapeWhileWaiting) {
   EXPECT_TRUE(rig.fake.terminal.closed);
 }
 
-TEST(GdtWaitTest, EscapeInThePauseBeforeOpeningLeavesTheFile) {
+TEST(PatimpGdtWaitTest, EscapeInThePauseBeforeOpeningLeavesTheFile) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("errorwaitingtime=0\r\n", &gdt);
   rig.fake.terminal.QueueKey(27);
@@ -231,7 +231,7 @@ TEST(GdtWaitTest, EscapeInThePauseBeforeOpeningLeavesTheFile) {
   EXPECT_EQ(rig.fake.fs.Content("/work/VIREDUZE.000"), gdt);
 }
 
-TEST(GdtWaitTest, WindowOfTheWaitingDisplay) {
+TEST(PatimpGdtWaitTest, WindowOfTheWaitingDisplay) {
   struct Row {
     const char* ini;
     int columns, rows;  // 0: left at the console's default
@@ -275,7 +275,7 @@ TEST(GdtWaitTest, WindowOfTheWaitingDisplay) {
 }
 
 // The two texts move one column per drawing and turn at the edges of the buffer.
-TEST(GdtWaitTest, BouncingOffsets) {
+TEST(PatimpGdtWaitTest, BouncingOffsets) {
   struct Row {
     int32_t errorwaitingtime;
     int max1, max2;
@@ -312,7 +312,7 @@ TEST(GdtWaitTest, BouncingOffsets) {
   }
 }
 
-TEST(GdtWaitTest, DebugTrace) {
+TEST(PatimpGdtWaitTest, DebugTrace) {
   struct Row {
     const char* ini;
     std::vector<std::string> reason;

@@ -30,7 +30,7 @@ Fields FullPatient() {
           {"8402", "ALLG00"},   {"8410", "FRAB01"}};
 }
 
-TEST(PidFileTest, PatientContent) {
+TEST(PatimpPidFileTest, PatientContent) {
   struct Row {
     const char* name;
     std::string ini;
@@ -118,7 +118,7 @@ TEST(PidFileTest, PatientContent) {
 }
 
 // A long label and a long value: the line keeps both whole, though it is longer than 255.
-TEST(PidFileTest, LongLabelAndValueAreNotCut) {
+TEST(PatimpPidFileTest, LongLabelAndValueAreNotCut) {
   std::string label(200, 'L');
   std::string value(248, 'v');  // the longest content a GDT line of 255 bytes can hold
   std::string gdt = Record(With(GoodFields(), "3000", value.c_str()));
@@ -128,7 +128,7 @@ TEST(PidFileTest, LongLabelAndValueAreNotCut) {
                            "\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n");
 }
 
-TEST(PidFileTest, KeptLines) {
+TEST(PatimpPidFileTest, KeptLines) {
   const std::string abort =
       "group/pid:     (abort)\r\nname:          (abort)\r\ndate of birth: (abort)\r\n";
   const std::string patient =
@@ -168,7 +168,7 @@ TEST(PidFileTest, KeptLines) {
   }
 }
 
-TEST(PidFileTest, TrimBlanks) {
+TEST(PatimpPidFileTest, TrimBlanks) {
   struct Row {
     const char* text;
     const char* trimmed;
@@ -183,7 +183,7 @@ TEST(PidFileTest, TrimBlanks) {
   }
 }
 
-TEST(PidFileTest, DestDirIsPutInFront) {
+TEST(PatimpPidFileTest, DestDirIsPutInFront) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("foundwaitingtime=0\r\ndestdir=/daten/\r\n", &gdt);
   rig.fake.fs.AddFile("/daten/x.pid", "");
@@ -194,7 +194,7 @@ TEST(PidFileTest, DestDirIsPutInFront) {
 }
 
 // The new content reaches the file in a single write.
-TEST(PidFileTest, ContentIsWrittenInOneWrite) {
+TEST(PatimpPidFileTest, ContentIsWrittenInOneWrite) {
   std::string gdt = Record(FullPatient());
   PatimpRig rig("foundwaitingtime=0\r\nwriteout3107address=1\r\nwriteout3110sex=1\r\n", &gdt);
   std::vector<std::string> writes;  // the file's content before each write to it
@@ -210,7 +210,7 @@ TEST(PidFileTest, ContentIsWrittenInOneWrite) {
   EXPECT_EQ(writes, (std::vector<std::string>{"", ""}));
 }
 
-TEST(PidFileTest, Failures) {
+TEST(PatimpPidFileTest, Failures) {
   const std::vector<std::string> warning = {
       "Programm abgebrochen.", "", "Achtung!",
       "Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID",
@@ -274,14 +274,14 @@ TEST(PidFileTest, Failures) {
   }
 }
 
-TEST(PidFileTest, MissingDirectoryGives3) {
+TEST(PatimpPidFileTest, MissingDirectoryGives3) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("destdir=/nirgends/\r\n", &gdt);
   EXPECT_EQ(rig.Run(), 3);
   EXPECT_TRUE(rig.Shows({"Fehler 3 beim \xD6" "ffnen der Datei x.pid.", "Programm abgebrochen."}));
 }
 
-TEST(PidFileTest, DirectoryAsTarget) {
+TEST(PatimpPidFileTest, DirectoryAsTarget) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("", &gdt);
   rig.fake.fs.nodes_.erase(kPidPath);

@@ -367,7 +367,7 @@ TEST(PatimpE2eTest, ConfirmationKeys) {
 }
 
 // The files a real practice-management system wrote.
-class SamplesTest : public ::testing::Test {
+class PatimpSamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::is_directory(GDT_SAMPLES_DIR)) GTEST_SKIP() << "no GDT samples";
@@ -380,7 +380,7 @@ class SamplesTest : public ::testing::Test {
   }
 };
 
-TEST_F(SamplesTest, RecordsWithCorrectLengthsAreAccepted) {
+TEST_F(PatimpSamplesTest, RecordsWithCorrectLengthsAreAccepted) {
   struct Row {
     const char* file;
     std::string ini;  // sender and receiver expectations
@@ -412,7 +412,7 @@ TEST_F(SamplesTest, RecordsWithCorrectLengthsAreAccepted) {
   }
 }
 
-TEST_F(SamplesTest, RecordsWithWrongLengthsAreRejected) {
+TEST_F(PatimpSamplesTest, RecordsWithWrongLengthsAreRejected) {
   struct Row {
     const char* file;
     std::string ini;

@@ -112,7 +112,7 @@ void ExpectNormalMode(TmuxRun& run, const std::string& exit_text) {
   EXPECT_NE(screen.find("icanon echo MODES"), std::string::npos) << screen;
 }
 
-class TerminalTest : public ::testing::Test {
+class TerminalPatimpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
@@ -121,7 +121,7 @@ class TerminalTest : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(TerminalTest, WaitingLinesBounceWithinTheBuffer) {
+TEST_F(TerminalPatimpTest, WaitingLinesBounceWithinTheBuffer) {
   dir.Write("patimp.ini", "waitingtime=20\r\nerrorwaitingtime=0\r\n");
   dir.Write("patimp70.ini", "waitingtime=20\r\nerrorwaitingtime=1\r\n");
   struct Row {
@@ -167,7 +167,7 @@ TEST_F(TerminalTest, WaitingLinesBounceWithinTheBuffer) {
   }
 }
 
-TEST_F(TerminalTest, EscapeEndsTheWaitWith98) {
+TEST_F(TerminalPatimpTest, EscapeEndsTheWaitWith98) {
   dir.Write("patimp.ini", "waitingtime=100\r\nerrorwaitingtime=-1\r\n");
   TmuxRun run(dir, "x.pid");
   ASSERT_TRUE(run.started());
@@ -182,7 +182,7 @@ TEST_F(TerminalTest, EscapeEndsTheWaitWith98) {
                                "name:          (abort)\r\ndate of birth: (abort)\r\n");
 }
 
-TEST_F(TerminalTest, ConfirmationShowsTheCapturedFields) {
+TEST_F(TerminalPatimpTest, ConfirmationShowsTheCapturedFields) {
   dir.Write("patimp.ini",
             "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
             "writeout3106citiyseparate=1\r\n");
@@ -208,7 +208,7 @@ TEST_F(TerminalTest, ConfirmationShowsTheCapturedFields) {
                                "date of birth: 05.03.1961\r\ncity: K\xF6ln\r\n");
 }
 
-TEST_F(TerminalTest, HelpLeavesTheTerminalAsItWas) {
+TEST_F(TerminalPatimpTest, HelpLeavesTheTerminalAsItWas) {
   TmuxRun run(dir, "");
   ASSERT_TRUE(run.started());
   ExpectNormalMode(run, "EXIT=96");
