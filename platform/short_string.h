@@ -17,6 +17,15 @@ class ShortString {
   static constexpr size_t npos = std::string_view::npos;
 
   ShortString() = default;
+  // Copies only the bytes in use: most texts are short, the buffer is always 255 bytes.
+  ShortString(const ShortString& other) : len_(other.len_) {
+    if (len_ > 0) std::memcpy(buf_, other.buf_, len_);
+  }
+  ShortString& operator=(const ShortString& other) {
+    len_ = other.len_;
+    if (len_ > 0) std::memmove(buf_, other.buf_, len_);
+    return *this;
+  }
   ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
   ShortString(const char* text) { Assign(std::string_view(text)); }  // NOLINT
   ShortString(size_t count, char c) { Assign(count, c); }
@@ -86,8 +95,12 @@ class ShortString {
 
   // The bytes from `pos` on, at most `count` of them; empty when `pos` is past the end.
   ShortString Substr(size_t pos, size_t count = npos) const {
-    if (pos >= len_) return ShortString();
-    return ShortString(view().substr(pos, count));
+    ShortString part;
+    if (pos >= len_) return part;
+    const size_t n = count < static_cast<size_t>(len_ - pos) ? count : len_ - pos;
+    std::memcpy(part.buf_, buf_ + pos, n);
+    part.len_ = static_cast<uint8_t>(n);
+    return part;
   }
 
   size_t Find(char c, size_t from = 0) const { return view().find(c, from); }
