@@ -1,0 +1,302 @@
+// The real ergexp against hostile result files and hostile directories: each case ends with its
+// defined message and exit code or a correct output file; none crashes or hangs, and destdir
+// never holds a half-written or foreign file afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "hostile_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hostile::CheckXdtFile;
+using hostile::kEnd;
+using hostile::kHead;
+using hostile::kResultFile;
+using hostile::kSignature;
+
+std::string Garbage(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+std::string Sections(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += "[S" + std::to_string(i) + " computed test results]\r\nWert: 1 Punkte\r\n";
+  }
+  return text;
+}
+
+std::string LfOnly(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string output;
+  std::vector<std::string> new_files;  // in out/, besides those there before
+};
+
+// Runs ergexp on x.frb in `dir` (destdir out/) and checks what every run must keep: no crash,
+// no hang, nothing half-written or pending in destdir, files there before unchanged.
+Outcome RunIn(const ScratchDir& dir, const std::string& ini = "destdir=out/\r\n",
+              int timeout_seconds = 120) {
+  if (!dir.Exists("ergexp.ini")) dir.Write("ergexp.ini", ini);
+  fs::create_directories(dir / "out");
+  std::vector<std::string> before = dir.List("out");
+  std::vector<std::string> before_content;
+  for (const std::string& name : before) before_content.push_back(dir.Read("out/" + name));
+  RunResult r = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path(), "", timeout_seconds);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_LT(r.exit_code, 128) << "ended by a signal";
+  Outcome o{r.exit_code, r.output, {}};
+  for (const std::string& name : dir.List("out")) {
+    auto it = std::find(before.begin(), before.end(), name);
+    if (it == before.end()) {
+      o.new_files.push_back(name);
+      EXPECT_NE(name[0], '~') << "pending file left in destdir: " << name;
+    } else {
+      EXPECT_EQ(dir.Read("out/" + name), before_content[static_cast<size_t>(it - before.begin())])
+          << name << " changed";
+    }
+  }
+  return o;
+}
+
+void ExpectOneGoodFile(const ScratchDir& dir, const Outcome& o, const std::string& name,
+                       bool ldt = false, std::vector<hostile::Record>* records = nullptr) {
+  EXPECT_EQ(o.code, 0) << o.output;
+  ASSERT_EQ(o.new_files, std::vector<std::string>{name}) << o.output;
+  EXPECT_EQ(CheckXdtFile(dir.Read("out/" + name), ldt, records), "");
+}
+
+void ExpectFailure(const Outcome& o, int code, const std::string& message) {
+  EXPECT_EQ(o.code, code) << o.output;
+  EXPECT_TRUE(o.new_files.empty()) << "output written after a failure";
+  EXPECT_NE(o.output.find(Utf8(message) + "\n"), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("Programm abgebrochen.\n"), std::string::npos) << o.output;
+}
+
+const std::string kForeign = "Fehler: Die Datei x.frb wurde nicht von Frabina for Windows erstellt.";
+const std::string kFormat = "Fehler: Die Datei x.frb entspricht nicht dem erwarteten Format.";
+
+TEST(ErgexpHostile, ResultFilesThatAreNotResultFiles) {
+  struct Row {
+    const char* name;
+    std::string content;
+    int code;
+    std::string message;
+  } rows[] = {
+      {"empty file", "", 98, kForeign},
+      {"binary garbage", Garbage(65536, 1), 98, kForeign},
+      {"NUL bytes only", std::string(4096, '\0'), 98, kForeign},
+      {"a single 1 MB line", std::string(1 << 20, 'V'), 98, kForeign},
+      {"only CRs", std::string(100000, '\r'), 98, kForeign},
+      {"garbage after the signature", kSignature + Garbage(65536, 2), 97, kFormat},
+      {"LF-only line ends", LfOnly(kResultFile), 97, kFormat},
+      {"byte 26 before the end marker", kSignature + kHead + "\x1A" + kEnd, 97, kFormat},
+      {"signature with a NUL", std::string("Velmar Frabina\0 for Windows\r\n", 29) + kHead + kEnd,
+       98, kForeign},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    dir.Write("x.frb", row.content);
+    ExpectFailure(RunIn(dir), row.code, row.message);
+  }
+}
+
+TEST(ErgexpHostile, HostileContentStillGivesACorrectFile) {
+  struct Row {
+    const char* name;
+    std::string content;
+  } rows[] = {
+      {"NUL bytes in values", kSignature + kHead +
+                                  std::string("Score B: 1\0\0 2 Pu\0kte\r\n", 23) +
+                                  "[Q1 additional text information]\r\n" +
+                                  std::string("\0\0\0: \0\r\n", 8) + kEnd},
+      {"a 1 MB result line", kSignature + kHead + "Score L: " + std::string(1 << 20, '7') +
+                                 " Punkte\r\n" + kEnd},
+      {"a 1 MB line of blanks", kSignature + kHead + std::string(1 << 20, ' ') + "\r\n" + kEnd},
+      {"garbage after the end marker", kResultFile + Garbage(65536, 3)},
+      {"byte 26 after the end marker", kResultFile + "\x1A" + Garbage(4096, 4)},
+      {"LF inside lines", kSignature + kHead + "Score C: 3\n4 Punkte\n\r\n" + kEnd},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    dir.Write("x.frb", row.content);
+    ExpectOneGoodFile(dir, RunIn(dir), "VUDIZUVO.000");
+  }
+}
+
+TEST(ErgexpHostile, HundredThousandSections) {
+  const std::string content = kSignature + kHead + Sections(100000) + kEnd;
+  for (bool ldt : {false, true}) {
+    SCOPED_TRACE(ldt ? "LDT" : "GDT");
+    ScratchDir dir;
+    dir.Write("x.frb", content);
+    Outcome o = RunIn(dir, std::string("destdir=out/\r\n") + (ldt ? "synthesizeldt=1\r\n" : ""));
+    std::vector<hostile::Record> records;
+    ExpectOneGoodFile(dir, o, ldt ? "VUDIZ000.LDT" : "VUDIZUVO.000", ldt, &records);
+    ASSERT_FALSE(records.empty());
+    const hostile::Record& data = records[ldt ? 2 : 0];
+    size_t results = 0;
+    for (const hostile::FieldLine& line : data.lines) results += line.id == "8420";
+    EXPECT_EQ(results, 100001u);  // Score A and one per section
+    EXPECT_GE(data.Field("8100").size(), 7u);
+  }
+}
+
+// Every byte value at every position of a 12-byte additional-text line: each line comes out as
+// one 8490 field, recoded to code page 437 with control characters as 254. CR splits the line
+// in two; byte 26 ends the file (see the format failures).
+TEST(ErgexpHostile, EveryByteInEveryPositionOfAField) {
+  const std::string base = "Bemerkung:xy";
+  std::string lines;
+  std::vector<std::string> want;
+  auto expected = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      unsigned char b = static_cast<unsigned char>(c);
+      if (b >= 0x80) b = hostile::kAnsiToCp437High[b - 0x80];
+      if (b < 32) b = 254;
+      out += static_cast<char>(b);
+    }
+    return out;
+  };
+  for (int value = 0; value < 256; ++value) {
+    if (value == 26) continue;
+    for (size_t pos = 0; pos < base.size(); ++pos) {
+      std::string line = base;
+      line[pos] = static_cast<char>(value);
+      lines += line + "\r\n";
+      if (value == 13) {
+        if (pos > 0) want.push_back(expected(line.substr(0, pos)));
+        // A CR at the end of the line leaves an empty line behind it, which is skipped.
+        if (pos + 1 < line.size()) want.push_back(expected(line.substr(pos + 1)));
+      } else {
+        want.push_back(expected(line));
+      }
+    }
+  }
+  ScratchDir dir;
+  dir.Write("x.frb", kSignature + kHead + "[Q1 additional text information]\r\n" + lines + kEnd);
+  std::vector<hostile::Record> records;
+  Outcome o = RunIn(dir);
+  ExpectOneGoodFile(dir, o, "VUDIZUVO.000", false, &records);
+  ASSERT_EQ(records.size(), 1u);
+  std::vector<std::string> got;
+  for (const hostile::FieldLine& line : records[0].lines) {
+    if (line.id == "8490") got.push_back(line.content);
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i], want[i]) << "line " << i;
+  }
+}
+
+TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
+  {
+    SCOPED_TRACE("the result file is a directory");
+    ScratchDir dir;
+    fs::create_directories(dir / "x.frb");
+    Outcome o = RunIn(dir);
+    EXPECT_NE(o.code, 0);
+    EXPECT_TRUE(o.new_files.empty());
+    EXPECT_NE(o.output.find(Utf8(" beim \xD6" "ffnen der Datei x.frb.\n")), std::string::npos)
+        << o.output;
+    EXPECT_TRUE(fs::is_directory(dir / "x.frb"));
+  }
+  {
+    SCOPED_TRACE("the configuration file is a directory");
+    ScratchDir dir;
+    dir.Write("x.frb", kResultFile);
+    fs::create_directories(dir / "ergexp.ini");
+    Outcome o = RunIn(dir);
+    EXPECT_NE(o.code, 0);
+    EXPECT_TRUE(o.new_files.empty());
+    EXPECT_NE(o.output.find(" beim Lesen der Konfigurationsdatei ergexp.ini.\n"),
+              std::string::npos)
+        << o.output;
+  }
+  {
+    SCOPED_TRACE("the first output name is a directory");
+    ScratchDir dir;
+    dir.Write("x.frb", kResultFile);
+    fs::create_directories(dir / "out/VUDIZUVO.000");
+    Outcome o = RunIn(dir);
+    ExpectOneGoodFile(dir, o, "VUDIZUVO.001");
+    EXPECT_TRUE(fs::is_directory(dir / "out/VUDIZUVO.000"));
+  }
+  {
+    SCOPED_TRACE("temp is a file");
+    ScratchDir dir;
+    dir.Write("x.frb", kResultFile);
+    dir.Write("temp", "not a directory");
+    Outcome o = RunIn(dir);
+    ExpectFailure(o, 3,
+                  "Fehler 3 beim \xD6" "ffnen der Datei " + fs::canonical(dir.path()).string() +
+                      "/temp/00000000.tmp.");
+    EXPECT_EQ(dir.Read("temp"), "not a directory");
+  }
+}
+
+// A link planted at the next temporary or output name is never followed, never overwritten.
+TEST(ErgexpHostile, SymbolicLinksAtTheNextNames) {
+  struct Row {
+    const char* name;
+    const char* link;          // where the link is planted
+    bool victim_exists;        // whether the link points to an existing file
+    const char* output;        // the output file the run must write
+  } rows[] = {
+      {"at the temporary name", "temp/00000000.tmp", true, "VUDIZUVO.000"},
+      {"dangling at the temporary name", "temp/00000000.tmp", false, "VUDIZUVO.000"},
+      {"at the pending output name", "out/~00000000.tmp", true, "VUDIZUVO.000"},
+      {"dangling at the pending output name", "out/~00000000.tmp", false, "VUDIZUVO.000"},
+      {"at the first output name", "out/VUDIZUVO.000", true, "VUDIZUVO.001"},
+      {"dangling at the first output name", "out/VUDIZUVO.000", false, "VUDIZUVO.001"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const std::string victim = elsewhere / "victim";
+    if (row.victim_exists) elsewhere.Write("victim", "precious");
+    dir.Write("x.frb", kResultFile);
+    dir.Write("ergexp.ini", "destdir=out/\r\n");
+    fs::create_directories(dir / "temp");
+    fs::create_directories(dir / "out");
+    fs::create_symlink(victim, dir / row.link);
+
+    RunResult r = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    if (row.victim_exists) {
+      EXPECT_EQ(elsewhere.Read("victim"), "precious");
+    } else {
+      EXPECT_FALSE(elsewhere.Exists("victim")) << "the link was followed";
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / row.link));
+    EXPECT_EQ(fs::read_symlink(dir / row.link), victim);
+    EXPECT_EQ(CheckXdtFile(dir.Read(std::string("out/") + row.output), false, nullptr), "");
+    for (const std::string& name : dir.List("out")) {
+      if (std::string("out/") + name == row.link) continue;
+      EXPECT_EQ(name, row.output) << "left in destdir";
+    }
+  }
+}
+
+}  // namespace
