@@ -18,7 +18,9 @@ void Patimp::ReadGdtLine() {
   int32_t stated = 0;
   if (!ConvertInteger(line.Substr(0, xdt::kLengthDigits), &stated) ||
       static_cast<int64_t>(stated) != static_cast<int64_t>(line.size()) + 2) {
-    console.WriteLine("Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:");
+    console.WriteLine(
+        "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+        "berein:");
     console.WriteLine(line);
     return;
   }
@@ -74,7 +76,9 @@ void Patimp::ReadGdtRecord() {
 
   if (settings.debug) {
     console.WriteLine("Datei vollst\xE4ndig eingelesen.");
-    console.Write("Bitte dr\xFC" "cken Sie eine Taste...");
+    console.Write(
+        "Bitte dr\xFC"
+        "cken Sie eine Taste...");
     state.last_key = console.ReadKey();
     console.WriteLine();
     console.WriteLine();
@@ -142,7 +146,10 @@ void Patimp::ReadGdtRecord() {
 
   if (int close_error = gdt_.Close(); close_error != io::kOk) {
     ShowBanner();
-    FailureLine("Fehler " + IntText(close_error) + " beim Schlie\xDF" "en der Datei " + name + ".");
+    FailureLine("Fehler " + IntText(close_error) +
+                " beim Schlie\xDF"
+                "en der Datei " +
+                name + ".");
     AbortImport(close_error);
   }
   if (settings.debug) {

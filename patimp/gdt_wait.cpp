@@ -11,15 +11,24 @@ constexpr uint32_t kSpinnerStepMs = 100;
 
 const char* DosErrorText(int error) {
   switch (error) {
-    case 2: return "File not found";
-    case 3: return "Path not found";
-    case 5: return "Access denied";
-    case 6: return "Invalid handle";
-    case 8: return "Not enough memory";
-    case 10: return "Invalid environment";
-    case 11: return "Invalid format";
-    case 18: return "No more files";
-    default: return nullptr;
+    case 2:
+      return "File not found";
+    case 3:
+      return "Path not found";
+    case 5:
+      return "Access denied";
+    case 6:
+      return "Invalid handle";
+    case 8:
+      return "Not enough memory";
+    case 10:
+      return "Invalid environment";
+    case 11:
+      return "Invalid format";
+    case 18:
+      return "No more files";
+    default:
+      return nullptr;
   }
 }
 
@@ -134,7 +143,9 @@ void Patimp::WaitForGdtFile() {
           // The writer may still be busy with the file; this pause is the only protection.
           Pause(settings.foundwaitingtime);
           if (settings.debug) {
-            console.WriteLine("Versuche, die Datei " + candidate + " zu \xF6" "ffnen...");
+            console.WriteLine("Versuche, die Datei " + candidate +
+                              " zu \xF6"
+                              "ffnen...");
           }
           if (gdt_.Open(candidate) == io::kOk) {
             state.gdt_file_name = candidate;
@@ -153,7 +164,8 @@ void Patimp::WaitForGdtFile() {
       if (settings.debug || settings.displaywaitingmessage) DrawWaitingDisplay();
       uint32_t spent = platform_.clock.Milliseconds() - start;
       int32_t rest = settings.waitingtime;
-      if (rest > 0) rest = spent >= static_cast<uint32_t>(rest) ? 0 : rest - static_cast<int32_t>(spent);
+      if (rest > 0)
+        rest = spent >= static_cast<uint32_t>(rest) ? 0 : rest - static_cast<int32_t>(spent);
       Pause(rest);
     }
   }
@@ -162,7 +174,9 @@ void Patimp::WaitForGdtFile() {
 
   if (settings.debug) {
     console.WriteLine("Datei kann gelesen werden.");
-    console.Write("Bitte dr\xFC" "cken Sie eine Taste...");
+    console.Write(
+        "Bitte dr\xFC"
+        "cken Sie eine Taste...");
     state.last_key = console.ReadKey();
     console.WriteLine();
     console.WriteLine();

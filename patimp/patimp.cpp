@@ -114,7 +114,9 @@ void Patimp::Main() {
   ReadGdtRecord();
 
   if (settings.debug) {
-    console.Write("Eine beliebige Taste dr\xFC" "cken... ");
+    console.Write(
+        "Eine beliebige Taste dr\xFC"
+        "cken... ");
     state.last_key = console.ReadKey();
   }
 

@@ -42,7 +42,7 @@ struct CapturedFields {
 
 // Everything a run learns and changes besides the settings.
 struct PatimpState {
-  ShortString target_file_name;  // the chosen .pid argument, without destdir
+  ShortString target_file_name;   // the chosen .pid argument, without destdir
   ShortString program_directory;  // with its trailing separator
   ShortString configuration_file_name = "patimp.ini";
   int last_key = 0;

@@ -50,7 +50,9 @@ void Patimp::OpenPidFile() {
     if (error == io::kOk) error = close_error;
   }
   if (error != io::kOk) {
-    PidFailure("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
+    PidFailure("Fehler " + IntText(error) +
+                   " beim \xD6"
+                   "ffnen der Datei " +
                    state.target_file_name + ".",
                error);
   }
@@ -79,12 +81,16 @@ std::string Patimp::PidContent(bool abort) {
   std::string dob;
   if (s.writeout3103dob) {
     const ShortString& d = f["3103"];
-    dob.append(d.Substr(0, 2)).append(".").append(d.Substr(2, 2)).append(".").append(
-        d.Substr(4, 4));
+    dob.append(d.Substr(0, 2))
+        .append(".")
+        .append(d.Substr(2, 2))
+        .append(".")
+        .append(d.Substr(4, 4));
   }
   AppendItem(out, s.label3103dob, ": ", dob);
 
-  if (s.writeout3100nameprefixseparate) AppendItem(out, s.label3100nameprefixseparate, ": ", f["3100"]);
+  if (s.writeout3100nameprefixseparate)
+    AppendItem(out, s.label3100nameprefixseparate, ": ", f["3100"]);
   if (s.writeout3101lastnameseparate) AppendItem(out, s.label3101lastnameseparate, ": ", f["3101"]);
   if (s.writeout3102firstnameseparate) {
     AppendItem(out, s.label3102firstnameseparate, ": ", f["3102"]);
@@ -129,7 +135,9 @@ void Patimp::WritePidFile(bool abort) {
 
   const ShortString full_name = settings.destdir + state.target_file_name;
   if (int error = pid_.Create(full_name); error != io::kOk) {
-    PidFailure("Fehler " + IntText(error) + " beim \xD6" "ffnen der Datei " +
+    PidFailure("Fehler " + IntText(error) +
+                   " beim \xD6"
+                   "ffnen der Datei " +
                    state.target_file_name + ".",
                error);
   }
@@ -148,7 +156,9 @@ void Patimp::ClosePidFile() {
   if (pid_write_error_ != io::kOk) error = pid_write_error_;
   pid_write_error_ = io::kOk;
   if (error != io::kOk) {
-    PidFailure("Fehler " + IntText(error) + " beim Schlie\xDF" "en der Datei " +
+    PidFailure("Fehler " + IntText(error) +
+                   " beim Schlie\xDF"
+                   "en der Datei " +
                    state.target_file_name + ".",
                error);
   }

@@ -18,8 +18,8 @@ struct PatimpSettings {
   ShortString expectfield8316gdtidsender = "ZAVA_VOD";
   ShortString expectfield8315gdtidreceiver = "Kondiskp";
   ShortString expectfield8402devicemethod = "ALLG00";
-  int32_t waitingtime = 5000;       // ms between two searches
-  int32_t foundwaitingtime = 5000;  // ms between finding the GDT file and opening it
+  int32_t waitingtime = 5000;        // ms between two searches
+  int32_t foundwaitingtime = 5000;   // ms between finding the GDT file and opening it
   int32_t errorwaitingtime = 60000;  // 0: silent failures; < 0: wait for a key
   bool displaywaitingmessage = true;
   bool reducescreensize = true;

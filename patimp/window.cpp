@@ -16,8 +16,10 @@ void Patimp::ShowHelp() {
       "",
       "Das Programm wird in Frabina's Konfigurationsdatei eingetragen und",
       "durchsucht dann das angegebene Quelldirectory nach eingegangenen GDT-Dateien",
-      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4" "chste Untersuchung angefordert",
-      "wurde. Frabina \xFC" "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
+      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4"
+      "chste Untersuchung angefordert",
+      "wurde. Frabina \xFC"
+      "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
       "Weitere Informationen hierzu sind in der on-line-Hilfe von Frabina enthalten.",
       "",
       "Wenn keine Konfigurationsdatei angegeben wird, wird patimp.ini",
@@ -41,7 +43,9 @@ void Patimp::ShowConsoleWindow() { console.ShowCentred(); }
 
 void Patimp::PressKeyToContinue() {
   console.WriteLine();
-  console.WriteLine("Bitte dr\xFC" "cken Sie eine Taste, um fortzufahren...");
+  console.WriteLine(
+      "Bitte dr\xFC"
+      "cken Sie eine Taste, um fortzufahren...");
   console.DiscardKeys();
   state.last_key = console.ReadKey();
 }
@@ -56,8 +60,7 @@ void Patimp::AskForConfirmation() {
   console.WriteLine("Anzeige der eingelesenen Daten:");
   console.WriteLine();
   for (int i = 0; i < CapturedFields::kCount; ++i) {
-    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " +
-                      state.fields.values[i]);
+    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " + state.fields.values[i]);
   }
   console.WriteLine();
   console.Write("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) ");
@@ -75,7 +78,9 @@ void Patimp::AbortImport(int code) {
   if (wait != 0) {
     ShowConsoleWindow();
     console.WriteLine();
-    console.WriteLine("GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber");
+    console.WriteLine(
+        "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
+        "ber");
     console.WriteLine("informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.");
     console.WriteLine();
     console.DiscardKeys();
@@ -92,7 +97,9 @@ void Patimp::AbortImport(int code) {
         }
       }
     } else {
-      console.Write("Bitte dr\xFC" "cken Sie eine Taste...");
+      console.Write(
+          "Bitte dr\xFC"
+          "cken Sie eine Taste...");
       console.ReadKey();
     }
   }

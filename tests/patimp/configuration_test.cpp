@@ -80,8 +80,7 @@ TEST(PatimpConfigurationTest, LineAndValueRules) {
       {"waitingtime=\r\n", [](const PatimpSettings& s) { return s.waitingtime == 5000; }},
       {"waitingtime=$\r\n", [](const PatimpSettings& s) { return s.waitingtime == 5000; }},
       {"waitingtime=12 000\r\n", [](const PatimpSettings& s) { return s.waitingtime == 5000; }},
-      {"waitingtime=2147483648\r\n",
-       [](const PatimpSettings& s) { return s.waitingtime == 5000; }},
+      {"waitingtime=2147483648\r\n", [](const PatimpSettings& s) { return s.waitingtime == 5000; }},
       {"waitingtime=2147483647\r\n",
        [](const PatimpSettings& s) { return s.waitingtime == 2147483647; }},
       // Negative pauses are ignored; a negative errorwaitingtime is taken.
@@ -280,31 +279,71 @@ TEST(PatimpConfigurationTest, FileSearchAndFailures) {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> files;  // path, content
-    int expected_code;       // 0: read, the run goes on
-    const char* used_name;   // configuration file name after the search
-    const char* message;     // the failure line, or nullptr
+    int expected_code;                                       // 0: read, the run goes on
+    const char* used_name;  // configuration file name after the search
+    const char* message;    // the failure line, or nullptr
   };
   const Row rows[] = {
-      {"named file", {"my.ini", "x.pid"}, {{"/work/my.ini", "waitingtime=1\r\n"}}, 0, "my.ini",
+      {"named file",
+       {"my.ini", "x.pid"},
+       {{"/work/my.ini", "waitingtime=1\r\n"}},
+       0,
+       "my.ini",
        nullptr},
-      {"named file, upper-case ending", {"x.pid", "MY.INI"}, {{"/work/MY.INI", ""}}, 0,
-       "MY.INI", nullptr},
-      {"second ini wins", {"a.ini", "b.ini"}, {{"/work/a.ini", ""}, {"/work/b.ini", ""}}, 0,
-       "b.ini", nullptr},
-      {"default in the current directory", {"x.pid"}, {{"/work/patimp.ini", ""}}, 0,
-       "patimp.ini", nullptr},
-      {"default beside the program", {"x.pid"}, {{"/opt/praxis/patimp.ini", ""}}, 0,
-       "/opt/praxis/patimp.ini", nullptr},
-      {"'.Ini' is no configuration name", {"x.Ini", "x.pid"}, {{"/work/patimp.ini", ""}}, 0,
-       "patimp.ini", nullptr},
-      {"nowhere", {"x.pid"}, {}, 103, "/opt/praxis/patimp.ini",
+      {"named file, upper-case ending",
+       {"x.pid", "MY.INI"},
+       {{"/work/MY.INI", ""}},
+       0,
+       "MY.INI",
+       nullptr},
+      {"second ini wins",
+       {"a.ini", "b.ini"},
+       {{"/work/a.ini", ""}, {"/work/b.ini", ""}},
+       0,
+       "b.ini",
+       nullptr},
+      {"default in the current directory",
+       {"x.pid"},
+       {{"/work/patimp.ini", ""}},
+       0,
+       "patimp.ini",
+       nullptr},
+      {"default beside the program",
+       {"x.pid"},
+       {{"/opt/praxis/patimp.ini", ""}},
+       0,
+       "/opt/praxis/patimp.ini",
+       nullptr},
+      {"'.Ini' is no configuration name",
+       {"x.Ini", "x.pid"},
+       {{"/work/patimp.ini", ""}},
+       0,
+       "patimp.ini",
+       nullptr},
+      {"nowhere",
+       {"x.pid"},
+       {},
+       103,
+       "/opt/praxis/patimp.ini",
        "Fehler 103 beim Lesen der Konfigurationsdatei /opt/praxis/patimp.ini."},
-      {"with a directory part, missing", {"conf/my.ini", "x.pid"}, {{"/work/conf/other", ""}},
-       2, "conf/my.ini", "Fehler 2 beim Lesen der Konfigurationsdatei conf/my.ini."},
-      {"with a missing directory", {"nodir/my.ini", "x.pid"}, {}, 3, "nodir/my.ini",
+      {"with a directory part, missing",
+       {"conf/my.ini", "x.pid"},
+       {{"/work/conf/other", ""}},
+       2,
+       "conf/my.ini",
+       "Fehler 2 beim Lesen der Konfigurationsdatei conf/my.ini."},
+      {"with a missing directory",
+       {"nodir/my.ini", "x.pid"},
+       {},
+       3,
+       "nodir/my.ini",
        "Fehler 3 beim Lesen der Konfigurationsdatei nodir/my.ini."},
-      {"a directory of that name: no second attempt", {"x.pid"}, {{"/work/patimp.ini/f", ""}},
-       5, "patimp.ini", "Fehler 5 beim Lesen der Konfigurationsdatei patimp.ini."},
+      {"a directory of that name: no second attempt",
+       {"x.pid"},
+       {{"/work/patimp.ini/f", ""}},
+       5,
+       "patimp.ini",
+       "Fehler 5 beim Lesen der Konfigurationsdatei patimp.ini."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -342,7 +381,8 @@ TEST(PatimpConfigurationTest, ReadErrorEndsTheRunWithoutTouchingThePidFile) {
   EXPECT_EQ(rig.Pid(), kPidBefore);
   EXPECT_TRUE(rig.Shows({"patimp for Windows", "Version 0.3", "",
                          "Fehler 100 beim Lesen der Konfigurationsdatei patimp.ini.", "",
-                         "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber"}));
+                         "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
+                         "ber"}));
   EXPECT_TRUE(rig.fake.terminal.closed);
 }
 
@@ -372,14 +412,28 @@ TEST(PatimpConfigurationTest, ConvertInteger) {
     int32_t value;
   };
   const Row rows[] = {
-      {"0", true, 0},          {"00214", true, 214},   {"-5", true, -5},
-      {"+7", true, 7},         {"  12", true, 12},     {"$3E8", true, 1000},
-      {"-$10", true, -16},     {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647},
+      {"0", true, 0},
+      {"00214", true, 214},
+      {"-5", true, -5},
+      {"+7", true, 7},
+      {"  12", true, 12},
+      {"$3E8", true, 1000},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"2147483647", true, 2147483647},
       {"-2147483648", true, -2147483647 - 1},
-      {"2147483648", false, 0}, {"", false, 0},        {" ", false, 0},
-      {"-", false, 0},         {"$", false, 0},        {"12 ", false, 0},
-      {"1 2", false, 0},       {"0x10", false, 0},     {"$1G", false, 0},
-      {"3E8", false, 0},       {"$100000000", false, 0}, {"\t5", false, 0},
+      {"2147483648", false, 0},
+      {"", false, 0},
+      {" ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"12 ", false, 0},
+      {"1 2", false, 0},
+      {"0x10", false, 0},
+      {"$1G", false, 0},
+      {"3E8", false, 0},
+      {"$100000000", false, 0},
+      {"\t5", false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

@@ -33,8 +33,10 @@ TEST(PatimpDriverTest, HelpText) {
       "",
       "Das Programm wird in Frabina's Konfigurationsdatei eingetragen und",
       "durchsucht dann das angegebene Quelldirectory nach eingegangenen GDT-Dateien",
-      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4" "chste Untersuchung angefordert",
-      "wurde. Frabina \xFC" "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
+      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4"
+      "chste Untersuchung angefordert",
+      "wurde. Frabina \xFC"
+      "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
       "Weitere Informationen hierzu sind in der on-line-Hilfe von Frabina enthalten.",
       "",
       "Wenn keine Konfigurationsdatei angegeben wird, wird patimp.ini",
@@ -65,12 +67,9 @@ TEST(PatimpDriverTest, TargetFileChoice) {
     const char* written;  // the file that gets the patient data, or nullptr
   };
   const Row rows[] = {
-      {{"a.ini", "b.txt"}, 91, nullptr},
-      {{"b.txt", "x.pid"}, 0, "/work/x.pid"},
-      {{"x.PID"}, 0, "/work/x.PID"},
-      {{"x.Pid"}, 91, nullptr},
-      {{"x.pid.bak"}, 91, nullptr},
-      {{"a.pid", "b.pid"}, 0, "/work/b.pid"},
+      {{"a.ini", "b.txt"}, 91, nullptr},      {{"b.txt", "x.pid"}, 0, "/work/x.pid"},
+      {{"x.PID"}, 0, "/work/x.PID"},          {{"x.Pid"}, 91, nullptr},
+      {{"x.pid.bak"}, 91, nullptr},           {{"a.pid", "b.pid"}, 0, "/work/b.pid"},
       {{"b.pid", "a.ini"}, 0, "/work/b.pid"},
   };
   for (const Row& row : rows) {
@@ -117,9 +116,18 @@ TEST(PatimpDriverTest, Confirmation) {
     std::string pid;
   };
   const Row rows[] = {
-      {"xq\r\x1bt", kPatient}, {"xT", kPatient}, {"xy", kPatient}, {"xY", kPatient},
-      {"xj", kPatient},        {"xJ", kPatient}, {"x\x1b" "f", kPidAbort}, {"xF", kPidAbort},
-      {"xn", kPidAbort},       {"xN", kPidAbort},
+      {"xq\r\x1bt", kPatient},
+      {"xT", kPatient},
+      {"xy", kPatient},
+      {"xY", kPatient},
+      {"xj", kPatient},
+      {"xJ", kPatient},
+      {"x\x1b"
+       "f",
+       kPidAbort},
+      {"xF", kPidAbort},
+      {"xn", kPidAbort},
+      {"xN", kPidAbort},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.keys);
@@ -136,11 +144,30 @@ TEST(PatimpDriverTest, Confirmation) {
     char answer = row.keys[std::string(row.keys).size() - 1];
     EXPECT_EQ(rig.Lines(),
               (std::vector<std::string>{
-                  "Anzeige der eingelesenen Daten:", "", "8000: 6302", "8100: 00134",
-                  "8316: ZAVA_VOD", "8315: Kondiskp", "9218: ", "3000: 4711", "3100: ",
-                  "3101: M\xFCller", "3102: Anna", "3103: 05031961", "3104: ", "3105: ",
-                  "3106: ", "3107: ", "3108: ", "3110: ", "3622: ", "3623: ", "3628: ",
-                  "8402: ALLG00", "8410: ", "",
+                  "Anzeige der eingelesenen Daten:",
+                  "",
+                  "8000: 6302",
+                  "8100: 00134",
+                  "8316: ZAVA_VOD",
+                  "8315: Kondiskp",
+                  "9218: ",
+                  "3000: 4711",
+                  "3100: ",
+                  "3101: M\xFCller",
+                  "3102: Anna",
+                  "3103: 05031961",
+                  "3104: ",
+                  "3105: ",
+                  "3106: ",
+                  "3107: ",
+                  "3108: ",
+                  "3110: ",
+                  "3622: ",
+                  "3623: ",
+                  "3628: ",
+                  "8402: ALLG00",
+                  "8410: ",
+                  "",
                   std::string("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt "
                               "werden? (J/N) ") +
                       answer,
@@ -153,7 +180,9 @@ TEST(PatimpDriverTest, Confirmation) {
 TEST(PatimpDriverTest, ConfirmationWithoutAnswer) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("foundwaitingtime=0\r\naskforconfirmation=1\r\n", &gdt);
-  rig.fake.terminal.QueueKeys("xq\r\x1b" "a1 ");
+  rig.fake.terminal.QueueKeys(
+      "xq\r\x1b"
+      "a1 ");
   EXPECT_EQ(rig.Run(), 255);
   EXPECT_EQ(rig.Pid(), kPidAbort);
   EXPECT_FALSE(rig.fake.terminal.closed);
@@ -185,14 +214,15 @@ TEST(PatimpDriverTest, DebugStopsForKeys) {
   EXPECT_EQ(rig.Pid(), kPatient);
   std::vector<std::string> lines = rig.Lines();
   ASSERT_GE(lines.size(), 8u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8),
-            (std::vector<std::string>{"patimp for Windows", "Version 0.3", "",
-                                      "Debug-Ausgabe aktiviert.", "",
-                                      "Aufruf-Parameter 1: x.pid", "Aufruf-Parameter 2: ",
-                                      ""}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin(), lines.begin() + 8),
+      (std::vector<std::string>{"patimp for Windows", "Version 0.3", "", "Debug-Ausgabe aktiviert.",
+                                "", "Aufruf-Parameter 1: x.pid", "Aufruf-Parameter 2: ", ""}));
   EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-            (std::vector<std::string>{"Eine beliebige Taste dr\xFC" "cken... ",
-                                      "Bitte dr\xFC" "cken Sie eine Taste, um fortzufahren..."}));
+            (std::vector<std::string>{"Eine beliebige Taste dr\xFC"
+                                      "cken... ",
+                                      "Bitte dr\xFC"
+                                      "cken Sie eine Taste, um fortzufahren..."}));
   // After the wait, after the record, before the final write, at the very end.
   EXPECT_GE(keys_given, 4);
   EXPECT_TRUE(rig.fake.terminal.closed);
@@ -210,12 +240,14 @@ TEST(PatimpDriverTest, DebugShowsBothArguments) {
 // the abort begins at the run's start on the fake clock.
 TEST(PatimpDriverTest, AbortImportWaits) {
   const std::vector<std::string> text = {
-      "", "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber",
+      "",
+      "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
+      "ber",
       "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.", ""};
   struct Row {
     const char* name;
     const char* errorwaitingtime;
-    int key_after_ms;         // a key comes this long after the start (-1: never)
+    int key_after_ms;  // a key comes this long after the start (-1: never)
     int code;
     uint32_t min_ms, max_ms;  // how long the run took
     const char* last_line;    // nullptr: nothing shown
@@ -228,9 +260,12 @@ TEST(PatimpDriverTest, AbortImportWaits) {
        "Dieses Fenster schlie\xDFt sich nach 60 Sekunden oder auf Tastendruck."},
       {"1500 ms shows 1", "1500", -1, 98, 1500, 1520,
        "Dieses Fenster schlie\xDFt sich nach 1 Sekunden oder auf Tastendruck."},
-      {"until a key", "-1", 100000, 98, 100000, 100040, "Bitte dr\xFC" "cken Sie eine Taste..."},
+      {"until a key", "-1", 100000, 98, 100000, 100040,
+       "Bitte dr\xFC"
+       "cken Sie eine Taste..."},
       {"until a key that never comes", "-1", -1, 255, 0, 40,
-       "Bitte dr\xFC" "cken Sie eine Taste..."},
+       "Bitte dr\xFC"
+       "cken Sie eine Taste..."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

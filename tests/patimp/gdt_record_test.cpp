@@ -32,63 +32,110 @@ TEST(PatimpGdtRecordTest, ChecksInOrderWithTheirMessages) {
   };
   const Fields good = GoodFields();
   const Row rows[] = {
-      {"second record type", "", Record(good) + Record(good), 99,
+      {"second record type",
+       "",
+       Record(good) + Record(good),
+       99,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt mehrere GDT-S\xE4tze.",
         "patimp kann jedoch nur einen Satz pro Datei verarbeiten"}},
-      {"no record type", "", Record(With(good, "8000", nullptr)), 97,
+      {"no record type",
+       "",
+       Record(With(good, "8000", nullptr)),
+       97,
        {"Fehler: Die Datei VIREDUZE.000", "entspricht nicht dem erwarteten Format."}},
-      {"empty file", "", "", 97,
+      {"empty file",
+       "",
+       "",
+       97,
        {"Fehler: Die Datei VIREDUZE.000", "entspricht nicht dem erwarteten Format."}},
-      {"record type not in the list", "", Record(With(good, "8000", "6310")), 96,
+      {"record type not in the list",
+       "",
+       Record(With(good, "8000", "6310")),
+       96,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt den GDT-Satztyp 6310,",
         "Erwartet wird jedoch einer der GDT-Satztypen 6301,6302."}},
-      {"record type not the one expected", "expectfield8000satzidentifikation=6301\r\n",
-       Record(good), 96,
+      {"record type not the one expected",
+       "expectfield8000satzidentifikation=6301\r\n",
+       Record(good),
+       96,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt den GDT-Satztyp 6302,",
         "Erwartet wird jedoch der GDT-Satztyp 6301."}},
-      {"sender", "", Record(With(good, "8316", "OTHER")), 95,
+      {"sender",
+       "",
+       Record(With(good, "8316", "OTHER")),
+       95,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation OTHER,",
         "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
-      {"sender missing", "", Record(With(good, "8316", nullptr)), 95,
+      {"sender missing",
+       "",
+       Record(With(good, "8316", nullptr)),
+       95,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation ,",
         "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
-      {"sender differs in case only", "", Record(With(good, "8316", "zava_vod")), 95,
+      {"sender differs in case only",
+       "",
+       Record(With(good, "8316", "zava_vod")),
+       95,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation zava_vod,",
         "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
-      {"receiver", "", Record(With(good, "8315", "Other")), 94,
-       {"Fehler: Die Datei VIREDUZE.000",
-        "enth\xE4lt die GDT-Empf\xE4nger-Identifikation Other,",
+      {"receiver",
+       "",
+       Record(With(good, "8315", "Other")),
+       94,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Empf\xE4nger-Identifikation Other,",
         "Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation Kondiskp."}},
-      {"device and method in 6302", "", Record(With(good, "8402", "EKG01")), 93,
+      {"device and method in 6302",
+       "",
+       Record(With(good, "8402", "EKG01")),
+       93,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt das spezifische Kennfeld EKG01,",
         "Erwartet wird jedoch das spezifische Kennfeld ALLG00."}},
-      {"record length not a number", "", Record(With(good, "8100", "00x14")), 92,
+      {"record length not a number",
+       "",
+       Record(With(good, "8100", "00x14")),
+       92,
        {"Fehler: Die angegebene Satzl\xE4nge, 00x14, kann nicht ausgewertet werden."}},
-      {"record length missing", "", Record(With(good, "8100", nullptr)), 92,
+      {"record length missing",
+       "",
+       Record(With(good, "8100", nullptr)),
+       92,
        {"Fehler: Die angegebene Satzl\xE4nge, , kann nicht ausgewertet werden."}},
-      {"record length wrong", "", Record(With(good, "8100", "00100")), 91,
+      {"record length wrong",
+       "",
+       Record(With(good, "8100", "00100")),
+       91,
        {"Fehler: Die angegebene Satzl\xE4nge, 00100, entspricht nicht",
         "der Menge verarbeiteter Bytes aus der Datei, 134."}},
       // The first failed check is the one reported.
-      {"type and sender wrong", "",
-       Record(With(With(good, "8000", "6310"), "8316", "OTHER")), 96,
+      {"type and sender wrong",
+       "",
+       Record(With(With(good, "8000", "6310"), "8316", "OTHER")),
+       96,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt den GDT-Satztyp 6310,",
         "Erwartet wird jedoch einer der GDT-Satztypen 6301,6302."}},
-      {"sender and receiver wrong", "",
-       Record(With(With(good, "8315", "Other"), "8316", "OTHER")), 95,
+      {"sender and receiver wrong",
+       "",
+       Record(With(With(good, "8315", "Other"), "8316", "OTHER")),
+       95,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation OTHER,",
         "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
-      {"receiver and method wrong, length wrong", "",
-       Record(With(With(With(good, "8315", "Other"), "8402", "X"), "8100", "1")), 94,
-       {"Fehler: Die Datei VIREDUZE.000",
-        "enth\xE4lt die GDT-Empf\xE4nger-Identifikation Other,",
+      {"receiver and method wrong, length wrong",
+       "",
+       Record(With(With(With(good, "8315", "Other"), "8402", "X"), "8100", "1")),
+       94,
+       {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Empf\xE4nger-Identifikation Other,",
         "Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation Kondiskp."}},
-      {"method and length wrong", "", Record(With(With(good, "8402", "X"), "8100", "1")), 93,
+      {"method and length wrong",
+       "",
+       Record(With(With(good, "8402", "X"), "8100", "1")),
+       93,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt das spezifische Kennfeld X,",
         "Erwartet wird jedoch das spezifische Kennfeld ALLG00."}},
       // The second record type is found while reading, before any check.
-      {"two records, the first without sender", "",
-       Record(With(good, "8316", nullptr)) + Record(good), 99,
+      {"two records, the first without sender",
+       "",
+       Record(With(good, "8316", nullptr)) + Record(good),
+       99,
        {"Fehler: Die Datei VIREDUZE.000", "enth\xE4lt mehrere GDT-S\xE4tze.",
         "patimp kann jedoch nur einen Satz pro Datei verarbeiten"}},
   };
@@ -124,16 +171,18 @@ TEST(PatimpGdtRecordTest, AcceptedRecords) {
       {"method check off", "expectfield8402devicemethod=\r\n", Record(With(good, "8402", "X"))},
       {"unknown identifiers are counted", "", Record(With(good, "9999", "whatever"))},
       {"empty lines are skipped, not counted", "", "\r\n" + Record(good) + "\r\n\r\n"},
-      {"a Ctrl+Z ends the file", "", Record(good) + "\x1a" "0138000630\r\n"},
-      {"last line without its line end", "",
-       Record(good).substr(0, Record(good).size() - 2)},
+      {"a Ctrl+Z ends the file", "",
+       Record(good) + "\x1a"
+                      "0138000630\r\n"},
+      {"last line without its line end", "", Record(good).substr(0, Record(good).size() - 2)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PatimpRig rig(kShowFailures + row.ini, &row.gdt);
     EXPECT_EQ(rig.Run(), 0);
-    EXPECT_EQ(rig.Pid(), kPidHead + "group/pid: 4711\r\nname:  Anna Muster\r\n"
-                                    "date of birth: 05.03.1961\r\n");
+    EXPECT_EQ(rig.Pid(), kPidHead +
+                             "group/pid: 4711\r\nname:  Anna Muster\r\n"
+                             "date of birth: 05.03.1961\r\n");
     EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
     EXPECT_EQ(rig.fake.fs.open_files(), 0);
   }
@@ -147,21 +196,32 @@ TEST(PatimpGdtRecordTest, MalformedLinesAreReportedAndSkipped) {
     std::vector<std::string> message;
   };
   const Row rows[] = {
-      {"stated length too small", "0123000Meier\r\n",
-       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:",
+      {"stated length too small",
+       "0123000Meier\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+        "berein:",
         "0123000Meier"}},
-      {"stated length not a number", "0x73000Meier\r\n",
-       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:",
+      {"stated length not a number",
+       "0x73000Meier\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+        "berein:",
         "0x73000Meier"}},
-      {"line shorter than the length digits", "1\r\n",
-       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:", "1"}},
-      {"identifier not a number", "01400x1Meier\r\n",
+      {"line shorter than the length digits",
+       "1\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+        "berein:",
+        "1"}},
+      {"identifier not a number",
+       "01400x1Meier\r\n",
        {"Fehler: kein g\xFCltiger Feldtyp angegeben:", "01400x1Meier"}},
-      {"identifier zero", "0140000Meier\r\n",
+      {"identifier zero",
+       "0140000Meier\r\n",
        {"Fehler: kein g\xFCltiger Feldtyp angegeben:", "0140000Meier"}},
       // An LF alone does not end a line: the two lines are one, and its length is wrong.
-      {"LF line end", "0133101Abc\n0133102Def\r\n",
-       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC" "berein:",
+      {"LF line end",
+       "0133101Abc\n0133102Def\r\n",
+       {"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+        "berein:",
         "0133101Abc", "0133102Def"}},
   };
   for (const Row& row : rows) {
@@ -175,8 +235,11 @@ TEST(PatimpGdtRecordTest, MalformedLinesAreReportedAndSkipped) {
 
   // Inside a record the skipped line makes the record length fail (whatever errorwaitingtime
   // says, the line's own message is shown). The writer counted it: 13+14+17+17+15+14 = 90.
-  std::string gdt = Record({{"8000", "6302"}, {"8100", "00090"}, {"8315", "Kondiskp"},
-                            {"8316", "ZAVA_VOD"}, {"8402", "ALLG00"}}) +
+  std::string gdt = Record({{"8000", "6302"},
+                            {"8100", "00090"},
+                            {"8315", "Kondiskp"},
+                            {"8316", "ZAVA_VOD"},
+                            {"8402", "ALLG00"}}) +
                     "0123000Meier\r\n";
   PatimpRig rig("errorwaitingtime=0\r\nfoundwaitingtime=0\r\n", &gdt);
   EXPECT_EQ(rig.Run(), 91);
@@ -197,12 +260,14 @@ TEST(PatimpGdtRecordTest, CapturedFieldsAndRecoding) {
   const Row rows[] = {
       {"CP437 u umlaut", "", "M\x81ller", "M\xFCller"},
       {"CP437 sharp s and capitals", "", "\x8E\x99\x9A\xE1", "\xC4\xD6\xDC\xDF"},
-      {"box drawing and others", "", "\xB3\xC4\xED\xF9\xFE\x9F\xE6\xB0", "\x7C\xAD\xF8\xB7\xFE\x80\x80\x80"},
-      {"tab becomes 128", "", "A\tB", "A\x80" "B"},
+      {"box drawing and others", "", "\xB3\xC4\xED\xF9\xFE\x9F\xE6\xB0",
+       "\x7C\xAD\xF8\xB7\xFE\x80\x80\x80"},
+      {"tab becomes 128", "", "A\tB",
+       "A\x80"
+       "B"},
       {"recoding off", "konvertCP437toANSI=0\r\n", "M\x81ller\tX", "M\x81ller\x80X"},
       {"control replacement off", "replaceCharsBelow32by128=0\r\n", "A\tB\x01", "A\tB\x01"},
-      {"both off", "konvertCP437toANSI=n\r\nreplaceCharsBelow32by128=n\r\n", "\x81\t",
-       "\x81\t"},
+      {"both off", "konvertCP437toANSI=n\r\nreplaceCharsBelow32by128=n\r\n", "\x81\t", "\x81\t"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -220,8 +285,9 @@ TEST(PatimpGdtRecordTest, LastValueOfAFieldWins) {
   std::string gdt = Record(fields);
   PatimpRig rig("foundwaitingtime=0\r\n", &gdt);
   EXPECT_EQ(rig.Run(), 0);
-  EXPECT_EQ(rig.Pid(), kPidHead + "group/pid: 4711\r\nname:  Anna Zweite\r\n"
-                                  "date of birth: 05.03.1961\r\n");
+  EXPECT_EQ(rig.Pid(), kPidHead +
+                           "group/pid: 4711\r\nname:  Anna Zweite\r\n"
+                           "date of birth: 05.03.1961\r\n");
 }
 
 TEST(PatimpGdtRecordTest, DeleteInFileOffKeepsTheFile) {
@@ -270,8 +336,12 @@ TEST(PatimpGdtRecordTest, CloseAndDeleteFailures) {
     const char* message;
   };
   const Row rows[] = {
-      {FakeOp::kClose, 5, "Fehler 5 beim Schlie\xDF" "en der Datei VIREDUZE.000."},
-      {FakeOp::kClose, 101, "Fehler 101 beim Schlie\xDF" "en der Datei VIREDUZE.000."},
+      {FakeOp::kClose, 5,
+       "Fehler 5 beim Schlie\xDF"
+       "en der Datei VIREDUZE.000."},
+      {FakeOp::kClose, 101,
+       "Fehler 101 beim Schlie\xDF"
+       "en der Datei VIREDUZE.000."},
       {FakeOp::kDelete, 5, "Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."},
   };
   for (const Row& row : rows) {

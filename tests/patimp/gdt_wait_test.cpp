@@ -38,7 +38,8 @@ struct Recorder {
         search_times.push_back(this->rig.fake.clock.now_ms);
       }
       if (op == FakeOp::kOpen) opens.emplace_back(std::string(path), this->rig.fake.clock.now_ms);
-      if (op == FakeOp::kCreate && path == "x.pid") pid_creates.push_back(this->rig.fake.clock.now_ms);
+      if (op == FakeOp::kCreate && path == "x.pid")
+        pid_creates.push_back(this->rig.fake.clock.now_ms);
       if (then) then(op, path);
     };
   }
@@ -91,8 +92,8 @@ TEST(PatimpGdtWaitTest, LowestCandidateIsTaken) {
   EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.010"));
   // One pattern search, then one lookup of each exact name up to the first that opens.
   EXPECT_EQ(recorder.searches,
-            (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.001",
-                                      "VIREDUZE.002", "VIREDUZE.003"}));
+            (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.001", "VIREDUZE.002",
+                                      "VIREDUZE.003"}));
 }
 
 TEST(PatimpGdtWaitTest, LockedCandidateIsSkipped) {
@@ -239,11 +240,20 @@ TEST(PatimpGdtWaitTest, WindowOfTheWaitingDisplay) {
     std::vector<std::string> first_lines;
   };
   const Row rows[] = {
-      {"", 70, 9, true,
+      {"",
+       70,
+       9,
+       true,
        {"", "", "", " Warte auf GDT-Datei. ", " Programm kann mit ESC abgebrochen werden... "}},
-      {"errorwaitingtime=0\r\n", 49, 4, true,
+      {"errorwaitingtime=0\r\n",
+       49,
+       4,
+       true,
        {"", " Warte auf GDT-Datei. ", " Programm kann mit ESC abgebrochen werden... "}},
-      {"reducescreensize=0\r\n", 0, 0, true,
+      {"reducescreensize=0\r\n",
+       0,
+       0,
+       true,
        {"", " Warte auf GDT-Datei. ", " Programm kann mit ESC abgebrochen werden... "}},
       {"displaywaitingmessage=0\r\n", 0, 0, false, {" "}},
   };
@@ -332,9 +342,9 @@ TEST(PatimpGdtWaitTest, DebugTrace) {
     rig.fake.terminal.on_wait = [&](uint32_t now) {
       if (!arrived && now >= 2500) {
         rig.fake.fs.AddDirectory("/nodir");
-        rig.fake.fs.AddFile(std::string(row.ini).empty() ? "/work/VIREDUZE.000"
-                                                         : "/nodir/VIREDUZE.000",
-                            Record(GoodFields()));
+        rig.fake.fs.AddFile(
+            std::string(row.ini).empty() ? "/work/VIREDUZE.000" : "/nodir/VIREDUZE.000",
+            Record(GoodFields()));
         arrived = true;
       }
       // One key now and then: a key read gets one, discarding keys ends.
@@ -354,7 +364,9 @@ TEST(PatimpGdtWaitTest, DebugTrace) {
     const std::string& out = rig.fake.terminal.output;
     // The spinner turns while a pause lasts.
     EXPECT_NE(out.find("\r\\\r|\r/\r-\r\\"), std::string::npos);
-    EXPECT_NE(out.find("Versuche, die Datei " + prefix + "VIREDUZE.000 zu \xF6" "ffnen..."),
+    EXPECT_NE(out.find("Versuche, die Datei " + prefix +
+                       "VIREDUZE.000 zu \xF6"
+                       "ffnen..."),
               std::string::npos);
     EXPECT_TRUE(rig.Shows({"Datei kann gelesen werden."}));
     // In debug mode the display is drawn over the first two lines; no title is set.

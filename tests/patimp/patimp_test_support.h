@@ -117,7 +117,9 @@ inline std::vector<std::string> AbortScreen(const std::vector<std::string>& mess
                                             const std::string& seconds) {
   std::vector<std::string> lines = {"patimp for Windows", "Version 0.3", ""};
   lines.insert(lines.end(), message.begin(), message.end());
-  lines.insert(lines.end(), {"", "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC" "ber",
+  lines.insert(lines.end(), {"",
+                             "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
+                             "ber",
                              "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.", "",
                              "Dieses Fenster schlie\xDFt sich nach " + seconds +
                                  " Sekunden oder auf Tastendruck."});

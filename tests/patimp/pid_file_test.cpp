@@ -21,13 +21,13 @@ using patimp_test::With;
 
 // A patient with every field the .pid file can show.
 Fields FullPatient() {
-  return {{"8000", "6302"},     {"8100", "*"},          {"8315", "Kondiskp"},
-          {"8316", "ZAVA_VOD"}, {"3000", "4711"},       {"3100", "von"},
-          {"3101", "Muster"},   {"3102", "Anna"},       {"3103", "05031961"},
-          {"3104", "Dr."},      {"3105", "A123456789"}, {"3106", "  10115 Berlin Mitte "},
-          {"3107", "Hauptstr. 1"}, {"3108", "1"},       {"3110", "2"},
-          {"3622", "170"},      {"3623", "65"},         {"3628", "deutsch"},
-          {"8402", "ALLG00"},   {"8410", "FRAB01"}};
+  return {{"8000", "6302"},        {"8100", "*"},          {"8315", "Kondiskp"},
+          {"8316", "ZAVA_VOD"},    {"3000", "4711"},       {"3100", "von"},
+          {"3101", "Muster"},      {"3102", "Anna"},       {"3103", "05031961"},
+          {"3104", "Dr."},         {"3105", "A123456789"}, {"3106", "  10115 Berlin Mitte "},
+          {"3107", "Hauptstr. 1"}, {"3108", "1"},          {"3110", "2"},
+          {"3622", "170"},         {"3623", "65"},         {"3628", "deutsch"},
+          {"8402", "ALLG00"},      {"8410", "FRAB01"}};
 }
 
 TEST(PatimpPidFileTest, PatientContent) {
@@ -174,7 +174,7 @@ TEST(PatimpPidFileTest, TrimBlanks) {
     const char* trimmed;
   };
   const Row rows[] = {
-      {"", ""},           {"   ", ""},          {"a", "a"},
+      {"", ""},           {"   ", ""},        {"a", "a"},
       {"  a b  ", "a b"}, {"\ta\t", "\ta\t"}, {" 10115 Berlin Mitte ", "10115 Berlin Mitte"},
   };
   for (const Row& row : rows) {
@@ -188,8 +188,9 @@ TEST(PatimpPidFileTest, DestDirIsPutInFront) {
   PatimpRig rig("foundwaitingtime=0\r\ndestdir=/daten/\r\n", &gdt);
   rig.fake.fs.AddFile("/daten/x.pid", "");
   EXPECT_EQ(rig.Run(), 0);
-  EXPECT_EQ(rig.fake.fs.Content("/daten/x.pid"),
-            "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n");
+  EXPECT_EQ(
+      rig.fake.fs.Content("/daten/x.pid"),
+      "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n");
   EXPECT_EQ(rig.Pid(), kPidBefore);
 }
 
@@ -218,32 +219,49 @@ TEST(PatimpPidFileTest, Failures) {
   struct Row {
     const char* name;
     std::string ini;
-    FakeOp op;   // failed on the .pid path
-    int call;    // which call of that kind on the .pid path fails (0: every one)
+    FakeOp op;  // failed on the .pid path
+    int call;   // which call of that kind on the .pid path fails (0: every one)
     int error;
     int code;
     const char* message;
     bool first_group_done;  // whether the abort content was written before the failure
   };
   const Row rows[] = {
-      {"missing", "", FakeOp::kOpen, 0, 2, 2, "Fehler 2 beim \xD6" "ffnen der Datei x.pid.", false},
+      {"missing", "", FakeOp::kOpen, 0, 2, 2,
+       "Fehler 2 beim \xD6"
+       "ffnen der Datei x.pid.",
+       false},
       {"unreadable", "", FakeOp::kRead, 0, 100, 100,
-       "Fehler 100 beim \xD6" "ffnen der Datei x.pid.", false},
+       "Fehler 100 beim \xD6"
+       "ffnen der Datei x.pid.",
+       false},
       {"cannot be recreated", "", FakeOp::kCreate, 0, 5, 5,
-       "Fehler 5 beim \xD6" "ffnen der Datei x.pid.", false},
+       "Fehler 5 beim \xD6"
+       "ffnen der Datei x.pid.",
+       false},
       {"abort content cannot be written", "", FakeOp::kWrite, 1, 101, 101,
-       "Fehler 101 beim Schlie\xDF" "en der Datei x.pid.", false},
+       "Fehler 101 beim Schlie\xDF"
+       "en der Datei x.pid.",
+       false},
       {"first close fails", "", FakeOp::kClose, 2, 5, 5,
-       "Fehler 5 beim Schlie\xDF" "en der Datei x.pid.", false},
+       "Fehler 5 beim Schlie\xDF"
+       "en der Datei x.pid.",
+       false},
       {"patient content cannot be written", "", FakeOp::kWrite, 2, 101, 101,
        "Fehler 101 beim Schreiben nach x.pid.", true},
       {"second open fails", "", FakeOp::kOpen, 2, 5, 5,
-       "Fehler 5 beim \xD6" "ffnen der Datei x.pid.", true},
+       "Fehler 5 beim \xD6"
+       "ffnen der Datei x.pid.",
+       true},
       {"last close fails", "", FakeOp::kClose, 4, 5, 5,
-       "Fehler 5 beim Schlie\xDF" "en der Datei x.pid.", true},
+       "Fehler 5 beim Schlie\xDF"
+       "en der Datei x.pid.",
+       true},
       // The window comes up whatever errorwaitingtime says; the banner does not.
       {"missing, silent failures", "errorwaitingtime=0\r\n", FakeOp::kOpen, 0, 2, 2,
-       "Fehler 2 beim \xD6" "ffnen der Datei x.pid.", false},
+       "Fehler 2 beim \xD6"
+       "ffnen der Datei x.pid.",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -278,7 +296,10 @@ TEST(PatimpPidFileTest, MissingDirectoryGives3) {
   std::string gdt = Record(GoodFields());
   PatimpRig rig("destdir=/nirgends/\r\n", &gdt);
   EXPECT_EQ(rig.Run(), 3);
-  EXPECT_TRUE(rig.Shows({"Fehler 3 beim \xD6" "ffnen der Datei x.pid.", "Programm abgebrochen."}));
+  EXPECT_TRUE(
+      rig.Shows({"Fehler 3 beim \xD6"
+                 "ffnen der Datei x.pid.",
+                 "Programm abgebrochen."}));
 }
 
 TEST(PatimpPidFileTest, DirectoryAsTarget) {
@@ -287,8 +308,10 @@ TEST(PatimpPidFileTest, DirectoryAsTarget) {
   rig.fake.fs.nodes_.erase(kPidPath);
   rig.fake.fs.AddDirectory(kPidPath);
   EXPECT_EQ(rig.Run(), 5);
-  EXPECT_TRUE(rig.Shows({"Fehler 5 beim \xD6" "ffnen der Datei x.pid.", "Programm abgebrochen.",
-                         "", "Achtung!"}));
+  EXPECT_TRUE(
+      rig.Shows({"Fehler 5 beim \xD6"
+                 "ffnen der Datei x.pid.",
+                 "Programm abgebrochen.", "", "Achtung!"}));
   EXPECT_TRUE(rig.fake.fs.IsDirectory(kPidPath));
   EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
 }

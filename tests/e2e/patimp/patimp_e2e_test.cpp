@@ -17,8 +17,7 @@
 namespace {
 
 // Short pauses; failures silent unless a case says otherwise.
-const std::string kQuickIni =
-    "waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=0\r\n";
+const std::string kQuickIni = "waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=0\r\n";
 
 const std::string kPidBefore = "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\nold\r\n";
 const std::string kPidHead = "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\n";
@@ -52,9 +51,9 @@ std::string Record(const Fields& fields) {
 
 // 6302 with an umlaut in CP437 (0x81, u umlaut) in the last name.
 Fields GoodFields() {
-  return {{"8000", "6302"},     {"8100", "*"},          {"8315", "Kondiskp"},
-          {"8316", "ZAVA_VOD"}, {"3000", "4711"},       {"3101", "M\x81ller"},
-          {"3102", "Anna"},     {"3103", "05031961"},   {"8402", "ALLG00"}};
+  return {{"8000", "6302"},     {"8100", "*"},        {"8315", "Kondiskp"},
+          {"8316", "ZAVA_VOD"}, {"3000", "4711"},     {"3101", "M\x81ller"},
+          {"3102", "Anna"},     {"3103", "05031961"}, {"8402", "ALLG00"}};
 }
 
 Fields With(Fields fields, const std::string& identifier, const char* value) {
@@ -92,8 +91,9 @@ TEST(PatimpE2eTest, Help) {
   for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b", "c"}}) {
     RunResult r = c.Run(args);
     EXPECT_EQ(r.exit_code, 96);
-    EXPECT_TRUE(Contains(r.output, "patimp for Windows\nVersion 0.3\n\npatimp ist ein "
-                                   "Konvertierungsprogramm"))
+    EXPECT_TRUE(Contains(r.output,
+                         "patimp for Windows\nVersion 0.3\n\npatimp ist ein "
+                         "Konvertierungsprogramm"))
         << r.output;
     EXPECT_TRUE(Contains(r.output, "Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid\n"));
     EXPECT_TRUE(Contains(r.output, "kann mit einem Text-Editor gelesen und ver\xE4ndert werden."));
@@ -135,7 +135,9 @@ TEST(PatimpE2eTest, TargetFileFailures) {
     RunResult r = c.Run();
     EXPECT_EQ(r.exit_code, row.code);
     EXPECT_EQ(r.output, Utf8("Fehler " + std::to_string(row.code) +
-                             " beim \xD6" "ffnen der Datei x.pid.\n" + warning));
+                             " beim \xD6"
+                             "ffnen der Datei x.pid.\n" +
+                             warning));
     // Nothing was read: the GDT file waits for the next run.
     EXPECT_TRUE(c.dir.Exists("VIREDUZE.000"));
   }
@@ -160,12 +162,12 @@ TEST(PatimpE2eTest, ConfigurationFailures) {
     // errorwaitingtime keeps its default: the failure shows, a key closes the window.
     RunResult r = c.Run(row.args, "k");
     EXPECT_EQ(r.exit_code, row.code);
-    std::string name = row.shown_name != nullptr
-                           ? row.shown_name
-                           : std::filesystem::path(PATIMP_BINARY).parent_path().string() +
-                                 "/patimp.ini";
-    std::string message = "Fehler " + std::to_string(row.code) +
-                          " beim Lesen der Konfigurationsdatei " + name + ".";
+    std::string name =
+        row.shown_name != nullptr
+            ? row.shown_name
+            : std::filesystem::path(PATIMP_BINARY).parent_path().string() + "/patimp.ini";
+    std::string message =
+        "Fehler " + std::to_string(row.code) + " beim Lesen der Konfigurationsdatei " + name + ".";
     // The console wraps the long line at its 80 columns.
     std::string shown;
     for (size_t i = 0; i < message.size(); i += 80) {
@@ -174,8 +176,9 @@ TEST(PatimpE2eTest, ConfigurationFailures) {
     }
     EXPECT_TRUE(Contains(r.output, "patimp for Windows\nVersion 0.3\n\n" + shown + "\n"))
         << r.output;
-    EXPECT_TRUE(Contains(r.output, "Dieses Fenster schlie\xDFt sich nach 60 Sekunden oder auf "
-                                   "Tastendruck."));
+    EXPECT_TRUE(Contains(r.output,
+                         "Dieses Fenster schlie\xDFt sich nach 60 Sekunden oder auf "
+                         "Tastendruck."));
     EXPECT_EQ(c.dir.Read("x.pid"), kPidBefore);
   }
 }
@@ -198,8 +201,9 @@ TEST(PatimpE2eTest, SuccessWithDeleteOffAndUpperCaseTarget) {
   c.dir.Write("VIREDUZE.000", Record(GoodFields()));
   RunResult r = c.Run({"x.PID", "patimp.ini"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(c.dir.Read("x.PID"), "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  Anna M\xFCller\r\n"
-                                 "date of birth: 05.03.1961\r\n");
+  EXPECT_EQ(c.dir.Read("x.PID"),
+            "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  Anna M\xFCller\r\n"
+            "date of birth: 05.03.1961\r\n");
   EXPECT_TRUE(c.dir.Exists("VIREDUZE.000"));
   EXPECT_EQ(c.dir.Read("x.pid"), kPidBefore);
 }
@@ -345,7 +349,9 @@ TEST(PatimpE2eTest, ConfirmationKeys) {
   };
   const Row rows[] = {
       {"xq\r\x1bt", 0, kPatient},
-      {"xq\r\x1b" "f", 0, kPidAbort},
+      {"xq\r\x1b"
+       "f",
+       0, kPidAbort},
       {"xJ", 0, kPatient},
       {"xN", 0, kPidAbort},
       {"xq\r\x1b", 255, kPidAbort},  // no answer ever comes
@@ -360,8 +366,9 @@ TEST(PatimpE2eTest, ConfirmationKeys) {
     EXPECT_TRUE(Contains(r.output, "Anzeige der eingelesenen Daten:\n\n8000: 6302\n8100: 00134\n"))
         << r.output;
     EXPECT_TRUE(Contains(r.output, "3101: M\xFCller\n3102: Anna\n3103: 05031961\n"));
-    EXPECT_TRUE(Contains(r.output, "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt "
-                                   "werden? (J/N) "));
+    EXPECT_TRUE(Contains(r.output,
+                         "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt "
+                         "werden? (J/N) "));
     EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
   }
 }
@@ -395,8 +402,7 @@ TEST_F(PatimpSamplesTest, RecordsWithCorrectLengthsAreAccepted) {
        "expectfield8316gdtidsender=QPCnet\r\nexpectfield8315gdtidreceiver=Example\r\n",
        "group/pid: 98\r\nname:  Rudolph Sierra\r\ndate of birth: 13.04.1928\r\n"
        "zip: 4000\r\ncity: D\xFCsseldorf 12\r\n"},
-      {"test_examples_qpcn.gdt",
-       "expectfield8316gdtidsender=\r\nexpectfield8315gdtidreceiver=\r\n",
+      {"test_examples_qpcn.gdt", "expectfield8316gdtidsender=\r\nexpectfield8315gdtidreceiver=\r\n",
        "group/pid: 98\r\nname:  Rudolph Sierra\r\ndate of birth: 13.04.1928\r\n"
        "zip: 4000\r\ncity: D\xFCsseldorf 12\r\n"},
   };
@@ -467,9 +473,12 @@ TEST(PatimpE2eTest, BundledExample) {
   c.dir.Write("VIREDUZE.000", read(std::string(EXAMPLES_DIR) + "/gdt/VIREDUZE.000"));
   RunResult r = c.Run({"patimp.ini", "x.pid"}, "xj");  // x ends the pause, j answers yes
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(c.dir.Read("x.pid"), "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xFCrgen M\xFCller\r\n"
-                                 "date of birth: 05.03.1961\r\n");
-  EXPECT_TRUE(Contains(r.output, "3106: 50667 K\xF6ln\n3107: Hauptstra\xDF" "e 1\n"));
+  EXPECT_EQ(c.dir.Read("x.pid"),
+            "\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xFCrgen M\xFCller\r\n"
+            "date of birth: 05.03.1961\r\n");
+  EXPECT_TRUE(Contains(r.output,
+                       "3106: 50667 K\xF6ln\n3107: Hauptstra\xDF"
+                       "e 1\n"));
   EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
 }
 

@@ -173,13 +173,16 @@ TEST_F(TerminalPatimpTest, EscapeEndsTheWaitWith98) {
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitFor("Programm kann mit ESC abgebrochen werden..."));
   run.Keys("Escape");
-  ASSERT_TRUE(run.WaitFor("Bitte dr\xC3\xBC" "cken Sie eine Taste..."));
+  ASSERT_TRUE(
+      run.WaitFor("Bitte dr\xC3\xBC"
+                  "cken Sie eine Taste..."));
   EXPECT_NE(run.Screen().find("informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."),
             std::string::npos);
   run.Keys("x");
   ExpectNormalMode(run, "EXIT=98");
-  EXPECT_EQ(dir.Read("x.pid"), "keep\r\n\r\n\r\n\r\ngroup/pid:     (abort)\r\n"
-                               "name:          (abort)\r\ndate of birth: (abort)\r\n");
+  EXPECT_EQ(dir.Read("x.pid"),
+            "keep\r\n\r\n\r\n\r\ngroup/pid:     (abort)\r\n"
+            "name:          (abort)\r\ndate of birth: (abort)\r\n");
 }
 
 TEST_F(TerminalPatimpTest, ConfirmationShowsTheCapturedFields) {
@@ -204,8 +207,9 @@ TEST_F(TerminalPatimpTest, ConfirmationShowsTheCapturedFields) {
   EXPECT_EQ(run.Screen().find("EXIT="), std::string::npos);
   run.Keys("t");
   ExpectNormalMode(run, "EXIT=0");
-  EXPECT_EQ(dir.Read("x.pid"), "keep\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xF6rg M\xFCller\r\n"
-                               "date of birth: 05.03.1961\r\ncity: K\xF6ln\r\n");
+  EXPECT_EQ(dir.Read("x.pid"),
+            "keep\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xF6rg M\xFCller\r\n"
+            "date of birth: 05.03.1961\r\ncity: K\xF6ln\r\n");
 }
 
 TEST_F(TerminalPatimpTest, HelpLeavesTheTerminalAsItWas) {
