@@ -120,6 +120,22 @@ void Ergexp::Abort(const ShortString& message, int code) {
   EndProgram(code);
 }
 
+void Ergexp::AbortOpening(int error, const ShortString& name) {
+  Abort("Fehler " + IntText(error) +
+            " beim \xD6"
+            "ffnen der Datei " +
+            name + ".",
+        error);
+}
+
+void Ergexp::AbortClosing(int error, const ShortString& name) {
+  Abort("Fehler " + IntText(error) +
+            " beim Schlie\xDF"
+            "en der Datei " +
+            name + ".",
+        error);
+}
+
 void Ergexp::SyncWriterSettings() {
   writer_settings_.konvertANSItoCP437 = settings_.konvertANSItoCP437;
   writer_settings_.replaceCharsBelow32by254 = settings_.replaceCharsBelow32by254;

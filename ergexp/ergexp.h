@@ -101,6 +101,11 @@ class Ergexp {
   void DebugInformationBlock();
   // The banner, `message`, "Programm abgebrochen." and the end of the run with `code`.
   [[noreturn]] void Abort(const ShortString& message, int code);
+  // Abort() with the failure to open or create, or to close, the file `name`:
+  // "Fehler N beim Oeffnen der Datei NAME." / "Fehler N beim Schliessen der Datei NAME."
+  // (with the umlaut and sharp s); the exit code is the error number N.
+  [[noreturn]] void AbortOpening(int error, const ShortString& name);
+  [[noreturn]] void AbortClosing(int error, const ShortString& name);
 
   // Copies the settings SchreibeFeld obeys from the configuration.
   void SyncWriterSettings();

@@ -126,13 +126,7 @@ void Ergexp::OpenTempFile() {
     if (retry == Retry::kNextName) {
       name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
     }
-    if (retry == Retry::kGiveUp) {
-      Abort("Fehler " + IntText(error) +
-                " beim \xD6"
-                "ffnen der Datei " +
-                output_.tempfilename + ".",
-            error);
-    }
+    if (retry == Retry::kGiveUp) AbortOpening(error, output_.tempfilename);
   }
 }
 
@@ -144,25 +138,13 @@ void Ergexp::CloseTempFile() {
     error = temp_in_->Close();
     temp_in_.reset();
   }
-  if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) +
-              " beim Schlie\xDF"
-              "en der Datei " +
-              output_.tempfilename + ".",
-          error);
-  }
+  if (error != io::kOk) AbortClosing(error, output_.tempfilename);
   if (settings_.debug) console_.WriteLine("ClosedTempFile.");
 }
 
 void Ergexp::CloseOutFile() {
   int error = out_writer_.Close();
-  if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) +
-              " beim Schlie\xDF"
-              "en der Datei " +
-              output_.finaloutfilename + ".",
-          error);
-  }
+  if (error != io::kOk) AbortClosing(error, output_.finaloutfilename);
   if (settings_.debug) console_.WriteLine("ClosedOutFile.");
 }
 

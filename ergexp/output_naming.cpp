@@ -59,13 +59,7 @@ void Ergexp::OpenOutFile() {
     if (retry == Retry::kNextName && !AdvanceNameCounter(&output_.pending_counter)) {
       retry = Retry::kGiveUp;
     }
-    if (retry == Retry::kGiveUp) {
-      Abort("Fehler " + IntText(error) +
-                " beim \xD6"
-                "ffnen der Datei " +
-                output_.finaloutfilename + ".",
-            error);
-    }
+    if (retry == Retry::kGiveUp) AbortOpening(error, output_.finaloutfilename);
   }
 }
 
@@ -80,13 +74,7 @@ void Ergexp::PublishOutFile() {
       return;
     }
     Retry retry = AfterNameClash(error, target, &tried_again);
-    if (retry == Retry::kGiveUp) {
-      Abort("Fehler " + IntText(error) +
-                " beim \xD6"
-                "ffnen der Datei " +
-                output_.finaloutfilename + ".",
-            error);
-    }
+    if (retry == Retry::kGiveUp) AbortOpening(error, output_.finaloutfilename);
     if (retry == Retry::kSameName) continue;
     // Another run took this number since the search.
     if (output_.number >= kHighestOutputNumber) RefuseFullSeries();

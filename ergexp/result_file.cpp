@@ -96,18 +96,13 @@ void Ergexp::ChooseResultFile() {
 void Ergexp::OpenInFile() {
   ShortString path = settings_.sourcedir + driver_.infilename;
   if (settings_.debug) console_.WriteLine(("OpenInFile:   " + path).view());
-  ShortString open_failure =
-      " beim \xD6"
-      "ffnen der Datei " +
-      driver_.infilename + ".";
-
   int error = in_reader_.Open(path.view());
   ShortString line;
   if (error == io::kOk) {
     in_reader_.ReadLine(&line);
     error = in_reader_.TakeError();
   }
-  if (error != io::kOk) Abort("Fehler " + IntText(error) + open_failure, error);
+  if (error != io::kOk) AbortOpening(error, driver_.infilename);
   if (!line.StartsWith(kResultSignature)) {
     Abort("Fehler: Die Datei " + driver_.infilename +
               " wurde nicht von Frabina for Windows erstellt.",
@@ -136,14 +131,14 @@ void Ergexp::OpenInFile() {
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
   error = in_reader_.TakeError();
-  if (error != io::kOk) Abort("Fehler " + IntText(error) + open_failure, error);
+  if (error != io::kOk) AbortOpening(error, driver_.infilename);
 
   if (!(patient && time_stamp && raw_data && results && end)) {
     Abort("Fehler: Die Datei " + driver_.infilename + " entspricht nicht dem erwarteten Format.",
           ergexp_exit::kResultFileFormat);
   }
   error = in_reader_.Open(path.view());
-  if (error != io::kOk) Abort("Fehler " + IntText(error) + open_failure, error);
+  if (error != io::kOk) AbortOpening(error, driver_.infilename);
 }
 
 void Ergexp::ConvertFile() {
@@ -232,12 +227,6 @@ void Ergexp::ConvertFile() {
 
 void Ergexp::CloseInFile() {
   int error = in_reader_.Close();
-  if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) +
-              " beim Schlie\xDF"
-              "en der Datei " +
-              driver_.infilename + ".",
-          error);
-  }
+  if (error != io::kOk) AbortClosing(error, driver_.infilename);
   if (settings_.debug) console_.WriteLine("ClosedInFile.");
 }
