@@ -256,6 +256,30 @@ TEST(ConversionPassTest, LinesOutsideMappedSectionsAreIgnored) {
             "017620006032007\r\n");
 }
 
+TEST(ConversionPassTest, ResultsBeforeTheTimeStampCarryThePreReadDateAndTime) {
+  FakePlatform fake;
+  fake.fs.AddFile("/work/ergexp.ini", "field8315gdtidreceiver=\r\nfield8316gdtidsender=\r\n");
+  fake.fs.AddFile("/work/x.frb",
+                  CrLf({"Velmar Frabina for Windows", "[patient identification]", "[Q1 raw data]",
+                        "[Q1 computed test results]", "A: 7 P", "[time stamp]",
+                        "date of test: 24.12.2006", "start time: 09:30:15", "[end of file]"}));
+  Ergexp run({kProgram, "x.frb"}, fake.platform);
+  EXPECT_EQ(RunPass(fake, run),
+            "01380006310\r\n"
+            "0098100\r\n"
+            "0098315\r\n"
+            "0098316\r\n"
+            "014921801.00\r\n"
+            "0128410A01\r\n"
+            "0108411A\r\n"
+            "01084207\r\n"
+            "0108421P\r\n"
+            "017843224122006\r\n"
+            "0158439093015\r\n"
+            "0158402ALLG00\r\n"
+            "017620024122006\r\n");
+}
+
 struct FailureCase {
   const char* name;
   std::string frb;
@@ -298,6 +322,34 @@ TEST(OpenInFileTest, Outcomes) {
       {"no test results", without("[Q1 computed test results]"), "", nullptr, 97,
        FailureLines(format)},
       {"no end of file", without("[end of file]"), "", nullptr, 97, FailureLines(format)},
+      // The pre-read reads the lines after "[time stamp]" itself; only the last of them is
+      // looked at, and only for raw data, test results and the end of the file.
+      {"a header read by the pre-read before its last line is not noted",
+       CrLf({"Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
+             "[Q1 raw data]", "date of test: 05.03.2007", "start time: 14:05:00",
+             "[Q1 computed test results]", "[end of file]"}),
+       "", nullptr, 97, FailureLines(format)},
+      {"the last line of the pre-read counts as raw data",
+       CrLf({"Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
+             "date of test: 05.03.2007", "start time: 14:05:00", "[time stamp]", "[Q1 raw data]",
+             "[Q1 computed test results]", "[end of file]"}),
+       "",
+       nullptr,
+       0,
+       {}},
+      {"the last line of the pre-read counts as test results and as the end",
+       CrLf({"Velmar Frabina for Windows", "[patient identification]", "[Q1 raw data]",
+             "[time stamp]", "date of test: 05.03.2007", "start time: 14:05:00", "[time stamp]",
+             "[Q1 computed test results]", "[time stamp]", "[end of file]"}),
+       "",
+       nullptr,
+       0,
+       {}},
+      {"the last line of the pre-read is no patient identification",
+       CrLf({"Velmar Frabina for Windows", "[time stamp]", "date of test: 05.03.2007",
+             "start time: 14:05:00", "[time stamp]", "[patient identification]", "[Q1 raw data]",
+             "[Q1 computed test results]", "[end of file]"}),
+       "", nullptr, 97, FailureLines(format)},
       {"signature with a leading space", CrLf(leading_space), "", nullptr, 98,
        FailureLines(foreign)},
       {"empty file", "", "", nullptr, 98, FailureLines(foreign)},
