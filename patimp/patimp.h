@@ -121,6 +121,10 @@ class Patimp {
 
  private:
   [[noreturn]] void PidFailure(const ShortString& text, int code);
+  // After a failed write or close of the patient content: some or all of the patient's lines
+  // may be on disk, and a partial patient number could pass for another patient. Puts the
+  // abort content back as far as the file lets it (errors ignored: the first one is reported).
+  void WithdrawPatientContent();
   // Writes the line when failures are shown (errorwaitingtime not 0).
   void FailureLine(std::string_view text);
 
@@ -129,7 +133,8 @@ class Patimp {
   ShortString program_argument_;
   TextReader gdt_;
   TextWriter pid_;
-  int pid_write_error_ = 0;  // an abort-content write error, reported by ClosePidFile
+  int pid_write_error_ = 0;         // an abort-content write error, reported by ClosePidFile
+  bool pid_holds_patient_ = false;  // the open .pid file was given the patient content
 };
 
 // Builds the run and returns its exit code.

@@ -1,6 +1,9 @@
 // The patient identification file (.pid): three kept lines, an empty line, then the abort
 // content or the patient content.
 //
+// A failed write or close of the patient content takes it back again (the abort content goes
+// in as far as the file allows): after a failure the file never offers patient data.
+//
 // The whole new content is built in memory before the file is recreated, and written in one
 // go, so the file is incomplete only for as long as the platform needs for that one write.
 #include "console/program_end.h"
@@ -35,6 +38,19 @@ void Patimp::PidFailure(const ShortString& text, int code) {
   console.WriteLine("Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID");
   console.WriteLine("fortf\xFChrt, brechen Sie diese Befragungssitzung bitte sofort ab!");
   EndProgram(code);
+}
+
+void Patimp::WithdrawPatientContent() {
+  pid_holds_patient_ = false;
+  pid_.Close();  // released even when it fails; its error is already being reported
+  std::string content;
+  for (const ShortString& line : state.saved_lines) AppendLine(content, line);
+  AppendLine(content, "");
+  content += PidContent(true);
+  TextWriter writer(platform_.fs);
+  if (writer.Create(settings.destdir + state.target_file_name) != io::kOk) return;
+  writer.Write(content);
+  writer.Close();
 }
 
 void Patimp::OpenPidFile() {
@@ -141,9 +157,11 @@ void Patimp::WritePidFile(bool abort) {
                    state.target_file_name + ".",
                error);
   }
+  pid_holds_patient_ = !abort;
   pid_write_error_ = pid_.Write(content);
   if (pid_write_error_ == io::kOk) pid_write_error_ = pid_.Flush();
   if (!abort && pid_write_error_ != io::kOk) {
+    WithdrawPatientContent();
     PidFailure("Fehler " + IntText(pid_write_error_) + " beim Schreiben nach " +
                    state.target_file_name + ".",
                pid_write_error_);
@@ -156,6 +174,7 @@ void Patimp::ClosePidFile() {
   if (pid_write_error_ != io::kOk) error = pid_write_error_;
   pid_write_error_ = io::kOk;
   if (error != io::kOk) {
+    if (pid_holds_patient_) WithdrawPatientContent();
     PidFailure("Fehler " + IntText(error) +
                    " beim Schlie\xDF"
                    "en der Datei " +

@@ -216,52 +216,69 @@ TEST(PatimpPidFileTest, Failures) {
       "Programm abgebrochen.", "", "Achtung!",
       "Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID",
       "fortf\xFChrt, brechen Sie diese Befragungssitzung bitte sofort ab!"};
+  const std::string kGone = "(gone)";
   struct Row {
     const char* name;
     std::string ini;
-    FakeOp op;  // failed on the .pid path
-    int call;   // which call of that kind on the .pid path fails (0: every one)
+    FakeOp op;  // failed on the .pid path, from this call of that kind on
+    int call;   // 0: every call of that kind
     int error;
-    int code;
-    const char* message;
+    std::string message;
     bool first_group_done;  // whether the abort content was written before the failure
+    std::string pid;        // the .pid file afterwards
   };
   const Row rows[] = {
-      {"missing", "", FakeOp::kOpen, 0, 2, 2,
+      {"missing", "", FakeOp::kOpen, 0, 2,
        "Fehler 2 beim \xD6"
        "ffnen der Datei x.pid.",
-       false},
-      {"unreadable", "", FakeOp::kRead, 0, 100, 100,
+       false, kGone},
+      {"unreadable", "", FakeOp::kRead, 0, 100,
        "Fehler 100 beim \xD6"
        "ffnen der Datei x.pid.",
-       false},
-      {"cannot be recreated", "", FakeOp::kCreate, 0, 5, 5,
+       false, kPidBefore},
+      {"cannot be recreated", "", FakeOp::kCreate, 0, 5,
        "Fehler 5 beim \xD6"
        "ffnen der Datei x.pid.",
-       false},
-      {"abort content cannot be written", "", FakeOp::kWrite, 1, 101, 101,
+       false, kPidBefore},
+      // Buffered: the failed write of the abort content shows at the close.
+      {"abort content cannot be written", "", FakeOp::kWrite, 1, 101,
        "Fehler 101 beim Schlie\xDF"
        "en der Datei x.pid.",
-       false},
-      {"first close fails", "", FakeOp::kClose, 2, 5, 5,
+       false, ""},
+      {"first close fails", "", FakeOp::kClose, 2, 5,
        "Fehler 5 beim Schlie\xDF"
        "en der Datei x.pid.",
-       false},
-      {"patient content cannot be written", "", FakeOp::kWrite, 2, 101, 101,
-       "Fehler 101 beim Schreiben nach x.pid.", true},
-      {"second open fails", "", FakeOp::kOpen, 2, 5, 5,
+       false, kPidAbort},
+      {"second open fails", "", FakeOp::kOpen, 2, 5,
        "Fehler 5 beim \xD6"
        "ffnen der Datei x.pid.",
-       true},
-      {"last close fails", "", FakeOp::kClose, 4, 5, 5,
+       true, kPidAbort},
+      {"second read fails", "", FakeOp::kRead, 2, 100,
+       "Fehler 100 beim \xD6"
+       "ffnen der Datei x.pid.",
+       true, kPidAbort},
+      {"second create fails", "", FakeOp::kCreate, 2, 5,
+       "Fehler 5 beim \xD6"
+       "ffnen der Datei x.pid.",
+       true, kPidAbort},
+      // The patient content is taken back; here no write succeeds any more.
+      {"patient content cannot be written", "", FakeOp::kWrite, 2, 101,
+       "Fehler 101 beim Schreiben nach x.pid.", true, ""},
+      // The patient content reached the file, but its close failed: replaced by the abort
+      // content (whose own close fails too, unnoticed).
+      {"last close fails", "", FakeOp::kClose, 4, 5,
        "Fehler 5 beim Schlie\xDF"
        "en der Datei x.pid.",
-       true},
+       true, kPidAbort},
+      {"last close fails, disk full", "", FakeOp::kClose, 4, 101,
+       "Fehler 101 beim Schlie\xDF"
+       "en der Datei x.pid.",
+       true, kPidAbort},
       // The window comes up whatever errorwaitingtime says; the banner does not.
-      {"missing, silent failures", "errorwaitingtime=0\r\n", FakeOp::kOpen, 0, 2, 2,
+      {"missing, silent failures", "errorwaitingtime=0\r\n", FakeOp::kOpen, 0, 2,
        "Fehler 2 beim \xD6"
        "ffnen der Datei x.pid.",
-       false},
+       false, kGone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -275,20 +292,17 @@ TEST(PatimpPidFileTest, Failures) {
       }
     };
     if (row.call == 0 && row.op != FakeOp::kOpen) rig.fake.fs.FailPath(row.op, kPidPath, row.error);
-    EXPECT_EQ(rig.Run(), row.code);
+    EXPECT_EQ(rig.Run(), row.error);
     std::vector<std::string> block = {row.message};
     block.insert(block.end(), warning.begin(), warning.end());
     EXPECT_TRUE(rig.Shows(block)) << rig.fake.terminal.output;
     EXPECT_EQ(rig.Lines().front(),
-              row.ini.empty() ? std::string("patimp for Windows") : std::string(row.message));
+              row.ini.empty() ? std::string("patimp for Windows") : row.message);
     EXPECT_TRUE(rig.fake.terminal.shown);
     EXPECT_FALSE(rig.fake.terminal.closed);  // a plain end: the window stays open
     // The GDT file is read (and deleted) only after the abort content was written.
     EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), !row.first_group_done);
-    // Only a failing last close comes after the patient content was handed over.
-    if (rig.fake.fs.Exists(kPidPath) && std::string(row.name) != "last close fails") {
-      EXPECT_EQ(rig.Pid().find("4711"), std::string::npos);
-    }
+    EXPECT_EQ(rig.fake.fs.Exists(kPidPath) ? rig.Pid() : kGone, row.pid);
   }
 }
 
