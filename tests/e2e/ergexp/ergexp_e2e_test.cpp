@@ -128,6 +128,17 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t c
 
 std::string ProgramDirectory() { return fs::canonical(ERGEXP_BINARY).parent_path().string() + "/"; }
 
+// The debug output's candidates of the number search, down from 999 to `last`, each written
+// over the one before at the start of the line.
+std::string SearchedDownTo(int last) {
+  std::string line;
+  for (int number = 999; number >= last; --number) {
+    std::string digits = std::to_string(number);
+    line += "\rVUDIZUVO." + std::string(3 - digits.size(), '0') + digits;
+  }
+  return line;
+}
+
 struct Case {
   const char* name;
   std::vector<std::string> args;
@@ -135,8 +146,10 @@ struct Case {
   std::map<std::string, std::string> files;
   std::string input;
   int exit_code;
-  // Expected console lines in Windows-1252; "{dir}" is the start directory, "{progdir}" the
-  // program's directory. With `in_order`, they must appear in this order among others.
+  // Expected console lines in Windows-1252; "{dir}" is the start directory, "{prog}" the
+  // program's full path, "{progdir}", "{progname}" and "{progext}" its directory (with the
+  // separator), base name and extension. With `in_order`, they must appear in this order
+  // among others.
   std::vector<std::string> lines;
   bool in_order = false;
   // Files that must exist afterwards (with the content, unless it is empty).
@@ -305,14 +318,35 @@ std::vector<Case> Cases() {
        "123456",
        0,
        {"ergexp for Windows",
+        "Version 1.8 (GDT/LDT-Export)",
+        "",
+        "",
         "Debug output activated from command line parameter DEBUG...",
         "Additionally activating debug_pause by default...",
+        "",
+        "debug_pause      is currently: TRUE",
+        "debug_ansi_cp437 is currently: FALSE",
+        "^both parameters may be changed from the configuration file",
+        "",
         "Command line paramcount:   2",
+        "Command line parameter(0): {prog}",
         "Command line parameter(1): x.frb",
         "Command line parameter(2): /debug",
+        "",
+        "ProgQuelle:    {prog}",
+        "^from paramstr(0) - splitting into:",
+        "",
         "ProgQuelldir:  {progdir}",
+        "ProgQuellname: {progname}",
+        "ProgQuellext:  {progext}",
+        "",
+        "Info: This filename splitting might cause trouble on SUBST drives,",
+        "      please use mapped network drives with NET USE instead.",
+        "",
         "Reading config file:       ergexp.ini",
+        "",
         "Press any key to continue...",
+        "",
         "OpenInFile:   x.frb",
         "OpenTempFile: {dir}/temp/00000000.tmp",
         "ConvertFile: Converting preliminary xDT file to desired format...",
@@ -324,14 +358,32 @@ std::vector<Case> Cases() {
         "ClosedInFile.",
         "ClosedTempFile.",
         "Searching existing file with base name VUDIZUVO and highest suffix down from 999...",
+        SearchedDownTo(0) + " no outfile with same base name found.",
         "Opening final output file:",
         "VUDIZUVO.000",
         "Make_Final_Outfile_From_Tempfile...",
+        "Den Satz (GDT 6310 / LDT 8201) mit den eigentlichen Me\xDF"
+        "daten \xFC"
+        "bertragen...",
+        "synthesizeldt=false  -> GDT: outfilesize nach Feld 8100 eintragen.",
         "SchreibeFeld: 014  8100  00255",
+        "Rest des Satzes mit den eigentlichen Me\xDF"
+        "daten \xFC"
+        "bertragen...",
         "ClosedOutFile.",
         "ClosedTempFile."},
        true,
        {{"VUDIZUVO.000", kMinimalGdt}}},
+      {"DebugSearchFindsTheHighestNumber",
+       {"x.frb"},
+       WithMinimal({{"ergexp.ini", "debug=1\r\n"}, {"VUDIZUVO.997", "alt"}}),
+       "",
+       0,
+       {"Searching existing file with base name VUDIZUVO and highest suffix down from 999...",
+        "\rVUDIZUVO.999\rVUDIZUVO.998\rVUDIZUVO.997 found.",
+        "Opening final output file:", "VUDIZUVO.998", "ClosedOutFile."},
+       true,
+       {{"VUDIZUVO.998", kMinimalGdt}, {"VUDIZUVO.997", "alt"}}},
       {"DebugRunLdt",
        {"x.frb"},
        WithMinimal({{"ergexp.ini", "synthesizeldt=1\r\ndebug=1\r\n"}}),
@@ -387,13 +439,18 @@ TEST_P(ErgexpRun, Outcome) {
     }
   }
   std::string start = fs::canonical(dir.path()).string();
+  fs::path program = fs::canonical(ERGEXP_BINARY);
   RunResult result = RunProgram(ERGEXP_BINARY, c.args, dir.path(), c.input);
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, c.exit_code);
 
   std::vector<std::string> expected;
   for (const std::string& line : c.lines) {
-    expected.push_back(Replace(Replace(line, "{dir}", start), "{progdir}", ProgramDirectory()));
+    std::string text = Replace(line, "{dir}", start);
+    text = Replace(text, "{progdir}", ProgramDirectory());
+    text = Replace(text, "{progname}", program.stem().string());
+    text = Replace(text, "{progext}", program.extension().string());
+    expected.push_back(Replace(text, "{prog}", program.string()));
   }
   // Without debug output the window has 80 columns.
   if (!c.in_order) expected = Wrapped(expected, 80);
