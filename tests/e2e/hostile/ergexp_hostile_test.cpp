@@ -214,11 +214,7 @@ TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
     SCOPED_TRACE("the result file is a directory");
     ScratchDir dir;
     fs::create_directories(dir / "x.frb");
-    Outcome o = RunIn(dir);
-    EXPECT_NE(o.code, 0);
-    EXPECT_TRUE(o.new_files.empty());
-    EXPECT_NE(o.output.find(Utf8(" beim \xD6" "ffnen der Datei x.frb.\n")), std::string::npos)
-        << o.output;
+    ExpectFailure(RunIn(dir), 5, "Fehler 5 beim \xD6" "ffnen der Datei x.frb.");
     EXPECT_TRUE(fs::is_directory(dir / "x.frb"));
   }
   {
@@ -226,12 +222,7 @@ TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
     ScratchDir dir;
     dir.Write("x.frb", kResultFile);
     fs::create_directories(dir / "ergexp.ini");
-    Outcome o = RunIn(dir);
-    EXPECT_NE(o.code, 0);
-    EXPECT_TRUE(o.new_files.empty());
-    EXPECT_NE(o.output.find(" beim Lesen der Konfigurationsdatei ergexp.ini.\n"),
-              std::string::npos)
-        << o.output;
+    ExpectFailure(RunIn(dir), 5, "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini.");
   }
   {
     SCOPED_TRACE("the first output name is a directory");
