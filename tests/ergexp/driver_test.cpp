@@ -9,26 +9,11 @@
 
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/ergexp/run_test_support.h"
 
 namespace {
 
-const char* const kProgram = "/opt/praxis/ergexp";
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::string kMinimalFile =
-    CrLf({"Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
-          "date of test: 05.03.2007", "start time: 14:05:00", "[Q1 raw data]",
-          "[Q1 computed test results]", "[end of file]"});
-
-std::vector<std::string> Failure(const std::string& message) {
-  return {"ergexp for Windows", "Version 1.8 (GDT/LDT-Export)", "", message,
-          "Programm abgebrochen."};
-}
+const std::string kMinimalFile = CrLf(kMinimalLines);
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -280,8 +265,8 @@ TEST(ErgexpDriverTest, FailuresOfTheTemporaryAndOutputFiles) {
   std::vector<FailureRow> rows = {
       {"temporary file cannot be created",
        [](FakeFileSystem& fs) { fs.AddFile("/work/temp", "kein Verzeichnis"); }, 3,
-       Failure("Fehler 3 beim \xD6"
-               "ffnen der Datei /work/temp/00000000.tmp."),
+       FailureLines("Fehler 3 beim \xD6"
+                    "ffnen der Datei /work/temp/00000000.tmp."),
        false},
       {"temporary file name taken meanwhile",
        [](FakeFileSystem& fs) {
@@ -302,20 +287,20 @@ TEST(ErgexpDriverTest, FailuresOfTheTemporaryAndOutputFiles) {
        false},
       {"temporary file denied for good",
        [](FakeFileSystem& fs) { fs.FailPath(FakeOp::kCreate, "/work/temp/00000000.tmp", 5); }, 5,
-       Failure("Fehler 5 beim \xD6"
-               "ffnen der Datei /work/temp/00000000.tmp."),
+       FailureLines("Fehler 5 beim \xD6"
+                    "ffnen der Datei /work/temp/00000000.tmp."),
        false},
       {"closing the temporary file fails", FailNth(FakeOp::kClose, temp, 1, 5), 5,
-       Failure("Fehler 5 beim Schlie\xDF"
-               "en der Datei /work/temp/00000000.tmp."),
+       FailureLines("Fehler 5 beim Schlie\xDF"
+                    "en der Datei /work/temp/00000000.tmp."),
        true},
       {"closing the temporary file after the copy fails", FailNth(FakeOp::kClose, temp, 2, 6), 6,
-       Failure("Fehler 6 beim Schlie\xDF"
-               "en der Datei /work/temp/00000000.tmp."),
+       FailureLines("Fehler 6 beim Schlie\xDF"
+                    "en der Datei /work/temp/00000000.tmp."),
        true},
       {"closing the output file fails", FailNth(FakeOp::kClose, "/work/~00000000.tmp", 1, 5), 5,
-       Failure("Fehler 5 beim Schlie\xDF"
-               "en der Datei VUDIZUVO.000."),
+       FailureLines("Fehler 5 beim Schlie\xDF"
+                    "en der Datei VUDIZUVO.000."),
        true},
       {"temporary file cannot be opened for the copy",
        FailNth(FakeOp::kOpen, temp, 1, 5),
@@ -367,16 +352,21 @@ TEST(ErgexpDriverTest, TemporaryFileTakenMeanwhileKeepsTheOtherFile) {
   EXPECT_TRUE(f.fake.fs.Exists("/work/VUDIZUVO.000"));
 }
 
-TEST(ErgexpDriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
-  // Enough results that the field lines reach the disk before the file is closed.
+// A result file with enough results that the field lines reach the disk before the files are
+// closed.
+std::string ManyResults() {
   std::vector<std::string> lines = {
       "Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
       "date of test: 05.03.2007",   "start time: 14:05:00",     "[Q1 raw data]",
       "[Q1 computed test results]"};
   for (int i = 0; i < 3000; ++i) lines.push_back("Score " + std::to_string(i) + ": 12 Punkte");
   lines.push_back("[end of file]");
+  return CrLf(lines);
+}
+
+TEST(ErgexpDriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
   Fixture f;
-  f.fake.fs.AddFile("/work/x.frb", CrLf(lines));
+  f.fake.fs.AddFile("/work/x.frb", ManyResults());
   f.fake.fs.FailPath(FakeOp::kWrite, "/work/temp/00000000.tmp", 101);
   EXPECT_EQ(f.Run({"x.frb"}), 101);
   EXPECT_EQ(f.fake.terminal.Lines(), std::vector<std::string>{"Laufzeitfehler 101"});
@@ -384,15 +374,9 @@ TEST(ErgexpDriverTest, FailedWriteOfAFieldLineIsARunTimeError) {
 }
 
 TEST(ErgexpDriverTest, FailedWriteOfTheOutputLeavesNoFileInDestdir) {
-  std::vector<std::string> lines = {
-      "Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
-      "date of test: 05.03.2007",   "start time: 14:05:00",     "[Q1 raw data]",
-      "[Q1 computed test results]"};
-  for (int i = 0; i < 3000; ++i) lines.push_back("Score " + std::to_string(i) + ": 12 Punkte");
-  lines.push_back("[end of file]");
   Fixture f("destdir=out/\r\n");
   f.fake.fs.AddDirectory("/work/out");
-  f.fake.fs.AddFile("/work/x.frb", CrLf(lines));
+  f.fake.fs.AddFile("/work/x.frb", ManyResults());
   f.fake.fs.FailPath(FakeOp::kWrite, "/work/out/~00000000.tmp", 101);
   EXPECT_EQ(f.Run({"x.frb"}), 101);
   EXPECT_EQ(f.fake.terminal.Lines(), std::vector<std::string>{"Laufzeitfehler 101"});

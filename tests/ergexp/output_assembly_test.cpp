@@ -9,16 +9,9 @@
 #include "console/program_end.h"
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/ergexp/run_test_support.h"
 
 namespace {
-
-const char* const kProgram = "/opt/praxis/ergexp";
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 TEST(RecordLengthTest, CountsItsOwnDigits) {
   struct Row {

@@ -11,21 +11,11 @@
 
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/ergexp/run_test_support.h"
 
 namespace {
 
-const char* const kProgram = "/opt/praxis/ergexp";
-
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::string kMinimalFile =
-    CrLf({"Velmar Frabina for Windows", "[patient identification]", "[time stamp]",
-          "date of test: 05.03.2007", "start time: 14:05:00", "[Q1 raw data]",
-          "[Q1 computed test results]", "[end of file]"});
+const std::string kMinimalFile = CrLf(kMinimalLines);
 
 // The GDT file the minimal result file gives.
 const std::string kMinimalGdt =

@@ -10,32 +10,9 @@
 
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/ergexp/run_test_support.h"
 
 namespace {
-
-const char* const kProgram = "/opt/praxis/ergexp";
-
-// Lines joined with CR LF after each.
-std::string CrLf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-const std::vector<std::string> kMinimalLines = {"Velmar Frabina for Windows 5.2",
-                                                "[patient identification]",
-                                                "[time stamp]",
-                                                "date of test: 05.03.2007",
-                                                "start time: 14:05:00",
-                                                "[Q1 raw data]",
-                                                "[Q1 computed test results]",
-                                                "[end of file]"};
-
-// The banner, `message` and the last line of every failure.
-std::vector<std::string> FailureLines(const std::string& message) {
-  return {"ergexp for Windows", "Version 1.8 (GDT/LDT-Export)", "", message,
-          "Programm abgebrochen."};
-}
 
 TEST(LineSplitTest, Table) {
   struct Row {
