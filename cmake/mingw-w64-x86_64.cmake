@@ -22,8 +22,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Every test runs through wine, in a wine prefix of the build tree's own (created by the first
-# run). Start `wineserver -p` with the same WINEPREFIX before ctest and `wineserver -k` after
-# it, or every test waits for wine's background processes to end.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env;WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;wine)
+# Every test runs through wine, in a wine prefix of the build tree's own (made by the first
+# run, which takes a few seconds).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix)

@@ -62,6 +62,7 @@ std::vector<std::string> ScratchDir::List(const std::string& subdir) const {
 RunResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
                      const std::string& directory, const std::string& input,
                      int timeout_seconds) {
+  std::vector<std::string> command = ProgramCommand(binary, args);
   int in_pipe[2], out_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -76,10 +77,14 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
     close(out_pipe[1]);
     if (chdir(directory.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
+    // An emulator is looked up on PATH; a binary is run by its path.
+    if (command.size() > args.size() + 1) {
+      execvp(argv[0], argv.data());
+    } else {
+      execv(argv[0], argv.data());
+    }
     _exit(127);
   }
   close(in_pipe[0]);
@@ -140,6 +145,34 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
     result.exit_code = 128 + WTERMSIG(status);
   }
   return result;
+}
+
+std::vector<std::string> Emulator() {
+#ifdef E2E_EMULATOR
+  std::istringstream words(E2E_EMULATOR);
+#else
+  std::istringstream words;
+#endif
+  std::vector<std::string> emulator;
+  for (std::string word; words >> word;) emulator.push_back(word);
+  return emulator;
+}
+
+bool WindowsPrograms() { return !Emulator().empty(); }
+
+std::vector<std::string> ProgramCommand(const std::string& binary,
+                                        const std::vector<std::string>& args) {
+  std::vector<std::string> command = Emulator();
+  command.push_back(binary);
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+std::string ProgramSidePath(const std::string& path) {
+  if (!WindowsPrograms()) return path;
+  std::string windows = path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows.empty() || windows[0] != '\\' ? windows : "Z:" + windows;
 }
 
 std::string Utf8(const std::string& cp1252) {

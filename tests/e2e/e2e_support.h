@@ -41,6 +41,19 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
                      const std::string& directory, const std::string& input = "",
                      int timeout_seconds = 30);
 
+// The programs under test may be Windows builds that run through an emulator (wine); the suite
+// is then built with E2E_EMULATOR, the emulator's command line (words separated by blanks).
+// Empty for native programs.
+std::vector<std::string> Emulator();
+// Whether the programs under test are Windows programs run through the emulator.
+bool WindowsPrograms();
+// The argument vector that runs `binary` with `args`: the emulator's words first, if any.
+std::vector<std::string> ProgramCommand(const std::string& binary,
+                                        const std::vector<std::string>& args);
+// A path of this machine as the program under test names it: unchanged for native programs;
+// for Windows programs under wine on its drive Z: with "\" ("/tmp/x" gives "Z:\tmp\x").
+std::string ProgramSidePath(const std::string& path);
+
 // Windows-1252 text as the console shows it on POSIX (UTF-8), for comparing output.
 std::string Utf8(const std::string& cp1252);
 

@@ -132,7 +132,8 @@ TEST_F(Win32FileSystemTest, FindFirst) {
   scratch_.Write("in\\VIREDUZE.007", "12345");
   scratch_.MakeDirectory("in\\subdir");
   scratch_.Write("in\\hidden.txt", "");
-  ASSERT_TRUE(SetFileAttributesA(Path("in\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesA(Path("in\\hidden.txt").c_str(),
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
   scratch_.MakeDirectory("empty");
   struct Row {
     const char* pattern;
