@@ -421,50 +421,56 @@ void Report(const char* name, const Tally& t) {
             << " ended correctly\n";
 }
 
-TEST(FaultInjection, EveryCallOfAConversionAndAnImportFailedInTurn) {
-  const ErgexpCase kErgexpCases[] = {
-      {"ergexp GDT", false, "VUDIZUVO.000", "VUDIZUVO.001"},
-      {"ergexp LDT", true, "VUDIZ000.LDT", "VUDIZ001.LDT"},
-  };
-  for (const ErgexpCase& c : kErgexpCases) {
-    SCOPED_TRACE(c.name);
-    std::vector<Call> calls;
-    std::string clean_output;
-    {
+class ErgexpFaults : public testing::TestWithParam<ErgexpCase> {};
+
+TEST_P(ErgexpFaults, EveryCallOfAConversionFailedInTurn) {
+  const ErgexpCase& c = GetParam();
+  std::vector<Call> calls;
+  std::string clean_output;
+  {
+    FakePlatform p;
+    SetUpErgexp(p, c);
+    Recorder(p.fs, &calls);
+    ASSERT_EQ(RunErgexpOnce(p), 0) << p.terminal.output;
+    clean_output = p.fs.Content(std::string("/work/out/") + c.next);
+    ASSERT_EQ(clean_output.substr(0, 11), c.ldt ? "01380000020" : "01380006310");
+  }
+  Tally tally{static_cast<int>(calls.size()), 0, 0};
+  for (size_t k = 1; k <= calls.size(); ++k) {
+    for (int e : kErrors) {
+      const Call& call = calls[k - 1];
+      SCOPED_TRACE("call " + std::to_string(k) + " " + OpName(call.op) + " " + call.path +
+                   " fails with " + std::to_string(e));
+      std::vector<Outcome> allowed = ErgexpOutcomes(call, e, c);
       FakePlatform p;
       SetUpErgexp(p, c);
-      Recorder(p.fs, &calls);
-      ASSERT_EQ(RunErgexpOnce(p), 0) << p.terminal.output;
-      clean_output = p.fs.Content(std::string("/work/out/") + c.next);
-      ASSERT_EQ(clean_output.substr(0, 11), c.ldt ? "01380000020" : "01380006310");
-    }
-    Tally tally{static_cast<int>(calls.size()), 0, 0};
-    for (size_t k = 1; k <= calls.size(); ++k) {
-      for (int e : kErrors) {
-        const Call& call = calls[k - 1];
-        SCOPED_TRACE("call " + std::to_string(k) + " " + OpName(call.op) + " " + call.path +
-                     " fails with " + std::to_string(e));
-        std::vector<Outcome> allowed = ErgexpOutcomes(call, e, c);
-        FakePlatform p;
-        SetUpErgexp(p, c);
-        p.fs.FailCall(static_cast<int>(k), e);
-        int code = RunErgexpOnce(p);
-        ++tally.runs;
-        std::string why;
-        if (ErgexpEndedWell(p, code, allowed, c, clean_output, &why)) {
-          ++tally.correct;
-        } else {
-          std::string expected;
-          for (const Outcome& o : allowed) expected += "\n  " + Describe(o);
-          ADD_FAILURE() << why << "\nexpected one of:" << expected;
-        }
+      p.fs.FailCall(static_cast<int>(k), e);
+      int code = RunErgexpOnce(p);
+      ++tally.runs;
+      std::string why;
+      if (ErgexpEndedWell(p, code, allowed, c, clean_output, &why)) {
+        ++tally.correct;
+      } else {
+        std::string expected;
+        for (const Outcome& o : allowed) expected += "\n  " + Describe(o);
+        ADD_FAILURE() << why << "\nexpected one of:" << expected;
       }
     }
-    Report(c.name, tally);
-    EXPECT_EQ(tally.correct, tally.runs);
   }
+  Report(c.name, tally);
+  EXPECT_EQ(tally.correct, tally.runs);
+}
 
-  SCOPED_TRACE("patimp");
+INSTANTIATE_TEST_SUITE_P(Modes, ErgexpFaults,
+                         testing::Values(ErgexpCase{"ergexp GDT", false, "VUDIZUVO.000",
+                                                    "VUDIZUVO.001"},
+                                         ErgexpCase{"ergexp LDT", true, "VUDIZ000.LDT",
+                                                    "VUDIZ001.LDT"}),
+                         [](const testing::TestParamInfo<ErgexpCase>& info) {
+                           return std::string(info.param.ldt ? "Ldt" : "Gdt");
+                         });
+
+TEST(PatimpFaults, EveryCallOfAnImportFailedInTurn) {
   std::vector<Call> calls;
   {
     FakePlatform p;
