@@ -57,10 +57,10 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
     std::vector<std::string> lines = p.terminal.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), row.message), lines.end()) << p.terminal.output;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Achtung!"), lines.end());
-    std::string pid = p.fs.Content("/work/x.pid");
-    EXPECT_EQ(pid.find("471"), std::string::npos) << pid;
-    EXPECT_EQ(pid.find("Meier"), std::string::npos) << pid;
-    EXPECT_EQ(pid.find("01.02.1960"), std::string::npos) << pid;
+    // The abort content is back, as the first write of the run had put it there.
+    EXPECT_EQ(p.fs.Content("/work/x.pid"),
+              "a\r\nb\r\nc\r\n\r\n"
+              "group/pid:     (abort)\r\nname:          (abort)\r\ndate of birth: (abort)\r\n");
   }
 }
 
