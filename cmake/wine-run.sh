@@ -10,6 +10,8 @@ set -u
 prefix=$1
 shift
 export WINEDEBUG=-all WINEPREFIX="$prefix"
+# No .NET and no HTML engine: a new prefix would offer to download them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
 {
   flock 9
   # Nothing started here may keep the lock (descriptor 9).
