@@ -47,33 +47,49 @@ void ConvertContent(FieldWriter& writer, ShortString& content) {
 
 void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
                   ShortString content) {
-  ConvertContent(writer, content);
-  identifier = ZeroPadded(identifier, xdt::kIdentifierDigits);
+  const FieldWriterSettings& settings = writer.settings;
+  // With their debug lines the conversions run on their own; otherwise each content byte is
+  // converted as it is put into the line, in one pass.
+  const bool convert_apart = settings.debug_ansi_cp437;
+  if (convert_apart) ConvertContent(writer, content);
+  if (identifier.size() < xdt::kIdentifierDigits) {
+    identifier = ZeroPadded(identifier, xdt::kIdentifierDigits);
+  }
 
   // The identifier is normally four digits, but a longer one is written and counted as it is.
+  // Even then the length has three digits: at most 3 + 255 + 255 + 2.
   const int32_t length = static_cast<int32_t>(content.size() + identifier.size() +
                                               xdt::kLengthDigits + xdt::kLineEndBytes);
-  const ShortString length_text = ZeroPadded(IntText(length), xdt::kLengthDigits);
-
-  // The whole line goes out in one write. Room for the longest: three length digits, a
-  // 255-byte identifier, a 255-byte content and the line end.
   char line[xdt::kLengthDigits + ShortString::kCapacity + ShortString::kCapacity +
             xdt::kLineEndBytes];
-  size_t n = 0;
-  n = Put(line, n, length_text);
-  n = Put(line, n, identifier);
-  n = Put(line, n, content);
+  line[0] = static_cast<char>('0' + length / 100);
+  line[1] = static_cast<char>('0' + length / 10 % 10);
+  line[2] = static_cast<char>('0' + length % 10);
+  size_t n = Put(line, xdt::kLengthDigits, identifier);
+  const size_t content_at = n;
+  if (convert_apart) {
+    n = Put(line, n, content);
+  } else {
+    const bool recode = settings.konvertANSItoCP437;
+    const bool replace = settings.replaceCharsBelow32by254;
+    for (size_t i = 0; i < content.size(); ++i) {
+      unsigned char b = content.byte(i);
+      if (recode) b = xdt::kAnsiToCp437[b];
+      if (replace && b < 32) b = kControlReplacement;
+      line[n++] = static_cast<char>(b);
+    }
+  }
   n = Put(line, n, "\r\n");
   int error = file.Write(std::string_view(line, n));
   if (error != io::kOk) FailAtRunTime(error);
 
-  if (writer.settings.debug) {
+  if (settings.debug) {
     writer.console.Write("SchreibeFeld: ");
-    writer.console.Write(length_text);
+    writer.console.Write(std::string_view(line, xdt::kLengthDigits));
     writer.console.Write("  ");
     writer.console.Write(identifier);
     writer.console.Write("  ");
-    writer.console.WriteLine(content);
+    writer.console.WriteLine(std::string_view(line + content_at, content.size()));
   }
 
   writer.counters.outfilesize += length;

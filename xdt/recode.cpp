@@ -51,22 +51,28 @@ const uint8_t kCp437ToAnsi[256] = {
 // clang-format on
 
 void RecodeAnsiToCp437(ShortString& text) {
+  // The length is read once: a store through `bytes` could otherwise change it.
   char* bytes = text.data();
-  for (size_t i = 0; i < text.size(); ++i) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
     bytes[i] = static_cast<char>(kAnsiToCp437[static_cast<unsigned char>(bytes[i])]);
   }
 }
 
 void RecodeCp437ToAnsi(ShortString& text) {
+  // The length is read once: a store through `bytes` could otherwise change it.
   char* bytes = text.data();
-  for (size_t i = 0; i < text.size(); ++i) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
     bytes[i] = static_cast<char>(kCp437ToAnsi[static_cast<unsigned char>(bytes[i])]);
   }
 }
 
 void ReplaceControlChars(ShortString& text, unsigned char replacement) {
+  // The length is read once: a store through `bytes` could otherwise change it.
   char* bytes = text.data();
-  for (size_t i = 0; i < text.size(); ++i) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
     if (static_cast<unsigned char>(bytes[i]) < 32) bytes[i] = static_cast<char>(replacement);
   }
 }
