@@ -1,0 +1,195 @@
+// The Windows build of patimp in a real console: wine's console on a detached tmux session,
+// keys sent with send-keys, the screen and the window title read back. Only for Windows
+// programs run under wine (the windows-e2e preset); skipped without tmux.
+//
+// The suite is named Terminal* so that it runs under the "terminal" label with the other
+// real-terminal tests.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+bool Have(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string FieldLine(const std::string& identifier, const std::string& content) {
+  std::string length = std::to_string(content.size() + 9);
+  while (length.size() < 3) length.insert(0, "0");
+  return length + identifier + content + "\r\n";
+}
+
+// 6302 with its correct length (8100 = 153 bytes), umlauts in code page 437.
+std::string UmlautRecord() {
+  return FieldLine("8000", "6302") + FieldLine("8100", "00153") + FieldLine("8315", "Kondiskp") +
+         FieldLine("8316", "ZAVA_VOD") + FieldLine("3000", "4711") +
+         FieldLine("3101", "M\x81ller") + FieldLine("3102", "J\x94rg") +
+         FieldLine("3103", "05031961") + FieldLine("3106", "50667 K\x94ln") +
+         FieldLine("8402", "ALLG00");
+}
+
+// One patimp run in a 100 x 30 terminal; after it ends the pane shows "EXIT=" and the code.
+class WineConsoleRun {
+ public:
+  WineConsoleRun(const ScratchDir& dir, const std::vector<std::string>& args)
+      : socket_(dir / "tmux.sock") {
+    std::string program;
+    for (const std::string& word : ProgramCommand(PATIMP_BINARY, args)) {
+      program += Quoted(word) + " ";
+    }
+    std::string inner = program + "; echo EXIT=$?; sleep 60";
+    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
+                          " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
+                          Quoted("sh -c " + Quoted(inner));
+    started_ = std::system(command.c_str()) == 0;
+  }
+  ~WineConsoleRun() {
+    std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      // Already gone.
+    }
+  }
+  bool started() const { return started_; }
+
+  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
+  std::string Title() {
+    std::string title = Output("tmux -u -S " + Quoted(socket_) + " display -p '#{pane_title}'");
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+  }
+  void Keys(const std::string& keys) {
+    std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  // Waits (30 s at most, a safety net only: the first run of wine sets up its prefix) until
+  // the screen shows `text`.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 600; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
+    return false;
+  }
+
+ private:
+  std::string socket_;
+  bool started_ = false;
+};
+
+const char kAbortContent[] =
+    "keep\r\n\r\n\r\n\r\ngroup/pid:     (abort)\r\nname:          (abort)\r\n"
+    "date of birth: (abort)\r\n";
+
+class TerminalWin32ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!WindowsPrograms()) GTEST_SKIP() << "the programs under test are no Windows programs";
+    if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+    if (!Have("wine")) GTEST_SKIP() << "wine is not installed";
+    dir.Write("x.pid", "keep\r\n");
+  }
+  ScratchDir dir;
+};
+
+TEST_F(TerminalWin32ConsoleTest, WaitingDisplayWithItsTitleEndsWithEscape) {
+  dir.Write("patimp.ini", "waitingtime=100\r\nerrorwaitingtime=-1\r\n");
+  WineConsoleRun run(dir, {"x.pid"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("Programm kann mit ESC abgebrochen werden..."));
+  EXPECT_NE(run.Screen().find("Warte auf GDT-Datei."), std::string::npos);
+  EXPECT_EQ(run.Title(), "PATIMP - Import von Patientendaten aus GDT-Datei");
+  run.Keys("Escape");
+  ASSERT_TRUE(
+      run.WaitFor("Bitte dr\xC3\xBC"
+                  "cken Sie eine Taste..."));
+  EXPECT_NE(run.Screen().find("informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."),
+            std::string::npos);
+  run.Keys("x");
+  ASSERT_TRUE(run.WaitFor("EXIT=98"));
+  EXPECT_EQ(dir.Read("x.pid"), kAbortContent);
+}
+
+TEST_F(TerminalWin32ConsoleTest, ConfirmationTakesOnlyAnAnswer) {
+  dir.Write("patimp.ini",
+            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
+            "writeout3106citiyseparate=1\r\n");
+  dir.Write("VIREDUZE.000", UmlautRecord());
+  WineConsoleRun run(dir, {"x.pid"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("(J/N)"));
+  std::string screen = run.Screen();
+  // Windows-1252 text through the wide console API: the umlauts arrive as such.
+  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
+                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
+                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
+                           "werden? (J/N)"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
+  // Keys that are no answer change nothing (Escape and Enter included); then yes.
+  run.Keys("q Enter Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(run.Screen().find("EXIT="), std::string::npos);
+  run.Keys("t");
+  ASSERT_TRUE(run.WaitFor("EXIT=0"));
+  EXPECT_EQ(dir.Read("x.pid"),
+            "keep\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xF6rg M\xFCller\r\n"
+            "date of birth: 05.03.1961\r\ncity: K\xF6ln\r\n");
+}
+
+TEST_F(TerminalWin32ConsoleTest, NoAnswerWritesTheAbortContent) {
+  dir.Write("patimp.ini", "foundwaitingtime=50\r\naskforconfirmation=1\r\n");
+  dir.Write("VIREDUZE.000", UmlautRecord());
+  WineConsoleRun run(dir, {"x.pid"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("(J/N)"));
+  run.Keys("N");
+  ASSERT_TRUE(run.WaitFor("EXIT=0"));
+  EXPECT_EQ(dir.Read("x.pid"), kAbortContent);
+}
+
+TEST_F(TerminalWin32ConsoleTest, HelpWithUmlauts) {
+  WineConsoleRun run(dir, {});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("EXIT=96"));
+  std::string screen = run.Screen();
+  EXPECT_NE(screen.find("Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Praxis-Management-Program im GDT-Format bereitgestellt wurden, in ein "
+                        "f\xC3\xBCr"),
+            std::string::npos)
+      << screen;
+}
+
+}  // namespace
