@@ -30,20 +30,26 @@ ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
 
 }  // namespace
 
-ShortString LookupProfileString(FileSystem& fs, std::string_view file, std::string_view section,
-                                std::string_view key, std::string_view fallback,
-                                size_t buffer_size) {
+void ProfileFile::Read(FileSystem& fs, std::string_view file) {
+  lines_.clear();
   TextReader reader(fs, TextKind::kLocal);
-  if (reader.Open(file) != io::kOk) return CutToBuffer(fallback, buffer_size);
-  std::string_view wanted_section = TrimBlanks(section);
-  std::string_view wanted_key = TrimBlanks(key);
-  bool in_section = false;
+  if (reader.Open(file) != io::kOk) return;
   // Lines are read whole: a value may be as long as the buffer however long its key is.
   std::string line;
   while (!reader.Eof()) {
     reader.ReadLine(&line);
     std::string_view text = TrimBlanks(line);
     if (text.empty() || text[0] == ';') continue;
+    lines_.emplace_back(text);
+  }
+}
+
+ShortString ProfileFile::Lookup(std::string_view section, std::string_view key,
+                                std::string_view fallback, size_t buffer_size) const {
+  std::string_view wanted_section = TrimBlanks(section);
+  std::string_view wanted_key = TrimBlanks(key);
+  bool in_section = false;
+  for (std::string_view text : lines_) {
     if (text[0] == '[') {
       size_t close = text.find(']');
       if (close == std::string_view::npos) continue;
@@ -60,4 +66,12 @@ ShortString LookupProfileString(FileSystem& fs, std::string_view file, std::stri
     }
   }
   return CutToBuffer(fallback, buffer_size);
+}
+
+ShortString LookupProfileString(FileSystem& fs, std::string_view file, std::string_view section,
+                                std::string_view key, std::string_view fallback,
+                                size_t buffer_size) {
+  ProfileFile profile;
+  profile.Read(fs, file);
+  return profile.Lookup(section, key, fallback, buffer_size);
 }

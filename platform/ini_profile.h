@@ -3,7 +3,9 @@
 #define PLATFORM_INI_PROFILE_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -15,5 +17,21 @@
 ShortString LookupProfileString(FileSystem& fs, std::string_view file, std::string_view section,
                                 std::string_view key, std::string_view fallback,
                                 size_t buffer_size);
+
+// One profile file read once, for many lookups: a catalogue of 184 texts then reads its file
+// once instead of 184 times. Lookup answers as LookupProfileString does on the file as it
+// was when it was read.
+class ProfileFile {
+ public:
+  // Reads `file`; a file that cannot be opened holds nothing (every lookup gives its
+  // fallback). A read failure keeps the lines read before it.
+  void Read(FileSystem& fs, std::string_view file);
+  ShortString Lookup(std::string_view section, std::string_view key, std::string_view fallback,
+                     size_t buffer_size) const;
+
+ private:
+  // The lines that matter, blanks around them dropped: no empty lines, no comments.
+  std::vector<std::string> lines_;
+};
 
 #endif  // PLATFORM_INI_PROFILE_H_

@@ -15,6 +15,22 @@ constexpr size_t kLocalFileLimit = 4 * 1024 * 1024;
 constexpr char kEndOfFile = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The first byte in [from, to) that ends a line or the file, or `to`. memchr looks at many
+// bytes at a time; lines are short, but the result file is read twice and the temporary file
+// once.
+size_t FindLineEnd(const char* data, size_t from, size_t to, bool lf_ends_line) {
+  const char* begin = data + from;
+  size_t n = to - from;
+  if (const void* cr = std::memchr(begin, '\r', n)) n = static_cast<const char*>(cr) - begin;
+  if (const void* eof = std::memchr(begin, kEndOfFile, n)) {
+    n = static_cast<const char*>(eof) - begin;
+  }
+  if (lf_ends_line) {
+    if (const void* lf = std::memchr(begin, '\n', n)) n = static_cast<const char*>(lf) - begin;
+  }
+  return from + n;
+}
+
 }  // namespace
 
 TextReader::TextReader(FileSystem& fs, TextKind kind) : fs_(fs), kind_(kind) {}
@@ -130,11 +146,7 @@ void TextReader::ReadLineInto(Line* line) {
     }
     const char* data = buffer_.get();
     size_t start = pos_;
-    while (pos_ < end_) {
-      char c = data[pos_];
-      if (c == '\r' || c == kEndOfFile || (c == '\n' && lf_ends_line)) break;
-      ++pos_;
-    }
+    pos_ = FindLineEnd(data, pos_, end_, lf_ends_line);
     AppendBytes(line, std::string_view(data + start, pos_ - start));
     if (pos_ == end_) continue;
     char c = data[pos_];

@@ -38,9 +38,16 @@ class PosixEnvironment : public Environment {
     return ShortString(ResolveSlashPath(start_directory_.view(), argv0));
   }
 
+  // The file last asked about is read once and kept for the run, as the Windows profile
+  // functions keep theirs: the message catalogue asks 184 times.
   ShortString ProfileString(std::string_view file, std::string_view section, std::string_view key,
                             std::string_view fallback, size_t buffer_size) override {
-    return LookupProfileString(fs_, file, section, key, fallback, buffer_size);
+    if (!profile_read_ || profile_path_ != file) {
+      profile_.Read(fs_, file);
+      profile_path_ = std::string(file);
+      profile_read_ = true;
+    }
+    return profile_.Lookup(section, key, fallback, buffer_size);
   }
 
   // The system-wide profile is the C library's locale; of it only the separators of "Intl".
@@ -72,6 +79,9 @@ class PosixEnvironment : public Environment {
 
   FileSystem& fs_;
   ShortString start_directory_;
+  bool profile_read_ = false;
+  std::string profile_path_;
+  ProfileFile profile_;
 };
 
 }  // namespace

@@ -276,6 +276,42 @@ TEST(PosixEnvironmentTest, ProgramPathIsTheRunningExecutable) {
   EXPECT_TRUE(path.EndsWith("/platform_tests")) << path.view();
 }
 
+// The environment keeps the profile file it read last; lookups that move between files must
+// still answer from the file they name.
+TEST(PosixEnvironmentTest, ProfileLookupsMoveBetweenFiles) {
+  char scratch[] = "/tmp/posix_profile_XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string a = std::string(scratch) + "/a.MSG";
+  const std::string b = std::string(scratch) + "/b.MSG";
+  auto write = [](const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs(text.c_str(), f);
+    fclose(f);
+  };
+  write(a, "[Texts]\r\nfirst=Eins\r\nsecond = Zwei \r\n");
+  write(b, "[Other]\nfirst=Falsch\n[texts]\nfirst=Drei\n");
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);
+  struct {
+    const std::string& file;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {a, "first", "Eins"}, {a, "SECOND", "Zwei"}, {a, "third", "fallback"},
+      {b, "first", "Drei"}, {a, "first", "Eins"},  {b, "second", "fallback"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.key);
+    EXPECT_EQ(env->ProfileString(c.file, "Texts", c.key, "fallback", 256), c.expected);
+  }
+  const std::string missing = std::string(scratch) + "/missing.MSG";
+  EXPECT_EQ(env->ProfileString(missing, "Texts", "first", "fallback", 256), "fallback");
+  unlink(a.c_str());
+  unlink(b.c_str());
+  rmdir(scratch);
+}
+
 TEST(PosixEnvironmentTest, IntlSeparatorsFromTheLocale) {
   std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
   std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);
