@@ -58,19 +58,19 @@ std::string UmlautRecord() {
          FieldLine("8402", "ALLG00");
 }
 
-// One patimp run in a 100 x 30 terminal; after it ends the pane shows "EXIT=" and the code.
+// One run of a program (patimp unless given) in a 100 x 30 terminal; after it ends the pane
+// shows "EXIT=" and the code. The shell outlives a Ctrl+C that the program gets.
 class WineConsoleRun {
  public:
-  WineConsoleRun(const ScratchDir& dir, const std::vector<std::string>& args)
+  WineConsoleRun(const ScratchDir& dir, const std::vector<std::string>& args,
+                 const std::string& binary = PATIMP_BINARY)
       : socket_(dir / "tmux.sock") {
     std::string program;
-    for (const std::string& word : ProgramCommand(PATIMP_BINARY, args)) {
-      program += Quoted(word) + " ";
-    }
-    std::string inner = program + "; echo EXIT=$?; sleep 60";
+    for (const std::string& word : ProgramCommand(binary, args)) program += Quoted(word) + " ";
+    std::string inner = "trap true INT; " + program + "; echo EXIT=$?; sleep 60";
     std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
                           " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
-                          Quoted("sh -c " + Quoted(inner));
+                          Quoted("bash -c " + Quoted(inner));
     started_ = std::system(command.c_str()) == 0;
   }
   ~WineConsoleRun() {
@@ -176,6 +176,34 @@ TEST_F(TerminalWin32ConsoleTest, NoAnswerWritesTheAbortContent) {
   run.Keys("N");
   ASSERT_TRUE(run.WaitFor("EXIT=0"));
   EXPECT_EQ(dir.Read("x.pid"), kAbortContent);
+}
+
+// The break check: on in ergexp, so Ctrl+C ends the run with 255; off in patimp once it has
+// read its configuration, so Ctrl+C leaves it waiting.
+TEST_F(TerminalWin32ConsoleTest, CtrlCEndsErgexpWith255) {
+  dir.Write("ergexp.ini", "");
+  WineConsoleRun run(dir, {"/debug"}, ERGEXP_BINARY);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("Press any key to continue..."));
+  run.Keys("C-c");
+  ASSERT_TRUE(run.WaitFor("EXIT=255"));
+}
+
+TEST_F(TerminalWin32ConsoleTest, CtrlCLeavesPatimpWaiting) {
+  dir.Write("patimp.ini", "waitingtime=100\r\nerrorwaitingtime=-1\r\n");
+  WineConsoleRun run(dir, {"x.pid"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("Programm kann mit ESC abgebrochen werden..."));
+  run.Keys("C-c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(run.Screen().find("EXIT="), std::string::npos);
+  EXPECT_NE(run.Screen().find("Programm kann mit ESC abgebrochen werden..."), std::string::npos);
+  run.Keys("Escape");
+  ASSERT_TRUE(
+      run.WaitFor("Bitte dr\xC3\xBC"
+                  "cken Sie eine Taste..."));
+  run.Keys("x");
+  ASSERT_TRUE(run.WaitFor("EXIT=98"));
 }
 
 TEST_F(TerminalWin32ConsoleTest, HelpWithUmlauts) {
