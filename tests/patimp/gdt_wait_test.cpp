@@ -322,6 +322,28 @@ TEST(PatimpGdtWaitTest, BouncingOffsets) {
   }
 }
 
+// In a buffer wider than offset 120 plus the text, a text turns at offset 120 without ending
+// its line, so the next text follows on the same line.
+TEST(PatimpGdtWaitTest, TextsTurnAtOffset120InAWideBuffer) {
+  FakePlatform fake;
+  Patimp run({kProgram, "x.pid"}, fake.platform);
+  run.settings.reducescreensize = false;
+  run.console.SetBufferSize(200, 25);
+  std::vector<int> first;
+  for (int i = 0; i < 125; ++i) {
+    first.push_back(run.state.offset1);
+    run.DrawWaitingDisplay();
+  }
+  EXPECT_EQ(first[120], 120);
+  EXPECT_EQ(first[121], 119);
+  EXPECT_EQ(*std::max_element(first.begin(), first.end()), 120);
+  EXPECT_EQ(run.state.offset2, 115);  // the second text turned at 120 as well
+  // At offset 120 the first text ends no line: the second text's blanks follow it.
+  const std::string at_120 = "\n" + std::string(120, ' ') + " Warte auf GDT-Datei. ";
+  EXPECT_NE(fake.terminal.output.find(at_120 + " "), std::string::npos);
+  EXPECT_EQ(fake.terminal.output.find(at_120 + "\n"), std::string::npos);
+}
+
 TEST(PatimpGdtWaitTest, DebugTrace) {
   struct Row {
     const char* ini;
@@ -375,6 +397,39 @@ TEST(PatimpGdtWaitTest, DebugTrace) {
               rig.fake.terminal.moves.end());
     EXPECT_EQ(rig.fake.terminal.title, "");
     EXPECT_EQ(rig.Pid(), PidFor("4711"));
+  }
+}
+
+// The reason a pattern search found nothing: a text and a line end for the numbers that have
+// one, nothing at all after the number for the others, so the waiting display follows at once.
+TEST(PatimpGdtWaitTest, DebugNamesTheSearchError) {
+  struct Row {
+    int error;
+    const char* shown;  // from "DOS error" up to the first text of the waiting display
+  };
+  const Row rows[] = {
+      {2, "DOS error 2: File not found\n Warte auf GDT-Datei. "},
+      {3, "DOS error 3: Path not found\n Warte auf GDT-Datei. "},
+      {5, "DOS error 5: Access denied\n Warte auf GDT-Datei. "},
+      {6, "DOS error 6: Invalid handle\n Warte auf GDT-Datei. "},
+      {8, "DOS error 8: Not enough memory\n Warte auf GDT-Datei. "},
+      {10, "DOS error 10: Invalid environment\n Warte auf GDT-Datei. "},
+      {11, "DOS error 11: Invalid format\n Warte auf GDT-Datei. "},
+      {18, "DOS error 18: No more files\n Warte auf GDT-Datei. "},
+      {4, "DOS error 4:  Warte auf GDT-Datei. "},
+      {100, "DOS error 100:  Warte auf GDT-Datei. "},
+      {103, "DOS error 103:  Warte auf GDT-Datei. "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.error);
+    std::string gdt = Record(GoodFields());
+    PatimpRig rig("debug=1\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\n", &gdt);
+    // Only the first pattern search fails; the second finds the file.
+    rig.fake.fs.FailCall(FakeOp::kFind, 1, row.error);
+    EXPECT_EQ(rig.Run(), 255);  // no keys: the first debug stop ends the run
+    const std::string& out = rig.fake.terminal.output;
+    EXPECT_NE(out.find(row.shown), std::string::npos) << out;
+    EXPECT_NE(out.find("Datei kann gelesen werden.\n"), std::string::npos) << out;
   }
 }
 
