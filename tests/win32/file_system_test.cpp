@@ -162,6 +162,7 @@ TEST_F(Win32FileSystemTest, FindFirst) {
       {"nodir\\*", 3, "", 0},
       {"nodir\\x", 3, "", 0},
       {"nodir\\.", 3, "", 0},
+      {"in\\VIREDUZE.007\\*", 3, "", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.pattern);
@@ -179,6 +180,27 @@ TEST_F(Win32FileSystemTest, FindFirst) {
     EXPECT_LE((date >> 5) & 15, 12u);
     EXPECT_GE(date & 31, 1u);
   }
+}
+
+TEST_F(Win32FileSystemTest, CreateNewDoesNotFollowLinks) {
+  scratch_.Write("target", "keep");
+  // Making links takes a privilege on Windows; wine answers success and makes none.
+  CreateSymbolicLinkA(Path("link").c_str(), Path("target").c_str(), 0);
+  CreateSymbolicLinkA(Path("dangling").c_str(), Path("nowhere").c_str(), 0);
+  if (!scratch_.Exists("link") || GetFileAttributesA(Path("dangling").c_str()) ==
+                                      INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no symbolic links can be made here";
+  }
+  std::unique_ptr<File> file;
+  EXPECT_EQ(fs_->CreateNew(Path("link"), &file), 5);
+  EXPECT_EQ(scratch_.Read("target"), "keep");
+  EXPECT_EQ(fs_->CreateNew(Path("dangling"), &file), 5);
+  EXPECT_FALSE(scratch_.Exists("nowhere"));
+  // A dangling link is still an entry for the search.
+  DirEntry entry;
+  EXPECT_EQ(fs_->FindFirst(Path("dangling"), &entry), 0);
+  EXPECT_EQ(fs_->FindFirst(Path("dang*"), &entry), 0);
+  EXPECT_EQ(entry.name, "dangling");
 }
 
 TEST_F(Win32FileSystemTest, FindFirstWithoutDirectoryLooksInTheCurrentOne) {
