@@ -168,9 +168,7 @@ void Patimp::ReadConfiguration() {
     if (error == io::kOk) error = close_error;
   }
   if (error != io::kOk) {
-    ShowBanner();
-    FailureLine("Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
-                state.configuration_file_name + ".");
-    AbortImport(error);
+    FailImport(error, {"Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
+                       state.configuration_file_name + "."});
   }
 }

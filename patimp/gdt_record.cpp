@@ -47,11 +47,8 @@ void Patimp::ReadGdtLine() {
   if (index < 0) return;
   ShortString& field = state.fields.values[index];
   if (identifier == "8000" && !field.empty()) {
-    ShowBanner();
-    FailureLine("Fehler: Die Datei " + state.gdt_file_name);
-    FailureLine("enth\xE4lt mehrere GDT-S\xE4tze.");
-    FailureLine("patimp kann jedoch nur einen Satz pro Datei verarbeiten");
-    AbortImport(99);
+    FailImport(99, {"Fehler: Die Datei " + state.gdt_file_name, "enth\xE4lt mehrere GDT-S\xE4tze.",
+                    "patimp kann jedoch nur einen Satz pro Datei verarbeiten"});
   }
   field = content;
 }
@@ -63,10 +60,8 @@ void Patimp::ReadGdtRecord() {
   int error = gdt_.TakeError();
   if (error == io::kOk) error = gdt_.Open(state.gdt_file_name);  // back to its beginning
   if (error != io::kOk) {
-    ShowBanner();
-    FailureLine("Fehler " + IntText(error) + " beim Lesen aus der Datei " + state.gdt_file_name +
-                ".");
-    AbortImport(error);
+    FailImport(error, {"Fehler " + IntText(error) + " beim Lesen aus der Datei " +
+                       state.gdt_file_name + "."});
   }
 
   if (settings.debug) console.WriteLine("Lese GDT-Datei...");
@@ -74,83 +69,55 @@ void Patimp::ReadGdtRecord() {
   // Eof() itself may have had to read.
   if (int late = gdt_.TakeError(); late != io::kOk) FailAtRunTime(late);
 
-  if (settings.debug) {
-    console.WriteLine("Datei vollst\xE4ndig eingelesen.");
-    console.Write(
-        "Bitte dr\xFC"
-        "cken Sie eine Taste...");
-    state.last_key = console.ReadKey();
-    console.WriteLine();
-    console.WriteLine();
-  }
+  if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.");
 
   const CapturedFields& f = state.fields;
   const ShortString& type = f["8000"];
   const ShortString& name = state.gdt_file_name;
   if (type.empty()) {
-    ShowBanner();
-    FailureLine("Fehler: Die Datei " + name);
-    FailureLine("entspricht nicht dem erwarteten Format.");
-    AbortImport(97);
+    FailImport(97, {"Fehler: Die Datei " + name, "entspricht nicht dem erwarteten Format."});
   }
   const ShortString& types = settings.expectfield8000satzidentifikation;
   if (!types.empty() && !("," + types).Contains(("," + type).view())) {
-    ShowBanner();
-    FailureLine("Fehler: Die Datei " + name);
-    FailureLine("enth\xE4lt den GDT-Satztyp " + type + ",");
-    if (types.Contains(",")) {
-      FailureLine("Erwartet wird jedoch einer der GDT-Satztypen " + types + ".");
-    } else {
-      FailureLine("Erwartet wird jedoch der GDT-Satztyp " + types + ".");
-    }
-    AbortImport(96);
+    FailImport(96,
+               {"Fehler: Die Datei " + name, "enth\xE4lt den GDT-Satztyp " + type + ",",
+                types.Contains(",") ? "Erwartet wird jedoch einer der GDT-Satztypen " + types + "."
+                                    : "Erwartet wird jedoch der GDT-Satztyp " + types + "."});
   }
   const ShortString& sender = settings.expectfield8316gdtidsender;
   if (!sender.empty() && sender != f["8316"]) {
-    ShowBanner();
-    FailureLine("Fehler: Die Datei " + name);
-    FailureLine("enth\xE4lt die GDT-Sender-Identifikation " + f["8316"] + ",");
-    FailureLine("Erwartet wird jedoch die GDT-Sender-Identifikation " + sender + ".");
-    AbortImport(95);
+    FailImport(95, {"Fehler: Die Datei " + name,
+                    "enth\xE4lt die GDT-Sender-Identifikation " + f["8316"] + ",",
+                    "Erwartet wird jedoch die GDT-Sender-Identifikation " + sender + "."});
   }
   const ShortString& receiver = settings.expectfield8315gdtidreceiver;
   if (!receiver.empty() && receiver != f["8315"]) {
-    ShowBanner();
-    FailureLine("Fehler: Die Datei " + name);
-    FailureLine("enth\xE4lt die GDT-Empf\xE4nger-Identifikation " + f["8315"] + ",");
-    FailureLine("Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation " + receiver + ".");
-    AbortImport(94);
+    FailImport(94, {"Fehler: Die Datei " + name,
+                    "enth\xE4lt die GDT-Empf\xE4nger-Identifikation " + f["8315"] + ",",
+                    "Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation " + receiver + "."});
   }
   const ShortString& method = settings.expectfield8402devicemethod;
   if (type == "6302" && !method.empty() && method != f["8402"]) {
-    ShowBanner();
-    FailureLine("Fehler: Die Datei " + name);
-    FailureLine("enth\xE4lt das spezifische Kennfeld " + f["8402"] + ",");
-    FailureLine("Erwartet wird jedoch das spezifische Kennfeld " + method + ".");
-    AbortImport(93);
+    FailImport(
+        93, {"Fehler: Die Datei " + name, "enth\xE4lt das spezifische Kennfeld " + f["8402"] + ",",
+             "Erwartet wird jedoch das spezifische Kennfeld " + method + "."});
   }
   int32_t length = 0;
   if (!ConvertInteger(f["8100"], &length)) {
-    ShowBanner();
-    FailureLine("Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
-                ", kann nicht ausgewertet werden.");
-    AbortImport(92);
+    FailImport(92, {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
+                    ", kann nicht ausgewertet werden."});
   }
   if (length != state.processed_bytes) {
-    ShowBanner();
-    FailureLine("Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht");
-    FailureLine("der Menge verarbeiteter Bytes aus der Datei, " + IntText(state.processed_bytes) +
-                ".");
-    AbortImport(91);
+    FailImport(91, {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
+                    "der Menge verarbeiteter Bytes aus der Datei, " +
+                        IntText(state.processed_bytes) + "."});
   }
 
   if (int close_error = gdt_.Close(); close_error != io::kOk) {
-    ShowBanner();
-    FailureLine("Fehler " + IntText(close_error) +
-                " beim Schlie\xDF"
-                "en der Datei " +
-                name + ".");
-    AbortImport(close_error);
+    FailImport(close_error, {"Fehler " + IntText(close_error) +
+                             " beim Schlie\xDF"
+                             "en der Datei " +
+                             name + "."});
   }
   if (settings.debug) {
     console.WriteLine("Die importierte GDT-Datei " + name +
@@ -159,9 +126,8 @@ void Patimp::ReadGdtRecord() {
   }
   if (settings.deleteinfile) {
     if (int delete_error = platform_.fs.Delete(name); delete_error != io::kOk) {
-      ShowBanner();
-      FailureLine("Fehler " + IntText(delete_error) + " beim L\xF6schen der Datei " + name + ".");
-      AbortImport(delete_error);
+      FailImport(delete_error,
+                 {"Fehler " + IntText(delete_error) + " beim L\xF6schen der Datei " + name + "."});
     }
   }
 }

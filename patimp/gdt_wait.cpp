@@ -172,13 +172,5 @@ void Patimp::WaitForGdtFile() {
 
   if (state.last_key == kEscape) AbortImport(98);
 
-  if (settings.debug) {
-    console.WriteLine("Datei kann gelesen werden.");
-    console.Write(
-        "Bitte dr\xFC"
-        "cken Sie eine Taste...");
-    state.last_key = console.ReadKey();
-    console.WriteLine();
-    console.WriteLine();
-  }
+  if (settings.debug) DebugStop("Datei kann gelesen werden.");
 }

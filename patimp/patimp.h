@@ -12,6 +12,7 @@
 #define PATIMP_PATIMP_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,8 +126,11 @@ class Patimp {
   // may be on disk, and a partial patient number could pass for another patient. Puts the
   // abort content back as far as the file lets it (errors ignored: the first one is reported).
   void WithdrawPatientContent();
-  // Writes the line when failures are shown (errorwaitingtime not 0).
-  void FailureLine(std::string_view text);
+  // A failed import: the banner, `message` when failures are shown (errorwaitingtime not 0),
+  // then AbortImport(code).
+  [[noreturn]] void FailImport(int code, std::initializer_list<std::string_view> message);
+  // A debug stop: `line`, then a key is waited for (stored as last key), then two line ends.
+  void DebugStop(std::string_view line);
 
   Platform& platform_;
   std::vector<ShortString> args_;  // without argument 0

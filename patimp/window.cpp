@@ -50,8 +50,22 @@ void Patimp::PressKeyToContinue() {
   state.last_key = console.ReadKey();
 }
 
-void Patimp::FailureLine(std::string_view text) {
-  if (settings.errorwaitingtime != 0) console.WriteLine(text);
+void Patimp::DebugStop(std::string_view line) {
+  console.WriteLine(line);
+  console.Write(
+      "Bitte dr\xFC"
+      "cken Sie eine Taste...");
+  state.last_key = console.ReadKey();
+  console.WriteLine();
+  console.WriteLine();
+}
+
+void Patimp::FailImport(int code, std::initializer_list<std::string_view> message) {
+  ShowBanner();
+  if (settings.errorwaitingtime != 0) {
+    for (std::string_view line : message) console.WriteLine(line);
+  }
+  AbortImport(code);
 }
 
 void Patimp::AskForConfirmation() {
