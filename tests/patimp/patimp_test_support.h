@@ -1,5 +1,4 @@
-// patimp over the fake platform: a run with a configuration, a .pid file and a GDT file,
-// and GDT records built with correct line lengths.
+// patimp over the fake platform: a run with a configuration, a .pid file and a GDT file.
 #ifndef TESTS_PATIMP_PATIMP_TEST_SUPPORT_H_
 #define TESTS_PATIMP_PATIMP_TEST_SUPPORT_H_
 
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gdt_record_builder.h"
 #include "patimp/patimp.h"
 #include "platform/fake/fake_platform.h"
 
@@ -35,52 +35,11 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-// One field line with its stated length computed from its content.
-inline std::string FieldLine(const std::string& identifier, const std::string& content) {
-  std::string length = std::to_string(content.size() + 9);
-  while (length.size() < 3) length.insert(0, "0");
-  return length + identifier + content + "\r\n";
-}
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-// A record of field lines. An 8100 field whose content is "*" receives the record's real
-// length in bytes, as five digits.
-inline std::string Record(const Fields& fields) {
-  size_t total = 0;
-  for (const auto& [identifier, content] : fields) {
-    total += (identifier == "8100" && content == "*") ? 14 : content.size() + 9;
-  }
-  std::string length = std::to_string(total);
-  while (length.size() < 5) length.insert(0, "0");
-  std::string text;
-  for (const auto& [identifier, content] : fields) {
-    text += FieldLine(identifier, identifier == "8100" && content == "*" ? length : content);
-  }
-  return text;
-}
-
 // A record that the default settings accept.
 inline Fields GoodFields() {
   return {{"8000", "6302"},     {"8100", "*"},        {"8315", "Kondiskp"},
           {"8316", "ZAVA_VOD"}, {"3000", "4711"},     {"3101", "Muster"},
           {"3102", "Anna"},     {"3103", "05031961"}, {"8402", "ALLG00"}};
-}
-
-// `fields` with the value of `identifier` replaced (or the field dropped when `value` is
-// nullptr).
-inline Fields With(Fields fields, const std::string& identifier, const char* value) {
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
-    if (it->first != identifier) continue;
-    if (value == nullptr) {
-      fields.erase(it);
-    } else {
-      it->second = value;
-    }
-    return fields;
-  }
-  if (value != nullptr) fields.emplace_back(identifier, value);
-  return fields;
 }
 
 // A fake with patimp.ini, the .pid file and (optionally) the GDT file, and the run.

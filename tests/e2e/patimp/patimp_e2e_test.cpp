@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../patimp/gdt_record_builder.h"
 #include "e2e_support.h"
 
 namespace {
@@ -26,48 +27,15 @@ const std::string kPidAbort =
 const std::string kPatient =
     kPidHead + "group/pid: 4711\r\nname:  Anna M\xFCller\r\ndate of birth: 05.03.1961\r\n";
 
-std::string FieldLine(const std::string& identifier, const std::string& content) {
-  std::string length = std::to_string(content.size() + 9);
-  while (length.size() < 3) length.insert(0, "0");
-  return length + identifier + content + "\r\n";
-}
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-// The lines of `fields`; an 8100 of "*" gets the real record length as five digits.
-std::string Record(const Fields& fields) {
-  size_t total = 0;
-  for (const auto& [identifier, content] : fields) {
-    total += (identifier == "8100" && content == "*") ? 14 : content.size() + 9;
-  }
-  std::string length = std::to_string(total);
-  while (length.size() < 5) length.insert(0, "0");
-  std::string text;
-  for (const auto& [identifier, content] : fields) {
-    text += FieldLine(identifier, identifier == "8100" && content == "*" ? length : content);
-  }
-  return text;
-}
+using patimp_test::Fields;
+using patimp_test::Record;
+using patimp_test::With;
 
 // 6302 with an umlaut in CP437 (0x81, u umlaut) in the last name.
 Fields GoodFields() {
   return {{"8000", "6302"},     {"8100", "*"},        {"8315", "Kondiskp"},
           {"8316", "ZAVA_VOD"}, {"3000", "4711"},     {"3101", "M\x81ller"},
           {"3102", "Anna"},     {"3103", "05031961"}, {"8402", "ALLG00"}};
-}
-
-Fields With(Fields fields, const std::string& identifier, const char* value) {
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
-    if (it->first != identifier) continue;
-    if (value == nullptr) {
-      fields.erase(it);
-    } else {
-      it->second = value;
-    }
-    return fields;
-  }
-  if (value != nullptr) fields.emplace_back(identifier, value);
-  return fields;
 }
 
 struct PatimpCase {

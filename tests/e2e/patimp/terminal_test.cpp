@@ -12,15 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "../../patimp/gdt_record_builder.h"
 #include "e2e_support.h"
 
 namespace {
 
-std::string FieldLine(const std::string& identifier, const std::string& content) {
-  std::string length = std::to_string(content.size() + 9);
-  while (length.size() < 3) length.insert(0, "0");
-  return length + identifier + content + "\r\n";
-}
+using patimp_test::FieldLine;
 
 // 6302, correct lengths (8100 = 134 + 19 for the 3106 line), umlauts in CP437.
 std::string UmlautRecord() {
