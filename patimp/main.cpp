@@ -1,12 +1,12 @@
-// patimp: the real platform and the run.
+// patimp: waits for the GDT file that names the next patient and writes the .pid file.
 #include <string>
 #include <vector>
 
 #include "patimp/patimp.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  PosixPlatform posix;
-  return RunPatimp(args, posix.platform());
+  NativePlatform native;
+  return RunPatimp(args, native.platform());
 }
