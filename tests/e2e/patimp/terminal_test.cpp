@@ -57,7 +57,10 @@ bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 // code, then the terminal's echo and icanon flags as stty reports them.
 class TmuxRun {
  public:
-  TmuxRun(const ScratchDir& dir, const std::string& args) : socket_(dir / "tmux.sock") {
+  // Each run has a server of its own: a new server on the socket of one that is still
+  // shutting down may die at once.
+  TmuxRun(const ScratchDir& dir, const std::string& args, const std::string& socket = "tmux.sock")
+      : socket_(dir / socket) {
     std::string inner = std::string(PATIMP_BINARY) + " " + args +
                         "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$'"
                         " | tr '\\n' ' '; echo MODES; sleep 60";
@@ -128,7 +131,7 @@ TEST_F(TerminalPatimpTest, WaitingLinesBounceWithinTheBuffer) {
   const Row rows[] = {{"patimp70.ini", 48, 25}, {"patimp.ini", 27, 4}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.ini);
-    TmuxRun run(dir, std::string(row.ini) + " x.pid");
+    TmuxRun run(dir, std::string(row.ini) + " x.pid", std::string(row.ini) + ".sock");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.WaitFor("Warte auf GDT-Datei."));
     size_t seen1 = 0, seen2 = 0;
