@@ -88,8 +88,8 @@ void Ergexp::Help() {
       "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
       "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
       "",
-      "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\xFC"
-      "bergehend erstellt.",
+      // Octal for the u-umlaut: a hex escape would swallow the "be" that follows.
+      "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\374bergehend erstellt.",
       "Die Ergebnisdatei im GDT-Format wird ins aktuelle Verzeichnis geschrieben,",
       "oder alternativ in ein in der Konfigurationsdatei angegebenes Verzeichnis.",
       "",
