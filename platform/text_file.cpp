@@ -50,6 +50,7 @@ int TextReader::Open(std::string_view path) {
   error_ = 0;
   local_text_.clear();
   local_pos_ = 0;
+  deferred_error_ = 0;
   int error = fs_.OpenForReading(path, &file_);
   if (error != io::kOk) {
     file_.reset();
@@ -66,8 +67,12 @@ void TextReader::LoadLocalText() {
     size_t got = 0;
     int error = file_->Read(buffer_.get(), kBufferSize, &got);
     if (error != io::kOk) {
-      Fail(error);
-      return;
+      // The lines read whole before the failure still count (a setting read before a read
+      // error takes effect); the failure shows when the reader gets to it.
+      deferred_error_ = error;
+      size_t last_end = raw.find_last_of("\r\n");
+      raw.resize(last_end == std::string::npos ? 0 : last_end + 1);
+      break;
     }
     if (got == 0) break;
     raw.append(buffer_.get(), std::min(got, kLocalFileLimit - raw.size()));
@@ -96,6 +101,10 @@ bool TextReader::Fill() {
   if (kind_ == TextKind::kLocal) {
     size_t count = std::min(kBufferSize, local_text_.size() - local_pos_);
     if (count == 0) {
+      if (deferred_error_ != 0) {
+        Fail(deferred_error_);
+        deferred_error_ = 0;
+      }
       at_end_ = true;
       return false;
     }

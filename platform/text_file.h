@@ -29,7 +29,7 @@ class TextReader {
 
   // Opens `path` for reading, closing a file opened before. Returns 0 or the error number.
   // A local file is read whole here (up to 4 MiB; the rest is ignored) to learn its encoding,
-  // so a read error shows at the first ReadLine/Eof/TakeError after the open.
+  // so a read error shows once the lines read whole before it have been used.
   int Open(std::string_view path);
   bool is_open() const;
 
@@ -67,6 +67,8 @@ class TextReader {
   // A local file, whole and already converted; Fill() serves it in buffer-sized pieces.
   std::string local_text_;
   size_t local_pos_ = 0;
+  // A read failure while the local file was loaded, reported once its lines are used up.
+  int deferred_error_ = 0;
 };
 
 class TextWriter {

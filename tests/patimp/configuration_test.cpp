@@ -405,6 +405,18 @@ TEST(PatimpConfigurationTest, CloseErrorCounts) {
   EXPECT_EQ(rig.Pid(), kPidBefore);
 }
 
+TEST(PatimpConfigurationTest, SettingsReadBeforeAReadErrorTakeEffect) {
+  PatimpRig rig("errorwaitingtime=0\r\nwaitingtime=1\r\n");
+  // The first read brings exactly the first line; the second read fails.
+  rig.fake.fs.read_chunk = 20;
+  rig.fake.fs.FailCall(FakeOp::kRead, 2, 100);
+  EXPECT_EQ(rig.Run(), 100);
+  // errorwaitingtime=0 was read before the error: the failure is silent.
+  EXPECT_EQ(rig.fake.terminal.output, "");
+  EXPECT_FALSE(rig.fake.terminal.shown);
+  EXPECT_EQ(rig.Pid(), kPidBefore);
+}
+
 TEST(PatimpConfigurationTest, ConvertInteger) {
   struct Row {
     const char* text;

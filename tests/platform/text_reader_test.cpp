@@ -190,13 +190,12 @@ TEST(TextReaderTest, ReadErrorIsSticky) {
     TextReader reader(fs, kind);
     ASSERT_EQ(reader.Open("in.frb"), 0);
     ShortString line;
-    if (kind == TextKind::kExchange) {
-      reader.ReadLine(&line);
-      EXPECT_EQ(line, "line1");
-      EXPECT_FALSE(reader.Eof());
-      reader.ReadLine(&line);
-    }
-    // The local kind reads the whole file at Open, so the failure comes first.
+    // Both kinds give the line read whole before the failure, then the failure. The local
+    // kind loaded the file at Open and dropped the broken line, so it is at the failure at once.
+    reader.ReadLine(&line);
+    EXPECT_EQ(line, "line1");
+    EXPECT_EQ(reader.Eof(), kind == TextKind::kLocal);
+    reader.ReadLine(&line);
     EXPECT_EQ(line, "");
     EXPECT_TRUE(reader.Eof());
     for (int i = 0; i < 3; ++i) {
