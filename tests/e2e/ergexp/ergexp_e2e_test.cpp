@@ -146,10 +146,11 @@ struct Case {
   std::map<std::string, std::string> files;
   std::string input;
   int exit_code;
-  // Expected console lines in Windows-1252; "{dir}" is the start directory, "{prog}" the
-  // program's full path, "{progdir}", "{progname}" and "{progext}" its directory (with the
-  // separator), base name and extension. With `in_order`, they must appear in this order
-  // among others.
+  // Expected console lines in Windows-1252; "{tempdir}" is the start directory's "temp"
+  // directory (with the separator), "{prog}" the program's full path, "{progdir}",
+  // "{progname}" and "{progext}" its directory (with the separator), base name and extension;
+  // paths as the program names them. With `in_order`, they must appear in this order among
+  // others.
   std::vector<std::string> lines;
   bool in_order = false;
   // Files that must exist afterwards (with the content, unless it is empty).
@@ -264,7 +265,7 @@ std::vector<Case> Cases() {
        "",
        3,
        Failure("Fehler 3 beim \xD6"
-               "ffnen der Datei {dir}/temp/00000000.tmp.")},
+               "ffnen der Datei {tempdir}00000000.tmp.")},
       {"DestdirMissing",
        {"x.frb"},
        WithMinimal({{"ergexp.ini", "destdir=fehlt/\r\n"}}),
@@ -348,7 +349,7 @@ std::vector<Case> Cases() {
         "Press any key to continue...",
         "",
         "OpenInFile:   x.frb",
-        "OpenTempFile: {dir}/temp/00000000.tmp",
+        "OpenTempFile: {tempdir}00000000.tmp",
         "ConvertFile: Converting preliminary xDT file to desired format...",
         "ConvertFile: synthesizeldt=false ->",
         "             Erzeuge Header GDT: Daten einer Untersuchung \xFC"
@@ -446,11 +447,11 @@ TEST_P(ErgexpRun, Outcome) {
 
   std::vector<std::string> expected;
   for (const std::string& line : c.lines) {
-    std::string text = Replace(line, "{dir}", start);
-    text = Replace(text, "{progdir}", ProgramDirectory());
+    std::string text = Replace(line, "{tempdir}", ProgramSidePath(start + "/temp/"));
+    text = Replace(text, "{progdir}", ProgramSidePath(ProgramDirectory()));
     text = Replace(text, "{progname}", program.stem().string());
     text = Replace(text, "{progext}", program.extension().string());
-    expected.push_back(Replace(text, "{prog}", program.string()));
+    expected.push_back(Replace(text, "{prog}", ProgramSidePath(program.string())));
   }
   // Without debug output the window has 80 columns.
   if (!c.in_order) expected = Wrapped(expected, 80);
@@ -582,8 +583,8 @@ TEST(ErgexpFiles, LdtFileWithItsRecordLengths) {
   EXPECT_NE(file.find("01330004711\r\n"), std::string::npos);
 }
 
-// Starts the binary in `directory` with standard input from /dev/null and standard output
-// and error into `log`; returns the process id.
+// Starts the binary (through the emulator, if any) in `directory` with standard input from
+// /dev/null and standard output and error into `log`; returns the process id.
 pid_t Spawn(const std::string& directory, const std::vector<std::string>& args,
             const std::string& log) {
   posix_spawn_file_actions_t actions;
@@ -592,14 +593,13 @@ pid_t Spawn(const std::string& directory, const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  std::vector<std::string> command = ProgramCommand(ERGEXP_BINARY, args);
   std::vector<char*> argv;
-  std::string binary = ERGEXP_BINARY;
-  argv.push_back(binary.data());
-  std::vector<std::string> copies = args;
-  for (std::string& arg : copies) argv.push_back(arg.data());
+  for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  int error = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  // An emulator is looked up on PATH; a binary is run by its path.
+  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
 }

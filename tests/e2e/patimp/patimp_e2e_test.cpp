@@ -133,7 +133,8 @@ TEST(PatimpE2eTest, ConfigurationFailures) {
     std::string name =
         row.shown_name != nullptr
             ? row.shown_name
-            : std::filesystem::path(PATIMP_BINARY).parent_path().string() + "/patimp.ini";
+            : ProgramSidePath(std::filesystem::path(PATIMP_BINARY).parent_path().string() +
+                              "/patimp.ini");
     std::string message =
         "Fehler " + std::to_string(row.code) + " beim Lesen der Konfigurationsdatei " + name + ".";
     // The console wraps the long line at its 80 columns.

@@ -1,5 +1,6 @@
 // patimp in a real terminal: a detached tmux session on a private socket, keys sent with
-// send-keys, the screen read with capture-pane. Skipped when tmux is not installed.
+// send-keys, the screen read with capture-pane. Skipped when tmux is not installed and for
+// Windows programs, whose console has tests of its own.
 //
 // The suite is named Terminal* so that it can be selected (and labelled) on its own.
 #include <gtest/gtest.h>
@@ -115,6 +116,9 @@ void ExpectNormalMode(TmuxRun& run, const std::string& exit_text) {
 class TerminalPatimpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The terminal of the POSIX side (raw mode, ANSI sequences); a Windows program has its
+    // console instead, tested in win32_console_test.cpp.
+    if (WindowsPrograms()) GTEST_SKIP() << "the programs under test are Windows programs";
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     dir.Write("x.pid", "keep\r\n");
   }
