@@ -1,5 +1,6 @@
 #include "ergexp/output_assembly.h"
 
+#include <memory>
 #include <string_view>
 
 #include "console/program_end.h"
@@ -26,13 +27,13 @@ class BlockSource {
   }
   // The bytes read ahead and not yet taken; they count as taken afterwards.
   std::string_view TakeBuffered() {
-    std::string_view rest(buffer_ + pos_, end_ - pos_);
+    std::string_view rest(buffer_.get() + pos_, end_ - pos_);
     pos_ = end_;
     return rest;
   }
   bool Fill() {
     size_t got = 0;
-    int error = file_.Read(buffer_, sizeof buffer_, &got);
+    int error = file_.Read(buffer_.get(), kBlockSize, &got);
     if (error != io::kOk) FailAtRunTime(error);
     pos_ = 0;
     end_ = got;
@@ -41,7 +42,10 @@ class BlockSource {
 
  private:
   File& file_;
-  char buffer_[8192];
+  // As large as the writer's buffer: an eighth of the reads, and each block is written
+  // straight through.
+  static constexpr size_t kBlockSize = 64 * 1024;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBlockSize);
   size_t pos_ = 0;
   size_t end_ = 0;
 };
