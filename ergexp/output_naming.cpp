@@ -9,6 +9,11 @@ ShortString OutFileName(const ErgexpSettings& settings, int number) {
   return settings.outfilename + "." + suffix;
 }
 
+ShortString OutFileNamePattern(const ErgexpSettings& settings) {
+  if (settings.synthesizeldt) return settings.outfilename.Substr(0, 5) + "???.LDT";
+  return settings.outfilename + ".???";
+}
+
 void Ergexp::MakeOutFileName(int number) {
   output_.finaloutfilename = OutFileName(settings_, number);
 }
@@ -20,6 +25,13 @@ void Ergexp::OpenOutFile() {
                         " and highest suffix down from 999...")
                            .view());
   }
+  // One search for any name of the series first: in a directory without one (the common case
+  // of a PMS that takes its files away) no number can be in use, and the thousand attempts to
+  // open would only cost time. Any other outcome of the search, an unreadable directory
+  // included, leaves the attempts to decide.
+  DirEntry entry;
+  int series = platform_.fs.FindFirst((s.destdir + OutFileNamePattern(s)).view(), &entry);
+  bool may_be_in_use = series != io::kFileNotFound && series != io::kPathNotFound;
   int found = -1;
   for (int number = kHighestOutputNumber; number >= 0; --number) {
     MakeOutFileName(number);
@@ -27,6 +39,7 @@ void Ergexp::OpenOutFile() {
       console_.CarriageReturn();
       console_.Write((s.destdir + output_.finaloutfilename).view());
     }
+    if (!may_be_in_use) continue;
     std::unique_ptr<File> probe;
     if (platform_.fs.OpenForReading((s.destdir + output_.finaloutfilename).view(), &probe) ==
         io::kOk) {

@@ -21,4 +21,7 @@ constexpr int kHighestOutputNumber = 999;
 // The output file's name without destdir for `number` (0..999).
 ShortString OutFileName(const ErgexpSettings& settings, int number);
 
+// A directory-search pattern that every name of the series matches ("VUDIZUVO.???").
+ShortString OutFileNamePattern(const ErgexpSettings& settings);
+
 #endif  // ERGEXP_OUTPUT_NAMING_H_

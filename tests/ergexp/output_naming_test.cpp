@@ -247,11 +247,18 @@ TEST(OpenOutFileTest, Cases) {
   }
 }
 
-TEST(OpenOutFileTest, AtMostOneLookupPerNumber) {
+TEST(OpenOutFileTest, OneSearchForTheSeriesThenAtMostOneLookupPerNumber) {
+  // The search for the series' pattern counts as one lookup; numbers are looked up one by one
+  // only when it finds a name.
   struct Row {
     std::vector<std::string> present;
     int lookups;
-  } rows[] = {{{}, 1000}, {{"/work/VUDIZUVO.012"}, 988}, {{"/work/VUDIZUVO.998"}, 2}};
+  } rows[] = {{{}, 1},
+              {{"/work/VUDIZUVO.012"}, 989},
+              {{"/work/VUDIZUVO.998"}, 3},
+              // A name of the pattern that is no number of the series still makes the search
+              // look at every number.
+              {{"/work/VUDIZUVO.abc"}, 1001}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lookups);
     FakePlatform fake;
@@ -268,6 +275,17 @@ TEST(OpenOutFileTest, AtMostOneLookupPerNumber) {
     EXPECT_EQ(RunErgexp({kProgram, "x.frb"}, fake.platform), 0);
     EXPECT_EQ(lookups, row.lookups);
   }
+}
+
+TEST(OpenOutFileTest, ADirectoryThatCannotBeSearchedIsStillProbedNumberByNumber) {
+  FakePlatform fake;
+  fake.fs.AddFile("/work/ergexp.ini", "");
+  fake.fs.AddFile("/work/x.frb", kMinimalFile);
+  fake.fs.AddFile("/work/VUDIZUVO.012", "alt");
+  fake.fs.FailPath(FakeOp::kFind, "/work/VUDIZUVO.???", 5);
+  EXPECT_EQ(RunErgexp({kProgram, "x.frb"}, fake.platform), 0);
+  EXPECT_TRUE(fake.fs.Exists("/work/VUDIZUVO.013"));
+  EXPECT_EQ(fake.fs.Content("/work/VUDIZUVO.012"), "alt");
 }
 
 TEST(OpenOutFileTest, DebugLinesShowTheSearch) {
