@@ -83,6 +83,8 @@ struct GoldenCase {
   const char* output;  // where the run must write it
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.configuration; }
+
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, WholeOutputFile) {

@@ -486,6 +486,9 @@ TEST_P(ErgexpRun, Outcome) {
   }
 }
 
+// Shown by GoogleTest (and in CTest's names) instead of the case's raw bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Cases, ErgexpRun, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
