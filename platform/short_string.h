@@ -18,12 +18,11 @@ class ShortString {
 
   ShortString() = default;
   // Copies only the bytes in use: most texts are short, the buffer is always 255 bytes.
-  ShortString(const ShortString& other) : len_(other.len_) {
-    if (len_ > 0) std::memcpy(buf_, other.buf_, len_);
-  }
+  ShortString(const ShortString& other) : len_(other.len_) { CopyIn(other.buf_, len_, kCapacity); }
   ShortString& operator=(const ShortString& other) {
+    if (this == &other) return *this;
     len_ = other.len_;
-    if (len_ > 0) std::memmove(buf_, other.buf_, len_);
+    CopyIn(other.buf_, len_, kCapacity);
     return *this;
   }
   ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
@@ -98,7 +97,7 @@ class ShortString {
     ShortString part;
     if (pos >= len_) return part;
     const size_t n = count < static_cast<size_t>(len_ - pos) ? count : len_ - pos;
-    std::memcpy(part.buf_, buf_ + pos, n);
+    part.CopyIn(buf_ + pos, n, kCapacity - pos);
     part.len_ = static_cast<uint8_t>(n);
     return part;
   }
@@ -122,6 +121,18 @@ class ShortString {
   friend bool operator>(const ShortString& a, const ShortString& b) { return a.view() > b.view(); }
 
  private:
+  // Copies the first `n` bytes of `from`, another text's buffer with `room` bytes from there
+  // on (n <= room <= kCapacity), to the start of buf_. Texts are copied on every field line,
+  // and most are short: a fixed block of 32 bytes is a few vector moves, where a copy of
+  // variable length becomes a string instruction that takes longer to start than a short text
+  // takes to copy. A block may carry bytes beyond the text, never beyond either buffer.
+  void CopyIn(const char* from, size_t n, size_t room) {
+    constexpr size_t kBlock = 32;
+    size_t i = 0;
+    for (; i < n && i + kBlock <= room; i += kBlock) std::memcpy(buf_ + i, from + i, kBlock);
+    if (i < n) std::memcpy(buf_ + i, from + i, n - i);  // the end of the buffer
+  }
+
   uint8_t len_ = 0;
   char buf_[kCapacity];
 };
