@@ -112,8 +112,11 @@ void Ergexp::OpenInFile() {
   bool patient = false, time_stamp = false, raw_data = false, results = false, end = false;
   while (!in_reader_.Eof()) {
     in_reader_.ReadLine(&line);
-    if (line.StartsWith("[patient identification]")) patient = true;
-    if (line.StartsWith("[time stamp]")) {
+    // A mark once seen stays seen, so its test is not made again; three of them need a "["
+    // in front. This pass reads the whole file before the conversion reads it again.
+    const bool bracket = !line.empty() && line[0] == '[';
+    if (bracket && !patient && line.StartsWith("[patient identification]")) patient = true;
+    if (bracket && line.StartsWith("[time stamp]")) {
       // Pre-read of date and time; the last line it reads is tested for the later marks only.
       do {
         in_reader_.ReadLine(&line);
@@ -125,9 +128,9 @@ void Ergexp::OpenInFile() {
                                       values_.start_time > ShortString("000000")));
       time_stamp = true;
     }
-    if (line.Contains("raw data]")) raw_data = true;
-    if (line.Contains("computed test results]")) results = true;
-    if (line.StartsWith("[end of file]")) end = true;
+    if (!raw_data && line.Contains("raw data]")) raw_data = true;
+    if (!results && line.Contains("computed test results]")) results = true;
+    if (!end && !line.empty() && line[0] == '[' && line.StartsWith("[end of file]")) end = true;
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
   error = in_reader_.TakeError();
