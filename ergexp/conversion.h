@@ -51,8 +51,8 @@ struct Conversion {
   Console& console;
   Clock& clock;
 
-  // Writes one field line into the temporary file.
-  void Field(ShortString identifier, ShortString content) {
+  // Writes one field line into the temporary file. SchreibeFeld takes its own copies.
+  void Field(const ShortString& identifier, const ShortString& content) {
     SchreibeFeld(writer, temp, identifier, content);
   }
 };

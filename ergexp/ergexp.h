@@ -125,7 +125,7 @@ class Ergexp {
 
  private:
   // Writes `identifier` and `content` as one field line into the output file.
-  void OutField(ShortString identifier, ShortString content);
+  void OutField(const ShortString& identifier, const ShortString& content);
   // Copies the temporary file into the output file (output_assembly.cpp).
   void CopyTempRecord();
   // Moves the complete output file from its pending name to its number (output_naming.cpp).

@@ -152,7 +152,7 @@ void Ergexp::CloseOutFile() {
   if (settings_.debug) console_.WriteLine("ClosedOutFile.");
 }
 
-void Ergexp::OutField(ShortString identifier, ShortString content) {
+void Ergexp::OutField(const ShortString& identifier, const ShortString& content) {
   SchreibeFeld(field_writer_, out_writer_, identifier, content);
 }
 

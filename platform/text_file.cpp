@@ -9,22 +9,20 @@
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+static_assert(TextWriter::kRoomLimit <= kBufferSize);
 // Local files are read whole, to decide on their encoding; more than this is never a
 // configuration or message file, so the rest is ignored.
 constexpr size_t kLocalFileLimit = 4 * 1024 * 1024;
 constexpr char kEndOfFile = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The first byte in [from, to) that ends a line or the file, or `to`. memchr looks at many
-// bytes at a time; lines are short, but the result file is read twice and the temporary file
-// once.
+// The first byte in [from, to) that ends a line, or `to`. `to` stops short of the buffer's
+// first byte 26, so a line has one memchr for its CR (lines are short: the call, not the
+// scan, is what costs); the result file is read twice and the temporary file once.
 size_t FindLineEnd(const char* data, size_t from, size_t to, bool lf_ends_line) {
   const char* begin = data + from;
   size_t n = to - from;
   if (const void* cr = std::memchr(begin, '\r', n)) n = static_cast<const char*>(cr) - begin;
-  if (const void* eof = std::memchr(begin, kEndOfFile, n)) {
-    n = static_cast<const char*>(eof) - begin;
-  }
   if (lf_ends_line) {
     if (const void* lf = std::memchr(begin, '\n', n)) n = static_cast<const char*>(lf) - begin;
   }
@@ -44,7 +42,7 @@ int TextReader::Open(std::string_view path) {
     file_->Close();
     file_.reset();
   }
-  pos_ = end_ = 0;
+  pos_ = end_ = stop_ = 0;
   at_end_ = false;
   failed_ = false;
   error_ = 0;
@@ -92,12 +90,12 @@ void TextReader::Fail(int error) {
   if (error_ == 0) error_ = error;
   failed_ = true;
   at_end_ = true;
-  pos_ = end_ = 0;
+  pos_ = end_ = stop_ = 0;
 }
 
 bool TextReader::Fill() {
   if (at_end_) return false;
-  pos_ = end_ = 0;
+  pos_ = end_ = stop_ = 0;
   if (kind_ == TextKind::kLocal) {
     size_t count = std::min(kBufferSize, local_text_.size() - local_pos_);
     if (count == 0) {
@@ -110,7 +108,7 @@ bool TextReader::Fill() {
     }
     std::memcpy(buffer_.get(), local_text_.data() + local_pos_, count);
     local_pos_ += count;
-    end_ = count;
+    SetEnd(count);
     return true;
   }
   size_t got = 0;
@@ -123,8 +121,14 @@ bool TextReader::Fill() {
     at_end_ = true;
     return false;
   }
-  end_ = got;
+  SetEnd(got);
   return true;
+}
+
+void TextReader::SetEnd(size_t end) {
+  end_ = end;
+  const void* eof = std::memchr(buffer_.get(), kEndOfFile, end);
+  stop_ = eof != nullptr ? static_cast<size_t>(static_cast<const char*>(eof) - buffer_.get()) : end;
 }
 
 void TextReader::ReadLine(ShortString* line) { ReadLineInto(line); }
@@ -155,7 +159,7 @@ void TextReader::ReadLineInto(Line* line) {
     }
     const char* data = buffer_.get();
     size_t start = pos_;
-    pos_ = FindLineEnd(data, pos_, end_, lf_ends_line);
+    pos_ = FindLineEnd(data, pos_, stop_, lf_ends_line);
     AppendBytes(line, std::string_view(data + start, pos_ - start));
     if (pos_ == end_) continue;
     char c = data[pos_];
@@ -192,7 +196,7 @@ int TextReader::Close() {
   if (!file_) return io::kFileNotOpen;
   int error = file_->Close();
   file_.reset();
-  pos_ = end_ = 0;
+  pos_ = end_ = stop_ = 0;
   at_end_ = false;
   failed_ = false;
   local_text_.clear();
@@ -241,6 +245,15 @@ int TextWriter::Write(std::string_view bytes) {
   }
   std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
+  return io::kOk;
+}
+
+int TextWriter::Reserve(size_t n, char** room) {
+  if (!file_) return io::kFileNotOpen;
+  if (error_ != io::kOk) return error_;
+  // The same flush as Write's, so the file sees the same writes either way.
+  if (used_ + n > kBufferSize && Flush() != io::kOk) return error_;
+  *room = buffer_.get() + used_;
   return io::kOk;
 }
 

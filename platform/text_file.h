@@ -50,6 +50,8 @@ class TextReader {
 
  private:
   bool Fill();
+  // Marks the buffer filled up to `end` and finds its first byte 26.
+  void SetEnd(size_t end);
   void Fail(int error);
   template <typename Line>
   void ReadLineInto(Line* line);
@@ -61,6 +63,9 @@ class TextReader {
   std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  // The buffer's first byte 26, or end_: no line reaches past it. The reader never moves
+  // beyond a byte 26, so it stays valid until the next Fill.
+  size_t stop_ = 0;
   bool at_end_ = false;
   bool failed_ = false;
   int error_ = 0;
@@ -89,6 +94,13 @@ class TextWriter {
   int Write(std::string_view bytes);
   // Appends `text` and CR LF.
   int WriteLine(std::string_view text);
+  // Room for `n` more bytes (n at most kRoomLimit) at the end of the buffer, flushing first
+  // when they would not fit, so that a caller builds a line where it is buffered instead of
+  // copying it in. Returns 0 or the error number, as Write does; sets `*room` only on 0.
+  static constexpr size_t kRoomLimit = 4096;
+  int Reserve(size_t n, char** room);
+  // Takes the first `n` bytes of the room of the last Reserve as written.
+  void Commit(size_t n) { used_ += n; }
   // Writes out what is buffered. Returns 0 or the error number.
   int Flush();
 

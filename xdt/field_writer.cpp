@@ -7,8 +7,6 @@
 #include "xdt/recode.h"
 
 namespace {
-// Control characters in a content would break the line structure of the receiving side.
-constexpr unsigned char kControlReplacement = 254;
 
 // Copies `text` to `out` and returns the position after it.
 size_t Put(char* out, size_t at, std::string_view text) {
@@ -37,7 +35,7 @@ void ConvertContent(FieldWriter& writer, ShortString& content) {
       writer.console.Write("From CP437: ");
       writer.console.WriteLine(content);
     }
-    xdt::ReplaceControlChars(content, kControlReplacement);
+    xdt::ReplaceControlChars(content, xdt::kControlReplacement);
     if (settings.debug_ansi_cp437) {
       writer.console.Write("To    ANSI: ");
       writer.console.WriteLine(content);
@@ -60,8 +58,12 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
   // Even then the length has three digits: at most 3 + 255 + 255 + 2.
   const int32_t length = static_cast<int32_t>(content.size() + identifier.size() +
                                               xdt::kLengthDigits + xdt::kLineEndBytes);
-  char line[xdt::kLengthDigits + ShortString::kCapacity + ShortString::kCapacity +
-            xdt::kLineEndBytes];
+  static_assert(xdt::kLengthDigits + 2 * ShortString::kCapacity + xdt::kLineEndBytes <=
+                TextWriter::kRoomLimit);
+  // The line is built where the writer buffers it.
+  char* line = nullptr;
+  int error = file.Reserve(static_cast<size_t>(length), &line);
+  if (error != io::kOk) FailAtRunTime(error);
   line[0] = static_cast<char>('0' + length / 100);
   line[1] = static_cast<char>('0' + length / 10 % 10);
   line[2] = static_cast<char>('0' + length % 10);
@@ -70,18 +72,15 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
   if (convert_apart) {
     n = Put(line, n, content);
   } else {
-    const bool recode = settings.konvertANSItoCP437;
-    const bool replace = settings.replaceCharsBelow32by254;
-    for (size_t i = 0; i < content.size(); ++i) {
-      unsigned char b = content.byte(i);
-      if (recode) b = xdt::kAnsiToCp437[b];
-      if (replace && b < 32) b = kControlReplacement;
-      line[n++] = static_cast<char>(b);
-    }
+    const uint8_t* table = xdt::OutgoingContentTable(settings.konvertANSItoCP437,
+                                                     settings.replaceCharsBelow32by254);
+    const size_t size = content.size();
+    for (size_t i = 0; i < size; ++i) line[n + i] = static_cast<char>(table[content.byte(i)]);
+    n += size;
   }
-  n = Put(line, n, "\r\n");
-  int error = file.Write(std::string_view(line, n));
-  if (error != io::kOk) FailAtRunTime(error);
+  line[n++] = '\r';
+  line[n++] = '\n';
+  file.Commit(n);
 
   if (settings.debug) {
     writer.console.Write("SchreibeFeld: ");

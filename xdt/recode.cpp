@@ -1,5 +1,7 @@
 #include "xdt/recode.h"
 
+#include <array>
+
 namespace xdt {
 
 // Both tables are indexed by the byte to convert, sixteen entries a row; the comment names the
@@ -8,7 +10,7 @@ namespace xdt {
 
 // Characters without a place in code page 437 become FE (a small filled square); several
 // accented letters lose their accent, umlauts and sharp s keep their code page 437 places.
-const uint8_t kAnsiToCp437[256] = {
+constexpr uint8_t kAnsiToCp437[256] = {
     0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,  // 0x
     0x10,0x11,0x12,0x13,0x14,0x15,0x16,0x17,0x18,0x19,0x1A,0x1B,0x1C,0x1D,0x1E,0x1F,  // 1x
     0x20,0x21,0x22,0x23,0x24,0x25,0x26,0x27,0x28,0x29,0x2A,0x2B,0x2C,0x2D,0x2E,0x2F,  // 2x
@@ -49,6 +51,31 @@ const uint8_t kCp437ToAnsi[256] = {
 };
 
 // clang-format on
+
+namespace {
+
+using ByteTable = std::array<uint8_t, 256>;
+
+constexpr ByteTable MakeOutgoingTable(bool recode, bool replace) {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t out = recode ? kAnsiToCp437[b] : static_cast<uint8_t>(b);
+    if (replace && out < 32) out = kControlReplacement;
+    table[static_cast<size_t>(b)] = out;
+  }
+  return table;
+}
+
+// Indexed by recode * 2 + replace.
+constexpr std::array<ByteTable, 4> kOutgoingTables = {
+    MakeOutgoingTable(false, false), MakeOutgoingTable(false, true),
+    MakeOutgoingTable(true, false), MakeOutgoingTable(true, true)};
+
+}  // namespace
+
+const uint8_t* OutgoingContentTable(bool recode, bool replace) {
+  return kOutgoingTables[(recode ? 2 : 0) + (replace ? 1 : 0)].data();
+}
 
 void RecodeAnsiToCp437(ShortString& text) {
   // The length is read once: a store through `bytes` could otherwise change it.

@@ -13,6 +13,15 @@ extern const uint8_t kAnsiToCp437[256];
 // Code page 437 to Windows-1252, for incoming GDT contents (patimp).
 extern const uint8_t kCp437ToAnsi[256];
 
+// What SchreibeFeld puts in place of a content byte below 32 (a small filled square in code
+// page 437): control characters would break the receiving side's line structure.
+constexpr unsigned char kControlReplacement = 254;
+
+// SchreibeFeld's content conversions as one table, byte b becoming table[b]: the recoding to
+// code page 437 when `recode`, then, when `replace`, kControlReplacement for a byte below 32.
+// The order matters: the recoding turns 167 and 182 into control characters.
+const uint8_t* OutgoingContentTable(bool recode, bool replace);
+
 // Each maps every byte of `text` in place; the length stays the same.
 void RecodeAnsiToCp437(ShortString& text);
 void RecodeCp437ToAnsi(ShortString& text);
