@@ -35,19 +35,19 @@ LineParts SplitLine(const ShortString& line, int section_kind) {
   size_t begin = colon + 1;
   while (begin < line.size() && line[begin] == ' ') ++begin;
   if (begin >= line.size()) return parts;
-  ShortString rest = line.Substr(begin);
+  // The parts are copied out of the line once each.
   if (section_kind == kTestResults) {
     // The rest begins with a non-space, so any space of it stands at its second position or
     // later. A result without any space ("42") has no unit.
-    size_t space = rest.FindLast(' ');
-    if (space == ShortString::npos) {
-      parts.value = rest;
+    size_t space = line.FindLast(' ');
+    if (space == ShortString::npos || space < begin) {
+      parts.value = line.Substr(begin);
     } else {
-      parts.value = rest.Substr(0, space);
-      parts.unit = rest.Substr(space + 1);
+      parts.value = line.Substr(begin, space - begin);
+      parts.unit = line.Substr(space + 1);
     }
   } else {
-    parts.value = rest;
+    parts.value = line.Substr(begin);
   }
   return parts;
 }
@@ -187,7 +187,7 @@ void Ergexp::ConvertFile() {
       values_.section_line_count = 0;
       continue;
     }
-    if (SpaceTrim(line).empty()) continue;
+    if (line.view().find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
     int kind = values_.section_kind;
     if (kind != kPatientIdentification && kind != kTimeStamp && kind != kMetaInformation &&
         kind != kAdditionalText && kind != kTestResults && kind != kStringResults) {

@@ -7,10 +7,7 @@ namespace {
 constexpr size_t kTextFieldLength = 60;    // 6227 and 8490
 constexpr size_t kResultFieldLength = 70;  // 8411, 8420, 8421, 8480, ident of algorithm 2
 
-ShortString Cut(ShortString text, size_t n) {
-  text.Truncate(n);
-  return text;
-}
+ShortString Cut(std::string_view text, size_t n) { return ShortString(text.substr(0, n)); }
 
 // DD.MM.YYYY -> DDMMYYYY, by position.
 ShortString DateDigits(const ShortString& value) {
@@ -30,8 +27,11 @@ bool IsSelected(const ErgexpSettings& s, const ShortString& label) {
   return false;
 }
 
-// The running number: two digits at least (01..09, 10, 100).
-ShortString RunningNumber(int n) { return ZeroPadded(IntText(n), 2); }
+// Appends the running number: two digits at least (01..09, 10, 100).
+void AppendRunningNumber(ShortString& ident, int n) {
+  if (n >= 0 && n < 10) ident.Append('0');
+  ident.Append(IntText(n));
+}
 
 // Characters of `label` that `keep` accepts, in label order, until `limit` are taken.
 template <typename Keep>
@@ -45,9 +45,9 @@ ShortString TakeChars(const ShortString& label, size_t limit, Keep keep) {
 
 // The first word (text before the first space) cut to `limit`. A label without a space is
 // its own first word, so that such labels still give different idents.
-ShortString FirstWord(const ShortString& label, size_t limit) {
+std::string_view FirstWord(const ShortString& label, size_t limit) {
   size_t space = label.Find(' ');
-  return Cut(label.Substr(0, space), limit);
+  return label.view().substr(0, space).substr(0, limit);
 }
 
 // The characters of the first word up to position 5, then the initial of every later word.
@@ -88,8 +88,13 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
     case 6:
       return AboveSpace(label, limit) + suffix;
     case 1:
-    default:
-      return FirstWord(label, string_result ? 5 : 6) + suffix + RunningNumber(n);
+    default: {
+      // Built in place: this ident is written for every result.
+      ShortString ident(FirstWord(label, string_result ? 5 : 6));
+      ident.Append(std::string_view(suffix));
+      AppendRunningNumber(ident, n);
+      return ident;
+    }
   }
 }
 
