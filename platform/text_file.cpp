@@ -10,6 +10,7 @@ namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 static_assert(TextWriter::kRoomLimit <= kBufferSize);
+static_assert(TextWriter::kBufferBytes == kBufferSize);
 // Local files are read whole, to decide on their encoding; more than this is never a
 // configuration or message file, so the rest is ignored.
 constexpr size_t kLocalFileLimit = 4 * 1024 * 1024;
@@ -248,7 +249,7 @@ int TextWriter::Write(std::string_view bytes) {
   return io::kOk;
 }
 
-int TextWriter::Reserve(size_t n, char** room) {
+int TextWriter::ReserveAfterFlush(size_t n, char** room) {
   if (!file_) return io::kFileNotOpen;
   if (error_ != io::kOk) return error_;
   // The same flush as Write's, so the file sees the same writes either way.

@@ -98,7 +98,15 @@ class TextWriter {
   // when they would not fit, so that a caller builds a line where it is buffered instead of
   // copying it in. Returns 0 or the error number, as Write does; sets `*room` only on 0.
   static constexpr size_t kRoomLimit = 4096;
-  int Reserve(size_t n, char** room);
+  static constexpr size_t kBufferBytes = 64 * 1024;  // bytes buffered before a write
+  int Reserve(size_t n, char** room) {
+    // Inline while the room is there: a line is reserved for every field.
+    if (file_ && error_ == io::kOk && used_ + n <= kBufferBytes) {
+      *room = buffer_.get() + used_;
+      return io::kOk;
+    }
+    return ReserveAfterFlush(n, room);
+  }
   // Takes the first `n` bytes of the room of the last Reserve as written.
   void Commit(size_t n) { used_ += n; }
   // Writes out what is buffered. Returns 0 or the error number.
@@ -109,6 +117,7 @@ class TextWriter {
 
  private:
   int Open(std::string_view path, bool only_new);
+  int ReserveAfterFlush(size_t n, char** room);
 
   FileSystem& fs_;
   std::unique_ptr<File> file_;

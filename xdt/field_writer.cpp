@@ -75,7 +75,21 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
     const uint8_t* table = xdt::OutgoingContentTable(settings.konvertANSItoCP437,
                                                      settings.replaceCharsBelow32by254);
     const size_t size = content.size();
-    for (size_t i = 0; i < size; ++i) line[n + i] = static_cast<char>(table[content.byte(i)]);
+    const char* from = content.data();
+    char* to = line + n;
+    size_t i = 0;
+    // Eight bytes of printable ASCII (32 to 127) at a time: both conversions leave them as
+    // they are. The words are read within the content's buffer and written within the line.
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, from + i, 8);
+      constexpr uint64_t kHigh = 0x8080808080808080ULL;
+      constexpr uint64_t kSpaces = 0x2020202020202020ULL;
+      // A byte below 32 borrows into its high bit; a byte of 128 or more has it set.
+      if (((word | ((word - kSpaces) & ~word)) & kHigh) != 0) break;
+      std::memcpy(to + i, &word, 8);
+    }
+    for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
     n += size;
   }
   line[n++] = '\r';
