@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts `binary` with `args` in `directory`, output to `log`; returns the process id.
+// Starts `binary` (through the emulator, if any) with `args` in `directory`, output to `log`;
+// returns the process id.
 pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
             const std::string& directory, const std::string& log) {
   posix_spawn_file_actions_t actions;
@@ -32,13 +33,13 @@ pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  std::vector<std::string> words = args;
-  words.insert(words.begin(), binary);
+  std::vector<std::string> words = ProgramCommand(binary, args);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  int error = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  // An emulator is looked up on PATH; a binary is run by its path.
+  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
 }

@@ -240,8 +240,9 @@ TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
     dir.Write("temp", "not a directory");
     Outcome o = RunIn(dir);
     ExpectFailure(o, 3,
-                  "Fehler 3 beim \xD6" "ffnen der Datei " + fs::canonical(dir.path()).string() +
-                      "/temp/00000000.tmp.");
+                  "Fehler 3 beim \xD6" "ffnen der Datei " +
+                      ProgramSidePath(fs::canonical(dir.path()).string() + "/temp/00000000.tmp") +
+                      ".");
     EXPECT_EQ(dir.Read("temp"), "not a directory");
   }
 }
@@ -262,6 +263,9 @@ TEST(ErgexpHostile, SymbolicLinksAtTheNextNames) {
       {"dangling at the first output name", "out/VUDIZUVO.000", false, "VUDIZUVO.001"},
   };
   for (const Row& row : rows) {
+    // Wine shows a link of this machine to an existing file as that file, and a dangling link
+    // not at all, though it still holds the name: a Windows program cannot see it.
+    if (WindowsPrograms() && !row.victim_exists) continue;
     SCOPED_TRACE(row.name);
     ScratchDir dir;
     ScratchDir elsewhere;
