@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+// A quarter of the system calls of 64 KB on the large files (the result file is read twice,
+// the record written, read and written again). Allocated without zeroing: a small file
+// touches only the pages it uses.
+constexpr size_t kBufferSize = 256 * 1024;
 static_assert(TextWriter::kRoomLimit <= kBufferSize);
 static_assert(TextWriter::kBufferBytes == kBufferSize);
 // Local files are read whole, to decide on their encoding; more than this is never a
@@ -55,7 +58,7 @@ int TextReader::Open(std::string_view path) {
     file_.reset();
     return error;
   }
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   if (kind_ == TextKind::kLocal) LoadLocalText();
   return io::kOk;
 }
@@ -226,7 +229,7 @@ int TextWriter::Open(std::string_view path, bool only_new) {
     file_.reset();
     return error;
   }
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   return io::kOk;
 }
 

@@ -98,7 +98,7 @@ class TextWriter {
   // when they would not fit, so that a caller builds a line where it is buffered instead of
   // copying it in. Returns 0 or the error number, as Write does; sets `*room` only on 0.
   static constexpr size_t kRoomLimit = 4096;
-  static constexpr size_t kBufferBytes = 64 * 1024;  // bytes buffered before a write
+  static constexpr size_t kBufferBytes = 256 * 1024;  // bytes buffered before a write
   int Reserve(size_t n, char** room) {
     // Inline while the room is there: a line is reserved for every field.
     if (file_ && error_ == io::kOk && used_ + n <= kBufferBytes) {
