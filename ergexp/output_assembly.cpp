@@ -42,8 +42,7 @@ class BlockSource {
 
  private:
   File& file_;
-  // As large as the writer's buffer: an eighth of the reads, and each block is written
-  // straight through.
+  // As large as the writer's buffer, so each block is written straight through.
   static constexpr size_t kBlockSize = 256 * 1024;
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   size_t pos_ = 0;
