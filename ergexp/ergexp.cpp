@@ -143,15 +143,17 @@ void Ergexp::SyncWriterSettings() {
   writer_settings_.debug_ansi_cp437 = settings_.debug_ansi_cp437;
 }
 
-Ergexp::Retry Ergexp::AfterNameClash(int error, const ShortString& path, bool* tried_again) {
+Ergexp::Retry Ergexp::AfterNameClash(int error, const ShortString& path, int* vanished) {
+  // Many runs at once on one directory can take and free the same name several times while
+  // one run looks; a refusal that is not a clash keeps coming back every time.
+  constexpr int kMaxVanishedInARow = 8;
   if (error != io::kAccessDenied) return Retry::kGiveUp;
   DirEntry entry;
   if (platform_.fs.FindFirst(path.view(), &entry) == io::kOk) {
-    *tried_again = false;
+    *vanished = 0;
     return Retry::kNextName;
   }
-  if (*tried_again) return Retry::kGiveUp;
-  *tried_again = true;
+  if (++*vanished > kMaxVanishedInARow) return Retry::kGiveUp;
   return Retry::kSameName;
 }
 

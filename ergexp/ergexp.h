@@ -135,9 +135,10 @@ class Ergexp {
   // What to do after an exclusive create or a move to `path` failed with `error`.
   enum class Retry { kNextName, kSameName, kGiveUp };
   // Error 5 with `path` taken: the next name. Error 5 with `path` free again (another run
-  // removed its file in between): the same name once more (`*tried_again` remembers that).
-  // Anything else is a failure.
-  Retry AfterNameClash(int error, const ShortString& path, bool* tried_again);
+  // removed or moved its file in between): the same name once more, up to a few times in a row
+  // (`*vanished` counts them), since a real refusal looks the same and repeats. Anything else
+  // is a failure.
+  Retry AfterNameClash(int error, const ShortString& path, int* vanished);
   // Removes a pending output file after a failure.
   void DiscardPendingOutput();
 

@@ -116,7 +116,7 @@ void Ergexp::OpenTempFile() {
   counters_.outcoredatacounting = false;
   // The name is free when chosen; another run may take it before the file exists, so the file
   // is created exclusively and a name taken meanwhile moves on to the next one.
-  bool tried_again = false;
+  int vanished = 0;
   ShortString name =
       UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
   for (int attempt = 0;; ++attempt) {
@@ -125,7 +125,7 @@ void Ergexp::OpenTempFile() {
     int error = temp_writer_.CreateNew(output_.tempfilename.view());
     if (error == io::kOk) return;
     Retry retry =
-        attempt < 1000 ? AfterNameClash(error, output_.tempfilename, &tried_again) : Retry::kGiveUp;
+        attempt < 1000 ? AfterNameClash(error, output_.tempfilename, &vanished) : Retry::kGiveUp;
     if (retry == Retry::kNextName) {
       name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
     }

@@ -60,7 +60,7 @@ void Ergexp::OpenOutFile() {
     console_.WriteLine((s.destdir + output_.finaloutfilename).view());
   }
 
-  bool tried_again = false;
+  int vanished = 0;
   for (int attempt = 0;; ++attempt) {
     ShortString pending = s.destdir + "~" + output_.pending_counter.text + ".tmp";
     int error = out_writer_.CreateNew(pending.view());
@@ -68,7 +68,10 @@ void Ergexp::OpenOutFile() {
       output_.pending_path = pending;
       return;
     }
-    Retry retry = attempt < 1000 ? AfterNameClash(error, pending, &tried_again) : Retry::kGiveUp;
+    Retry retry = attempt < 1000 ? AfterNameClash(error, pending, &vanished) : Retry::kGiveUp;
+    // Any pending name serves: after a clash the next one is less contended than this one,
+    // which other runs go through in the same order.
+    if (retry == Retry::kSameName) retry = Retry::kNextName;
     if (retry == Retry::kNextName && !AdvanceNameCounter(&output_.pending_counter)) {
       retry = Retry::kGiveUp;
     }
@@ -78,7 +81,7 @@ void Ergexp::OpenOutFile() {
 
 void Ergexp::PublishOutFile() {
   const ErgexpSettings& s = settings_;
-  bool tried_again = false;
+  int vanished = 0;
   for (;;) {
     ShortString target = s.destdir + output_.finaloutfilename;
     int error = platform_.fs.RenameNoReplace(output_.pending_path.view(), target.view());
@@ -86,7 +89,7 @@ void Ergexp::PublishOutFile() {
       output_.pending_path.Clear();
       return;
     }
-    Retry retry = AfterNameClash(error, target, &tried_again);
+    Retry retry = AfterNameClash(error, target, &vanished);
     if (retry == Retry::kGiveUp) AbortOpening(error, output_.finaloutfilename);
     if (retry == Retry::kSameName) continue;
     // Another run took this number since the search.

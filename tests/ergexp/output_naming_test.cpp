@@ -288,6 +288,30 @@ TEST(OpenOutFileTest, ADirectoryThatCannotBeSearchedIsStillProbedNumberByNumber)
   EXPECT_EQ(fake.fs.Content("/work/VUDIZUVO.012"), "alt");
 }
 
+TEST(OpenOutFileTest, PendingNamesRefusedAndFreeAgainAreRetriedAFewTimes) {
+  // Exclusive creates are calls 1 (the temporary file) and 2 on (the pending output file). A
+  // refused create of a name that is free when looked at is what many runs at once produce:
+  // eight such refusals in a row still give the output; nine mean a real refusal.
+  struct Row {
+    int refusals;
+    int exit_code;
+  } rows[] = {{1, 0}, {8, 0}, {9, 5}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.refusals);
+    FakePlatform fake;
+    fake.fs.AddFile("/work/ergexp.ini", "");
+    fake.fs.AddFile("/work/x.frb", kMinimalFile);
+    for (int k = 2; k < 2 + row.refusals; ++k) fake.fs.FailCall(FakeOp::kCreate, k, 5);
+    EXPECT_EQ(RunErgexp({kProgram, "x.frb"}, fake.platform), row.exit_code);
+    EXPECT_EQ(fake.fs.Exists("/work/VUDIZUVO.000"), row.exit_code == 0);
+    if (row.exit_code != 0) {
+      EXPECT_NE(fake.terminal.output.find("Fehler 5 beim \xD6"
+                                          "ffnen der Datei VUDIZUVO.000.\n"),
+                std::string::npos);
+    }
+  }
+}
+
 TEST(OpenOutFileTest, DebugLinesShowTheSearch) {
   FakePlatform fake;
   fake.fs.AddFile("/work/ergexp.ini", "debug=1\r\ndestdir=out/\r\n");
