@@ -13,46 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "../../patimp/gdt_record_builder.h"
 #include "e2e_support.h"
+#include "terminal_support.h"
 
 namespace {
 
-using patimp_test::FieldLine;
-
-// 6302, correct lengths (8100 = 134 + 19 for the 3106 line), umlauts in CP437.
-std::string UmlautRecord() {
-  return FieldLine("8000", "6302") + FieldLine("8100", "00153") + FieldLine("8315", "Kondiskp") +
-         FieldLine("8316", "ZAVA_VOD") + FieldLine("3000", "4711") +
-         FieldLine("3101", "M\x81ller") + FieldLine("3102", "J\x94rg") +
-         FieldLine("3103", "05031961") + FieldLine("3106", "50667 K\x94ln") +
-         FieldLine("8402", "ALLG00");
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using terminal_test::Have;
+using terminal_test::Output;
+using terminal_test::Quoted;
+using terminal_test::UmlautRecord;
 
 // One patimp run in a 100 x 30 terminal. After patimp ends the pane shows "EXIT=" and the
 // code, then the terminal's echo and icanon flags as stty reports them.
@@ -119,7 +88,7 @@ class TerminalPatimpTest : public ::testing::Test {
     // The terminal of the POSIX side (raw mode, ANSI sequences); a Windows program has its
     // console instead, tested in win32_console_test.cpp.
     if (WindowsPrograms()) GTEST_SKIP() << "the programs under test are Windows programs";
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
     dir.Write("x.pid", "keep\r\n");
   }
   ScratchDir dir;

@@ -14,49 +14,14 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "terminal_support.h"
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-bool Have(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string FieldLine(const std::string& identifier, const std::string& content) {
-  std::string length = std::to_string(content.size() + 9);
-  while (length.size() < 3) length.insert(0, "0");
-  return length + identifier + content + "\r\n";
-}
-
-// 6302 with its correct length (8100 = 153 bytes), umlauts in code page 437.
-std::string UmlautRecord() {
-  return FieldLine("8000", "6302") + FieldLine("8100", "00153") + FieldLine("8315", "Kondiskp") +
-         FieldLine("8316", "ZAVA_VOD") + FieldLine("3000", "4711") +
-         FieldLine("3101", "M\x81ller") + FieldLine("3102", "J\x94rg") +
-         FieldLine("3103", "05031961") + FieldLine("3106", "50667 K\x94ln") +
-         FieldLine("8402", "ALLG00");
-}
+using terminal_test::Have;
+using terminal_test::Output;
+using terminal_test::Quoted;
+using terminal_test::UmlautRecord;
 
 // One run of a program (patimp unless given) in a 100 x 30 terminal; after it ends the pane
 // shows "EXIT=" and the code. The shell outlives a Ctrl+C that the program gets.
