@@ -8,6 +8,18 @@ constexpr uint16_t kHighControls[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The console font's pictures of bytes 0..31 (code page 437); byte 0 shows as a blank.
+constexpr uint16_t kControlPictures[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr uint16_t kDeletePicture = 0x2302;
+
+uint32_t Windows1252CodePoint(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0 && kHighControls[c - 0x80] != 0) return kHighControls[c - 0x80];
+  return c;
+}
+
 void AppendCodePoint(uint32_t code, std::string* out) {
   if (code < 0x80) {
     out->push_back(static_cast<char>(code));
@@ -30,9 +42,24 @@ void AppendWindows1252AsUtf8(std::string_view cp1252, std::string* out) {
       out->push_back(ch);
       continue;
     }
-    uint32_t code = c;
-    if (c < 0xA0 && kHighControls[c - 0x80] != 0) code = kHighControls[c - 0x80];
-    AppendCodePoint(code, out);
+    AppendCodePoint(Windows1252CodePoint(c), out);
+  }
+}
+
+uint32_t ConsoleCodePoint(unsigned char c) {
+  if (c < 32) return kControlPictures[c];
+  if (c == 127) return kDeletePicture;
+  return Windows1252CodePoint(c);
+}
+
+void AppendWindows1252AsConsoleUtf8(std::string_view cp1252, std::string* out) {
+  for (char ch : cp1252) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 32 && c < 127) {
+      out->push_back(ch);
+    } else {
+      AppendCodePoint(ConsoleCodePoint(c), out);
+    }
   }
 }
 

@@ -12,6 +12,15 @@
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own value as code points, as Windows converts them.
 void AppendWindows1252AsUtf8(std::string_view cp1252, std::string* out);
 
+// The character a console window shows for the Windows-1252 byte `c`: the code page's own
+// character, except that bytes below 32 and byte 127 show as the pictures of the console font
+// (code page 437: 1 is U+263A, 27 is U+2190, 127 is U+2302) and byte 0 as a blank. Text from
+// data must never act as a control on the device (no bell, back-space, tab or escape).
+uint32_t ConsoleCodePoint(unsigned char c);
+
+// Appends `cp1252` converted to UTF-8 as a console shows it (ConsoleCodePoint for every byte).
+void AppendWindows1252AsConsoleUtf8(std::string_view cp1252, std::string* out);
+
 // Decodes one well-formed UTF-8 sequence at the start of `bytes` (no overlong forms, no
 // surrogates, nothing above U+10FFFF). Returns its length and sets `*code_point`, or returns 0
 // when `bytes` does not start with one.

@@ -34,6 +34,26 @@ TEST(EncodingTest, Windows1252ToUtf8) {
   }
 }
 
+TEST(EncodingTest, ConsoleShowsControlBytesAsPictures) {
+  struct Row {
+    unsigned char byte;
+    uint32_t code_point;
+  } rows[] = {
+      {0, 0x0020},   {1, 0x263A},    {7, 0x2022},    {8, 0x25D8},    {9, 0x25CB},
+      {10, 0x25D9},  {13, 0x266A},   {20, 0x00B6},   {21, 0x00A7},   {26, 0x2192},
+      {27, 0x2190},  {31, 0x25BC},   {32, 0x0020},   {'A', 'A'},     {126, '~'},
+      {127, 0x2302}, {0x80, 0x20AC}, {0x81, 0x0081}, {0xE4, 0x00E4}, {0xFF, 0x00FF},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.byte));
+    EXPECT_EQ(ConsoleCodePoint(row.byte), row.code_point);
+  }
+  // What a terminal receives: no byte below 32 and no DEL survives.
+  std::string out;
+  AppendWindows1252AsConsoleUtf8(std::string("a\x1b]0;T\x07\x00\x7F\xFC", 10), &out);
+  EXPECT_EQ(out, "a\xE2\x86\x90]0;T\xE2\x80\xA2 \xE2\x8C\x82\xC3\xBC");
+}
+
 TEST(EncodingTest, Utf8Detection) {
   struct Row {
     std::string bytes;
