@@ -21,6 +21,7 @@ class DiscardFile : public File {
     written += n;
     return io::kOk;
   }
+  int Sync() override { return io::kOk; }
   int Close() override { return io::kOk; }
   size_t written = 0;
 };

@@ -146,7 +146,11 @@ void Ergexp::CloseTempFile() {
 }
 
 void Ergexp::CloseOutFile() {
-  int error = out_writer_.Close();
+  // On the disk before it gets its number: a power cut must not leave a numbered file that
+  // is empty or cut short. A failed sync is a failed last write, which the close reports.
+  int error = out_writer_.Sync();
+  int close_error = out_writer_.Close();
+  if (error == io::kOk) error = close_error;
   if (error != io::kOk) AbortClosing(error, output_.finaloutfilename);
   if (settings_.debug) console_.WriteLine("ClosedOutFile.");
 }

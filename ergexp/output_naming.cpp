@@ -87,6 +87,10 @@ void Ergexp::PublishOutFile() {
     int error = platform_.fs.RenameNoReplace(output_.pending_path.view(), target.view());
     if (error == io::kOk) {
       output_.pending_path.Clear();
+      // The new name on the disk before the run reports success. Like the file's own data,
+      // the entry counts as written when the file is closed, so a failure is reported so.
+      error = platform_.fs.SyncDirectoryOf(target.view());
+      if (error != io::kOk) AbortClosing(error, output_.finaloutfilename);
       return;
     }
     Retry retry = AfterNameClash(error, target, &vanished);

@@ -125,7 +125,11 @@ void Patimp::ReadGdtRecord() {
     console.WriteLine();
   }
   if (settings.deleteinfile) {
-    if (int delete_error = platform_.fs.Delete(name); delete_error != io::kOk) {
+    int delete_error = platform_.fs.Delete(name);
+    // Gone for good: after a power cut the file must not come back and give the next run
+    // this patient again.
+    if (delete_error == io::kOk) delete_error = platform_.fs.SyncDirectoryOf(name);
+    if (delete_error != io::kOk) {
       FailImport(delete_error,
                  {"Fehler " + IntText(delete_error) + " beim L\xF6schen der Datei " + name + "."});
     }

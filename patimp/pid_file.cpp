@@ -6,6 +6,8 @@
 //
 // The whole new content is built in memory before the file is recreated, and written in one
 // go, so the file is incomplete only for as long as the platform needs for that one write.
+// Every content is synced to the disk right after it is written (a failed sync is a failed
+// write), so it is on the disk before the run goes on or reports success.
 #include "console/program_end.h"
 #include "patimp/patimp.h"
 
@@ -50,6 +52,7 @@ void Patimp::WithdrawPatientContent() {
   TextWriter writer(platform_.fs);
   if (writer.Create(settings.destdir + state.target_file_name) != io::kOk) return;
   writer.Write(content);
+  writer.Sync();
   writer.Close();
 }
 
@@ -159,7 +162,7 @@ void Patimp::WritePidFile(bool abort) {
   }
   pid_holds_patient_ = !abort;
   pid_write_error_ = pid_.Write(content);
-  if (pid_write_error_ == io::kOk) pid_write_error_ = pid_.Flush();
+  if (pid_write_error_ == io::kOk) pid_write_error_ = pid_.Sync();
   if (!abort && pid_write_error_ != io::kOk) {
     WithdrawPatientContent();
     PidFailure("Fehler " + IntText(pid_write_error_) + " beim Schreiben nach " +

@@ -38,6 +38,9 @@ class File {
   virtual int Read(char* buffer, size_t n, size_t* got) = 0;
   // Writes all `n` bytes. Returns 0 or the error number (101 for a failed write, 103 after Close).
   virtual int Write(const char* data, size_t n) = 0;
+  // Makes everything written so far durable: it is on the disk when this returns. Returns 0
+  // or 101 when it could not be written (103 after Close). A failed sync is a failed write.
+  virtual int Sync() = 0;
   // Closes the file; later calls return 103. Returns 0 or the error number.
   virtual int Close() = 0;
 };
@@ -54,17 +57,23 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading.
+  // Opens an existing regular file for reading. A directory, FIFO, device or socket under
+  // that name gives 5.
   virtual int OpenForReading(std::string_view path, std::unique_ptr<File>* file) = 0;
   // Creates a file for writing; an existing file of that name is emptied.
   virtual int Create(std::string_view path, std::unique_ptr<File>* file) = 0;
   // Creates a new file for writing. Fails with 5 when any entry of that name exists, a
-  // symbolic link included (it is never followed).
+  // symbolic link included (it is never followed). The file is this run's own: until it is
+  // renamed or deleted through this interface, an interrupted run removes it (see
+  // platform/own_files.h).
   virtual int CreateNew(std::string_view path, std::unique_ptr<File>* file) = 0;
   // Gives the file `from` the name `to`, only when nothing is named `to` (5 otherwise).
   // Never replaces an entry.
   virtual int RenameNoReplace(std::string_view from, std::string_view to) = 0;
   virtual int Delete(std::string_view path) = 0;
+  // Makes the entries of the directory that holds `path` durable: names created, renamed or
+  // deleted in it before this call survive a power cut. Returns 0 or 101.
+  virtual int SyncDirectoryOf(std::string_view path) = 0;
   // Creates one directory. An existing entry of that name gives 5.
   virtual int MakeDirectory(std::string_view path) = 0;
   // Looks for an entry whose name matches the last component of `pattern` (`*` and `?` are

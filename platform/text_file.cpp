@@ -277,6 +277,13 @@ int TextWriter::Flush() {
   return error_;
 }
 
+int TextWriter::Sync() {
+  if (int error = Flush(); error != io::kOk) return error;
+  int error = file_->Sync();
+  if (error != io::kOk) error_ = error;
+  return error;
+}
+
 int TextWriter::Close() {
   if (!file_) return io::kFileNotOpen;
   int error = Flush();

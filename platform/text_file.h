@@ -111,6 +111,9 @@ class TextWriter {
   void Commit(size_t n) { used_ += n; }
   // Writes out what is buffered. Returns 0 or the error number.
   int Flush();
+  // Flushes and makes everything written durable (File::Sync). Returns 0 or the error
+  // number; a failed sync counts as a failed write from then on.
+  int Sync();
 
   // Flushes and closes. Returns the first error of the flush or the close.
   int Close();

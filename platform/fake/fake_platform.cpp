@@ -62,6 +62,13 @@ class FakeFile : public File {
     return io::kOk;
   }
 
+  int Sync() override {
+    if (!open_) return io::kFileNotOpen;
+    if (int error = fs_.CheckCall(FakeOp::kSync, path_)) return error;
+    fs_.SyncContent(path_);
+    return io::kOk;
+  }
+
   // A failed close still releases the file, as close(2) does.
   int Close() override {
     if (!open_) return io::kFileNotOpen;
@@ -81,25 +88,83 @@ class FakeFile : public File {
 }  // namespace
 
 FakeFileSystem::FakeFileSystem() {
-  nodes_["/"].directory = true;
-  nodes_[cwd_].directory = true;
+  NewNode("/", true);
+  MakeDurable("/");
+  AddDirectory(cwd_);
+}
+
+FakeFileSystem::Node& FakeFileSystem::NewNode(const std::string& full, bool directory) {
+  Node& node = nodes_[full];
+  node.directory = directory;
+  node.content.clear();
+  node.id = next_id_++;
+  return node;
+}
+
+void FakeFileSystem::MakeDurable(const std::string& full) {
+  const Node& node = nodes_.at(full);
+  durable_entries_[full] = {node.id, node.directory};
+  if (!node.directory) durable_content_[node.id] = node.content;
+}
+
+void FakeFileSystem::SyncContent(const std::string& path) {
+  auto it = nodes_.find(path);
+  if (it != nodes_.end() && !it->second.directory) {
+    durable_content_[it->second.id] = it->second.content;
+  }
 }
 
 void FakeFileSystem::AddFile(std::string_view path, std::string_view content) {
   std::string full = ResolveSlashPath(cwd_, path);
   AddDirectory(ParentOf(full));
-  Node& node = nodes_[full];
-  node.directory = false;
+  auto it = nodes_.find(full);
+  Node& node = it != nodes_.end() && !it->second.directory ? it->second : NewNode(full, false);
   node.content = std::string(content);
+  MakeDurable(full);
 }
 
 void FakeFileSystem::AddDirectory(std::string_view path) {
   std::string full = ResolveSlashPath(cwd_, path);
   for (std::string dir = full; dir != "/"; dir = ParentOf(dir)) {
-    Node& node = nodes_[dir];
-    node.directory = true;
-    node.content.clear();
+    auto it = nodes_.find(dir);
+    if (it == nodes_.end() || !it->second.directory) NewNode(dir, true);
+    MakeDurable(dir);
   }
+}
+
+std::map<std::string, FakeFileSystem::Node> FakeFileSystem::SurvivingNodes() const {
+  std::map<std::string, Node> left;
+  // Sorted paths put every directory before the entries below it.
+  for (const auto& [path, entry] : durable_entries_) {
+    if (path != "/") {
+      auto parent = left.find(ParentOf(path));
+      if (parent == left.end() || !parent->second.directory) continue;
+    }
+    Node node;
+    node.directory = entry.directory;
+    node.id = entry.id;
+    if (!entry.directory) {
+      auto content = durable_content_.find(entry.id);
+      if (content != durable_content_.end()) node.content = content->second;
+    }
+    left[path] = std::move(node);
+  }
+  return left;
+}
+
+std::map<std::string, std::string> FakeFileSystem::FilesAfterPowerCut() const {
+  std::map<std::string, std::string> files;
+  for (const auto& [path, node] : SurvivingNodes()) {
+    if (!node.directory) files[path] = node.content;
+  }
+  return files;
+}
+
+void FakeFileSystem::PowerCut() {
+  nodes_ = SurvivingNodes();
+  // What survived is durable as it stands.
+  durable_entries_.clear();
+  for (const auto& [path, node] : nodes_) durable_entries_[path] = {node.id, node.directory};
 }
 
 bool FakeFileSystem::Exists(std::string_view path) const {
@@ -200,7 +265,7 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
     it->second.content.clear();
   } else {
     if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
-    nodes_[full] = Node{};
+    NewNode(full, false);
   }
   *file = std::make_unique<FakeFile>(*this, full);
   return io::kOk;
@@ -211,7 +276,7 @@ int FakeFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file
   std::string full = ResolveSlashPath(cwd_, path);
   if (nodes_.count(full) != 0) return io::kAccessDenied;
   if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
-  nodes_[full] = Node{};
+  NewNode(full, false);
   *file = std::make_unique<FakeFile>(*this, full);
   return io::kOk;
 }
@@ -248,12 +313,31 @@ int FakeFileSystem::Delete(std::string_view path) {
   return io::kOk;
 }
 
+int FakeFileSystem::SyncDirectoryOf(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kSyncDirectory, path)) return error;
+  std::string directory = ParentOf(ResolveSlashPath(cwd_, path));
+  auto dir = nodes_.find(directory);
+  if (dir == nodes_.end() || !dir->second.directory) return io::kDiskWriteError;
+  std::string prefix = directory == "/" ? "/" : directory + "/";
+  auto in_directory = [&prefix](const std::string& full) {
+    return full.size() > prefix.size() && full.compare(0, prefix.size(), prefix) == 0 &&
+           full.find('/', prefix.size()) == std::string::npos;
+  };
+  for (auto it = durable_entries_.begin(); it != durable_entries_.end();) {
+    it = in_directory(it->first) ? durable_entries_.erase(it) : std::next(it);
+  }
+  for (const auto& [full, node] : nodes_) {
+    if (in_directory(full)) durable_entries_[full] = {node.id, node.directory};
+  }
+  return io::kOk;
+}
+
 int FakeFileSystem::MakeDirectory(std::string_view path) {
   if (int error = CheckCall(FakeOp::kMakeDir, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
   if (nodes_.count(full) != 0) return io::kAccessDenied;
   if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
-  nodes_[full].directory = true;
+  NewNode(full, true);
   return io::kOk;
 }
 

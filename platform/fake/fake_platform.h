@@ -3,6 +3,18 @@
 //
 // Paths are POSIX-style. A path without "/" at its start is relative to the current
 // directory (initially "/work"). The directories "/" and the current directory exist at start.
+//
+// Power cuts. The file system also keeps what a power cut would leave, by this model:
+// - Every file has its content as of its last File::Sync (empty for a file never synced).
+//   A write, and the emptying by Create, reach it only with the next Sync of that file.
+// - Every directory has its entries (names, and which file or directory each one names) as of
+//   its last SyncDirectoryOf. A create, rename, delete or MakeDirectory reaches them only with
+//   the next SyncDirectoryOf of the directory it happened in (a rename: of the target's
+//   directory for the new name, of the source's for the removal of the old one).
+// - An entry survives only when every directory above it survives.
+// - Whatever the test sets up (AddFile, AddDirectory, SetCurrentDirectory, the start) is
+//   durable at once: it stands for the work of other programs.
+// FilesAfterPowerCut() tells what would be left; PowerCut() makes it so.
 #ifndef PLATFORM_FAKE_FAKE_PLATFORM_H_
 #define PLATFORM_FAKE_FAKE_PLATFORM_H_
 
@@ -18,7 +30,19 @@
 #include "platform/platform.h"
 
 // The kinds of platform calls that can be failed on purpose.
-enum class FakeOp { kOpen, kCreate, kRead, kWrite, kClose, kDelete, kRename, kFind, kMakeDir };
+enum class FakeOp {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kClose,
+  kDelete,
+  kRename,
+  kFind,
+  kMakeDir,
+  kSync,           // File::Sync
+  kSyncDirectory,  // FileSystem::SyncDirectoryOf
+};
 
 class FakeFileSystem : public FileSystem {
  public:
@@ -36,6 +60,12 @@ class FakeFileSystem : public FileSystem {
   void SetCurrentDirectory(std::string_view path);
   // Files that are open at the moment (for leak checks).
   int open_files() const;
+
+  // Every file (path and content) that a power cut at this moment would leave.
+  std::map<std::string, std::string> FilesAfterPowerCut() const;
+  // The power cut itself: files and directories become what the cut leaves. Files open
+  // before it write into whatever now has their name.
+  void PowerCut();
 
   // Makes every call of `op` on `path` fail with `error`.
   void FailPath(FakeOp op, std::string_view path, int error);
@@ -59,6 +89,7 @@ class FakeFileSystem : public FileSystem {
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
   int RenameNoReplace(std::string_view from, std::string_view to) override;
   int Delete(std::string_view path) override;
+  int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   ShortString CurrentDirectory() override;
@@ -68,13 +99,31 @@ class FakeFileSystem : public FileSystem {
   struct Node {
     bool directory = false;
     std::string content;
+    uint64_t id = 0;  // which file or directory this is, across renames
   };
   std::map<std::string, Node> nodes_;
   std::string cwd_ = "/work";
   int CheckCall(FakeOp op, std::string_view path);
   int open_count_ = 0;
+  // The file at `path` (a full path) makes its content durable.
+  void SyncContent(const std::string& path);
 
  private:
+  // A durable directory entry: which file or directory it names.
+  struct DurableEntry {
+    uint64_t id;
+    bool directory;
+  };
+  // A new node at `full` with an id of its own; not yet durable.
+  Node& NewNode(const std::string& full, bool directory);
+  // The node at `full` and its name made durable at once (test setup).
+  void MakeDurable(const std::string& full);
+  std::map<std::string, Node> SurvivingNodes() const;
+
+  uint64_t next_id_ = 1;
+  std::map<uint64_t, std::string> durable_content_;
+  std::map<std::string, DurableEntry> durable_entries_;
+
   struct PathFailure {
     FakeOp op;
     std::string path;

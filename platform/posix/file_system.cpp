@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
@@ -74,6 +75,17 @@ int ClassicError(int error, Failing failing, std::string_view path) {
 
 std::string PathText(std::string_view path) { return std::string(path); }
 
+// fsync, with every failure a failed write. A descriptor that cannot be synchronised at all
+// (EINVAL, EROFS: the file system has nothing to flush) counts as synchronised.
+int SyncDescriptor(int fd) {
+  for (;;) {
+    if (fsync(fd) == 0) return io::kOk;
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return io::kOk;
+    return io::kDiskWriteError;
+  }
+}
+
 class PosixFile : public File {
  public:
   PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -107,6 +119,11 @@ class PosixFile : public File {
       n -= static_cast<size_t>(count);
     }
     return io::kOk;
+  }
+
+  int Sync() override {
+    if (fd_ < 0) return io::kFileNotOpen;
+    return SyncDescriptor(fd_);
   }
 
   int Close() override {
@@ -159,41 +176,60 @@ void FillEntry(const std::string& path, std::string_view name, const struct stat
 
 class PosixFileSystem : public FileSystem {
  public:
+  explicit PosixFileSystem(NoReplaceRename rename) : rename_(rename) {}
+
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     std::string name = PathText(path);
-    // O_NONBLOCK only for the open itself, so that a FIFO without writer cannot hang us.
-    return OpenFile(name, O_RDONLY | O_NONBLOCK, file);
+    // O_NONBLOCK only for the open itself, so that a FIFO without writer cannot hang us; the
+    // FIFO is then refused as every other entry that is no regular file.
+    return OpenFile(name, O_RDONLY | O_NONBLOCK, /*regular_only=*/true, file);
   }
 
   int Create(std::string_view path, std::unique_ptr<File>* file) override {
-    return OpenFile(PathText(path), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, file);
+    return OpenFile(PathText(path), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK,
+                    /*regular_only=*/false, file);
   }
 
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
-    return OpenFile(PathText(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, file);
+    std::string name = PathText(path);
+    int error = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
+                         /*regular_only=*/false, file);
+    if (error == io::kOk) RememberOwnFile(name);
+    return error;
   }
 
   int RenameNoReplace(std::string_view from, std::string_view to) override {
     std::string source = PathText(from), target = PathText(to);
-    if (RenameAt2NoReplace(source, target) == 0) return io::kOk;
-    if (errno == EINVAL || errno == ENOSYS) {
-      // Without renameat2 (older kernels, some file systems): a hard link also never
-      // replaces, and the old name goes only once the new one exists.
-      if (link(source.c_str(), target.c_str()) == 0) {
-        unlink(source.c_str());
-        return io::kOk;
-      }
-    }
-    int error = errno;
-    struct stat info;
-    bool source_exists = lstat(source.c_str(), &info) == 0;
-    return ClassicError(error, Failing::kOpenCreateCloseDelete, source_exists ? target : source);
+    // Forgotten first: an interruption right after the move must not remove a file that
+    // another run may by then have created under the old name.
+    bool own = IsOwnFile(source);
+    ForgetOwnFile(source);
+    int error = MoveNoReplace(source, target);
+    if (error != io::kOk && own) RememberOwnFile(source);
+    return error;
   }
 
   int Delete(std::string_view path) override {
     std::string name = PathText(path);
-    if (unlink(name.c_str()) == 0) return io::kOk;
+    if (unlink(name.c_str()) == 0) {
+      ForgetOwnFile(name);
+      return io::kOk;
+    }
     return ClassicError(errno, Failing::kOpenCreateCloseDelete, name);
+  }
+
+  int SyncDirectoryOf(std::string_view path) override {
+    std::string directory = DirectoryOf(path);
+    int fd;
+    do {
+      fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    // A directory we may write into but not read (a drop box) cannot be synchronised by us;
+    // the system writes it out in its own time.
+    if (fd < 0) return errno == EACCES || errno == EPERM ? io::kOk : io::kDiskWriteError;
+    int error = SyncDescriptor(fd);
+    close(fd);
+    return error;
   }
 
   int MakeDirectory(std::string_view path) override {
@@ -259,6 +295,24 @@ class PosixFileSystem : public FileSystem {
     }
   }
 
+  int MoveNoReplace(const std::string& source, const std::string& target) {
+    if (rename_ == NoReplaceRename::kBestAvailable && RenameAt2NoReplace(source, target) == 0) {
+      return io::kOk;
+    }
+    if (rename_ == NoReplaceRename::kHardLinkOnly || errno == EINVAL || errno == ENOSYS) {
+      // Without renameat2 (older kernels, some file systems): a hard link also never
+      // replaces, and the old name goes only once the new one exists.
+      if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return io::kOk;
+      }
+    }
+    int error = errno;
+    struct stat info;
+    bool source_exists = lstat(source.c_str(), &info) == 0;
+    return ClassicError(error, Failing::kOpenCreateCloseDelete, source_exists ? target : source);
+  }
+
   static int RenameAt2NoReplace(const std::string& from, const std::string& to) {
 #ifdef SYS_renameat2
     constexpr unsigned kRenameNoReplace = 1;  // RENAME_NOREPLACE
@@ -272,7 +326,8 @@ class PosixFileSystem : public FileSystem {
 #endif
   }
 
-  static int OpenFile(const std::string& path, int flags, std::unique_ptr<File>* file) {
+  static int OpenFile(const std::string& path, int flags, bool regular_only,
+                      std::unique_ptr<File>* file) {
     int fd;
     do {
       fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -280,7 +335,8 @@ class PosixFileSystem : public FileSystem {
     // (A FIFO without reader refuses a non-blocking open for writing with ENXIO: access denied.)
     if (fd < 0) return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        (regular_only && !S_ISREG(info.st_mode))) {
       close(fd);
       return io::kAccessDenied;
     }
@@ -289,8 +345,12 @@ class PosixFileSystem : public FileSystem {
     *file = std::make_unique<PosixFile>(fd, path);
     return io::kOk;
   }
+
+  NoReplaceRename rename_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> NewPosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> NewPosixFileSystem(NoReplaceRename rename) {
+  return std::make_unique<PosixFileSystem>(rename);
+}

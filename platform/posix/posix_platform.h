@@ -10,8 +10,14 @@
 
 #include "platform/platform.h"
 
+// How RenameNoReplace moves a file: with renameat2(RENAME_NOREPLACE) where the kernel and
+// the file system offer it, else by a hard link and the removal of the old name.
+// kHardLinkOnly always takes the second way, as on a system without renameat2.
+enum class NoReplaceRename { kBestAvailable, kHardLinkOnly };
+
 // Each service on its own, for tests that need just one of them.
-std::unique_ptr<FileSystem> NewPosixFileSystem();
+std::unique_ptr<FileSystem> NewPosixFileSystem(
+    NoReplaceRename rename = NoReplaceRename::kBestAvailable);
 std::unique_ptr<Clock> NewPosixClock();
 // Takes over the terminal: standard input goes to raw, no-echo mode while it lives (when it
 // is a terminal), SIGHUP ends the process with 255, SIGPIPE is ignored (a console that went

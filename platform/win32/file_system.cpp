@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/interrupt_cleanup.h"
 #include "platform/win32/classic_error.h"
 #include "platform/win32/win32_platform.h"
 
@@ -53,6 +54,13 @@ class Win32File : public File {
     return io::kOk;
   }
 
+  int Sync() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    // The data it cannot write through is a failed write, whatever the system calls it.
+    if (!FlushFileBuffers(handle_)) return io::kDiskWriteError;
+    return io::kOk;
+  }
+
   int Close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
     HANDLE handle = handle_;
@@ -65,13 +73,19 @@ class Win32File : public File {
   HANDLE handle_;
 };
 
+// `disk_only`: only a file on a disk opens; a device (NUL, CON, COM1), a pipe or anything
+// else that is no disk file gives 5.
 int Open(std::string_view path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
-         std::unique_ptr<File>* file) {
+         bool disk_only, std::unique_ptr<File>* file) {
   file->reset();
   std::string name = CString(path);
   HANDLE handle =
       CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  if (disk_only && GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return io::kAccessDenied;
+  }
   *file = std::make_unique<Win32File>(handle);
   return io::kOk;
 }
@@ -105,11 +119,13 @@ class Win32FileSystem : public FileSystem {
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     // Others may read beside us, but a file still held open for writing (a GDT file that the
     // practice system is writing) does not open until its writer has closed it.
-    return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
+    return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                /*disk_only=*/true, file);
   }
 
   int Create(std::string_view path, std::unique_ptr<File>* file) override {
-    return Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
+    return Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                /*disk_only=*/false, file);
   }
 
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
@@ -118,15 +134,26 @@ class Win32FileSystem : public FileSystem {
     // (a symbolic link or junction, dangling or not), which is never followed.
     std::string name = CString(path);
     if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) return io::kAccessDenied;
-    return Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file);
+    // Shared for deletion, so that an interrupted run can remove the file while it is open.
+    int error = Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, /*disk_only=*/false,
+                     file);
+    if (error == io::kOk) RememberOwnFile(name);
+    return error;
   }
 
   int RenameNoReplace(std::string_view from, std::string_view to) override {
     std::string source = CString(from), target = CString(to);
-    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail.
-    if (!MoveFileExA(source.c_str(), target.c_str(), 0)) {
-      return ClassicError(GetLastError(), IoStep::kOther);
+    // Forgotten first: an interruption right after the move must not remove a file that
+    // another run may by then have created under the old name.
+    bool own = IsOwnFile(source);
+    ForgetOwnFile(source);
+    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail; with
+    // MOVEFILE_WRITE_THROUGH the call returns only once the move is on the disk.
+    if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      DWORD error = GetLastError();
+      if (own) RememberOwnFile(source);
+      return ClassicError(error, IoStep::kOther);
     }
     return io::kOk;
   }
@@ -134,12 +161,19 @@ class Win32FileSystem : public FileSystem {
   int Delete(std::string_view path) override {
     std::string name = CString(path);
     if (!DeleteFileA(name.c_str())) return ClassicError(GetLastError(), IoStep::kOther);
+    ForgetOwnFile(name);
     return io::kOk;
   }
 
+  // Renames are written through by MoveFileEx itself, and Win32 offers no flush of a
+  // directory's entries short of the whole volume (which needs administrator rights).
+  int SyncDirectoryOf(std::string_view /*path*/) override { return io::kOk; }
+
   int MakeDirectory(std::string_view path) override {
     std::string name = CString(path);
-    if (!CreateDirectoryA(name.c_str(), nullptr)) return ClassicError(GetLastError(), IoStep::kOther);
+    if (!CreateDirectoryA(name.c_str(), nullptr)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
     return io::kOk;
   }
 

@@ -22,6 +22,7 @@ class ShortReadFile : public File {
     return inner_->Read(buffer, n < piece ? n : piece, got);
   }
   int Write(const char* data, size_t n) override { return inner_->Write(data, n); }
+  int Sync() override { return inner_->Sync(); }
   int Close() override { return inner_->Close(); }
 
  private:
@@ -49,6 +50,7 @@ class ShortReadFileSystem : public FileSystem {
     return inner_.RenameNoReplace(from, to);
   }
   int Delete(std::string_view path) override { return inner_.Delete(path); }
+  int SyncDirectoryOf(std::string_view path) override { return inner_.SyncDirectoryOf(path); }
   int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
   int FindFirst(std::string_view pattern, DirEntry* entry) override {
     return inner_.FindFirst(pattern, entry);

@@ -36,8 +36,8 @@ struct Call {
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const char* OpName(FakeOp op) {
-  static const char* const kNames[] = {"open",   "create", "read", "write", "close",
-                                       "delete", "rename", "find", "mkdir"};
+  static const char* const kNames[] = {"open",   "create", "read",  "write", "close", "delete",
+                                       "rename", "find",   "mkdir", "sync",  "syncdir"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -61,6 +61,8 @@ struct Outcome {
   int code = 0;
   std::string line;     // a console line the run must have written
   bool prefix = false;  // `line` is the beginning of that console line
+  // The failure came after the complete output got its number: it stays (ergexp).
+  bool published = false;
 };
 
 Outcome Unaffected() { return {End::kUnaffected, 0, "", false}; }
@@ -192,6 +194,7 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
         return {open};
       case FakeOp::kWrite:
         return {RunTime(e), close};
+      case FakeOp::kSync:  // the last writes did not reach the disk
       case FakeOp::kClose:
         return {close};
       default:
@@ -200,6 +203,12 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
   }
   if (f.rfind("VUDIZ", 0) == 0 && (call.op == FakeOp::kOpen || call.op == FakeOp::kClose)) {
     return {Unaffected()};  // the number search: a file that cannot be opened counts as absent
+  }
+  if (f == next && call.op == FakeOp::kSyncDirectory) {
+    // The new name may not be on the disk: reported, though the file is complete.
+    Outcome close = Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + next + ".");
+    close.published = true;
+    return {close};
   }
   ADD_FAILURE() << "no expectation for " << OpName(call.op) << " " << call.path;
   return {};
@@ -235,8 +244,13 @@ bool ErgexpEndedWell(FakePlatform& p, int code, const std::vector<Outcome>& allo
       }
       continue;
     }
-    // A failed run: only the existing file in destdir, nothing half-written beside it.
-    if (code == o.code && out_files.size() == 1 && HasLine(lines, o) &&
+    // A failed run: only the existing file in destdir, nothing half-written beside it (or
+    // beside them both, when the failure came after publishing).
+    bool destdir_right =
+        o.published ? out_files.size() == 2 && p.fs.Exists(std::string("/work/out/") + c.next) &&
+                          p.fs.Content(std::string("/work/out/") + c.next) == clean_output
+                    : out_files.size() == 1;
+    if (code == o.code && destdir_right && HasLine(lines, o) &&
         (o.end == End::kRunTime ? last == o.line : last == "Programm abgebrochen.")) {
       bool temp_in_destdir = false;
       for (const std::string& t : stray_temps) temp_in_destdir |= t.rfind("/work/out/", 0) == 0;
@@ -326,6 +340,7 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
       case FakeOp::kCreate:
         return {open};
       case FakeOp::kWrite:
+      case FakeOp::kSync:
         return {write, close};  // buffered lines reach the file at the close
       case FakeOp::kClose:
         // The reader's close after the three saved lines may go unnoticed; the writer's not.
@@ -357,6 +372,7 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         }
         return {{Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + name + "."), Pid::kAbort}};
       case FakeOp::kDelete:
+      case FakeOp::kSyncDirectory:  // deleted, but perhaps not for good
         return {{Abort(e, fehler + " beim L\xF6schen der Datei " + name + "."), Pid::kAbort}};
       default:
         break;

@@ -1,0 +1,32 @@
+// The files a run has made for itself and not yet handed on: an interrupted run (Ctrl+C with
+// the break check on, SIGHUP or SIGTERM, the console window closed) removes them before it
+// ends, so a shared import directory does not collect half-written pending files.
+//
+// The file systems remember every file they create with CreateNew and forget it when it is
+// renamed or deleted through them. The signal handlers and the console control handler call
+// RemoveOwnFiles() right before they end the process.
+#ifndef PLATFORM_INTERRUPT_CLEANUP_H_
+#define PLATFORM_INTERRUPT_CLEANUP_H_
+
+#include <string_view>
+
+// How many files can be remembered at once (a run has at most two: the temporary file and
+// the pending output); a path longer than kOwnFilePathMax - 1 bytes is not remembered.
+constexpr int kOwnFileSlots = 4;
+constexpr std::string_view::size_type kOwnFilePathMax = 512;
+
+void RememberOwnFile(std::string_view path);
+void ForgetOwnFile(std::string_view path);
+// Whether `path` is remembered at the moment, and forgetting every file (for tests, which
+// create many files in one process).
+bool IsOwnFile(std::string_view path);
+void ForgetAllOwnFiles();
+
+// Removes every remembered file. Async-signal-safe, and safe on another thread while the
+// program goes on (the Win32 control handler runs on one).
+void RemoveOwnFiles();
+
+// The side's own removal of one file by its NUL-terminated name (unlink, DeleteFile).
+void RemoveFileNow(const char* path);
+
+#endif  // PLATFORM_INTERRUPT_CLEANUP_H_

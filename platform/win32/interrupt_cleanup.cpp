@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "platform/interrupt_cleanup.h"
+
+// The files are opened with FILE_SHARE_DELETE, so this works while the program still holds
+// them open; the name goes when the process ends and its handles close.
+void RemoveFileNow(const char* path) { DeleteFileA(path); }
