@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -348,6 +349,35 @@ TEST(PosixClockTest, MillisecondsNeverGoBack) {
   EXPECT_LE(today.month, 12);
   EXPECT_GE(today.weekday, 0);
   EXPECT_LE(today.weekday, 6);
+}
+
+// `date`'s day, month, year and weekday ("%d%m%Y%w"), or "" when it cannot be run.
+std::string DateCommand() {
+  FILE* pipe = popen("date +%d%m%Y%w", "r");
+  if (pipe == nullptr) return "";
+  char buffer[32] = {};
+  size_t got = fread(buffer, 1, sizeof buffer - 1, pipe);
+  pclose(pipe);
+  std::string text(buffer, got);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+TEST(PosixClockTest, TodayIsTheDateTheSystemShows) {
+  std::unique_ptr<Clock> clock = NewPosixClock();
+  // Asked around the clock's answer: a run across midnight tries again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string before = DateCommand();
+    ASSERT_EQ(before.size(), 9u) << before;
+    SystemDate today = clock->Today();
+    if (DateCommand() != before) continue;
+    char text[16];
+    snprintf(text, sizeof text, "%02d%02d%04d%d", today.day, today.month, today.year,
+             today.weekday);
+    EXPECT_EQ(text, before);
+    return;
+  }
+  FAIL() << "the date kept changing";
 }
 
 }  // namespace
