@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,128 @@ TEST(FakeFileSystemTest, SetupAndInspection) {
   EXPECT_EQ(fs.RenameNoReplace("/a/b", "/a/z"), 0);
   EXPECT_EQ(fs.Content("/a/z/c.txt"), "x");
   EXPECT_FALSE(fs.Exists("/a/b/c.txt"));
+}
+
+// Power cuts: what reaches the disk is what was synced.
+
+using Files = std::map<std::string, std::string>;
+
+TEST(FakePowerCutTest, SetupSurvives) {
+  FakeFileSystem fs;
+  fs.AddFile("/work/in/a", "A");
+  fs.AddFile("/work/in/a", "A2");
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/in/a", "A2"}}));
+}
+
+TEST(FakePowerCutTest, ContentNeedsTheFileSyncAndNameTheDirectorySync) {
+  struct Row {
+    const char* name;
+    bool sync_file;
+    bool sync_directory;
+    Files left;
+  } rows[] = {
+      {"nothing synced", false, false, {}},
+      {"only the file", true, false, {}},
+      {"only the directory", false, true, {{"/work/new", ""}}},
+      {"both", true, true, {{"/work/new", "data"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    std::unique_ptr<File> file;
+    ASSERT_EQ(fs.CreateNew("/work/new", &file), 0);
+    ASSERT_EQ(file->Write("data", 4), 0);
+    if (row.sync_file) {
+      ASSERT_EQ(file->Sync(), 0);
+    }
+    if (row.sync_directory) {
+      ASSERT_EQ(fs.SyncDirectoryOf("/work/new"), 0);
+    }
+    EXPECT_EQ(fs.FilesAfterPowerCut(), row.left);
+    // Writes after the cut point change nothing of it.
+    ASSERT_EQ(file->Write("more", 4), 0);
+    ASSERT_EQ(file->Close(), 0);
+    EXPECT_EQ(fs.FilesAfterPowerCut(), row.left);
+    EXPECT_EQ(fs.Content("/work/new"), "datamore");
+  }
+}
+
+TEST(FakePowerCutTest, RewrittenFileKeepsItsLastSyncedContent) {
+  FakeFileSystem fs;
+  fs.AddFile("/work/x.pid", "old");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.Create("/work/x.pid", &file), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/x.pid", "old"}}));  // emptied, not synced
+  ASSERT_EQ(file->Write("abort", 5), 0);
+  ASSERT_EQ(file->Sync(), 0);
+  ASSERT_EQ(file->Write(" and more", 9), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/x.pid", "abort"}}));
+  ASSERT_EQ(file->Close(), 0);
+}
+
+TEST(FakePowerCutTest, RenamesAndDeletesNeedTheDirectorySync) {
+  FakeFileSystem fs;
+  fs.AddFile("/work/out/~1.tmp", "record");
+  fs.AddFile("/work/in/VIREDUZE.000", "patient");
+  ASSERT_EQ(fs.RenameNoReplace("/work/out/~1.tmp", "/work/out/X.000"), 0);
+  ASSERT_EQ(fs.Delete("/work/in/VIREDUZE.000"), 0);
+  const Files before{{"/work/in/VIREDUZE.000", "patient"}, {"/work/out/~1.tmp", "record"}};
+  EXPECT_EQ(fs.FilesAfterPowerCut(), before);
+  // Another directory's sync does not help.
+  ASSERT_EQ(fs.SyncDirectoryOf("/work/other"), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), before);
+  ASSERT_EQ(fs.SyncDirectoryOf("/work/out/X.000"), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(),
+            (Files{{"/work/in/VIREDUZE.000", "patient"}, {"/work/out/X.000", "record"}}));
+  ASSERT_EQ(fs.SyncDirectoryOf("/work/in/VIREDUZE.000"), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/out/X.000", "record"}}));
+}
+
+TEST(FakePowerCutTest, EntriesOfANewDirectoryNeedItsParentSynced) {
+  FakeFileSystem fs;
+  ASSERT_EQ(fs.MakeDirectory("/work/temp"), 0);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.CreateNew("/work/temp/t", &file), 0);
+  ASSERT_EQ(file->Sync(), 0);
+  ASSERT_EQ(file->Close(), 0);
+  ASSERT_EQ(fs.SyncDirectoryOf("/work/temp/t"), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), Files{});
+  ASSERT_EQ(fs.SyncDirectoryOf("/work/temp"), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/temp/t", ""}}));
+}
+
+TEST(FakePowerCutTest, PowerCutLeavesWhatWasDurable) {
+  FakeFileSystem fs;
+  fs.AddFile("/work/keep", "k");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.Create("/work/keep", &file), 0);
+  ASSERT_EQ(file->Write("lost", 4), 0);
+  ASSERT_EQ(file->Close(), 0);
+  ASSERT_EQ(fs.MakeDirectory("/work/gone"), 0);
+  fs.PowerCut();
+  EXPECT_EQ(fs.Content("/work/keep"), "k");
+  EXPECT_FALSE(fs.Exists("/work/gone"));
+  EXPECT_TRUE(fs.IsDirectory("/work"));
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/keep", "k"}}));
+}
+
+TEST(FakeFileSystemTest, SyncsCountAndCanBeFailed) {
+  FakeFileSystem fs;
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.Create("/work/a", &file), 0);
+  fs.FailCall(FakeOp::kSync, 1, 101);
+  fs.FailPath(FakeOp::kSyncDirectory, "/work/a", 101);
+  ASSERT_EQ(file->Write("x", 1), 0);
+  EXPECT_EQ(file->Sync(), 101);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), Files{});
+  EXPECT_EQ(fs.SyncDirectoryOf("/work/a"), 101);
+  EXPECT_EQ(file->Sync(), 0);
+  EXPECT_EQ(fs.SyncDirectoryOf("/work/b"), 0);
+  EXPECT_EQ(fs.calls(FakeOp::kSync), 2);
+  EXPECT_EQ(fs.calls(FakeOp::kSyncDirectory), 2);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/a", "x"}}));
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Sync(), 103);
 }
 
 TEST(FakeTerminalTest, RecordsOutput) {

@@ -7,6 +7,10 @@
 // run-time report "Laufzeitfehler N". Whatever happens, no numbered output file is incomplete
 // or changed, nothing is left behind in destdir, and patimp leaves no patient content in the
 // .pid file after a failure.
+//
+// The same runs also meet a power cut before each of their calls in turn and after their end
+// (the fake's model of what reaches the disk): destdir then holds no new numbered file or the
+// complete one, the .pid holds a whole content, and what a run reported as done is there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -520,6 +524,119 @@ TEST(PatimpFaults, EveryCallOfAnImportFailedInTurn) {
   }
   Report("patimp", tally);
   EXPECT_EQ(tally.correct, tally.runs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Power cuts
+
+// The files a power cut before call `k` of the run leaves (k past the last call: after the
+// run), and the run's exit code.
+template <typename SetUp, typename RunOnce>
+std::map<std::string, std::string> FilesAfterCut(int k, SetUp set_up, RunOnce run_once,
+                                                 int* code) {
+  FakePlatform p;
+  set_up(p);
+  std::map<std::string, std::string> left;
+  bool cut = false;
+  p.fs.on_call = [&](FakeOp, std::string_view) {
+    if (p.fs.calls() == k) {
+      left = p.fs.FilesAfterPowerCut();
+      cut = true;
+    }
+  };
+  *code = run_once(p);
+  if (!cut) left = p.fs.FilesAfterPowerCut();
+  return left;
+}
+
+class ErgexpPowerCuts : public testing::TestWithParam<ErgexpCase> {};
+
+TEST_P(ErgexpPowerCuts, NumberedFileIsAbsentOrCompleteAfterACutAnywhere) {
+  const ErgexpCase& c = GetParam();
+  std::string clean_output;
+  int total = 0;
+  {
+    FakePlatform p;
+    SetUpErgexp(p, c);
+    ASSERT_EQ(RunErgexpOnce(p), 0) << p.terminal.output;
+    clean_output = p.fs.Content(std::string("/work/out/") + c.next);
+    total = p.fs.calls();
+  }
+  const std::string out = "/work/out/";
+  int complete = 0;
+  for (int k = 1; k <= total + 1; ++k) {
+    SCOPED_TRACE("power cut before call " + std::to_string(k) + " of " + std::to_string(total));
+    int code = -1;
+    std::map<std::string, std::string> left =
+        FilesAfterCut(k, [&c](FakePlatform& p) { SetUpErgexp(p, c); }, RunErgexpOnce, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(left[out + c.existing], kOldOutput);
+    std::vector<std::string> numbered;
+    for (const auto& [path, content] : left) {
+      if (path.rfind(out, 0) != 0 || path == out + c.existing) continue;
+      // A pending file may stay behind; it never counts as output.
+      if (NameOf(path)[0] == '~') continue;
+      numbered.push_back(path);
+    }
+    if (numbered.empty()) {
+      // Nothing published: fine until the run has reported its success.
+      EXPECT_LE(k, total) << "the run ended with 0 but its output is not on the disk";
+      continue;
+    }
+    ASSERT_EQ(numbered, std::vector<std::string>{out + c.next});
+    EXPECT_EQ(left[out + c.next], clean_output) << "an incomplete numbered file";
+    ++complete;
+  }
+  // The output reaches the disk at one call and stays: the walk saw both sides.
+  EXPECT_GE(complete, 1);
+  EXPECT_LT(complete, total + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ErgexpPowerCuts,
+                         testing::Values(ErgexpCase{"ergexp GDT", false, "VUDIZUVO.000",
+                                                    "VUDIZUVO.001"},
+                                         ErgexpCase{"ergexp LDT", true, "VUDIZ000.LDT",
+                                                    "VUDIZ001.LDT"}),
+                         [](const testing::TestParamInfo<ErgexpCase>& info) {
+                           return std::string(info.param.ldt ? "Ldt" : "Gdt");
+                         });
+
+TEST(PatimpPowerCuts, PidHoldsAWholeContentAfterACutAnywhere) {
+  int total = 0;
+  {
+    FakePlatform p;
+    SetUpPatimp(p);
+    ASSERT_EQ(RunPatimpOnce(p), 0) << p.terminal.output;
+    total = p.fs.calls();
+  }
+  const std::string pid_path = "/work/x.pid";
+  std::map<std::string, int> seen;
+  for (int k = 1; k <= total + 1; ++k) {
+    SCOPED_TRACE("power cut before call " + std::to_string(k) + " of " + std::to_string(total));
+    int code = -1;
+    std::map<std::string, std::string> left = FilesAfterCut(k, SetUpPatimp, RunPatimpOnce, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(left.count(pid_path), 1u);
+    const std::string& pid = left[pid_path];
+    if (pid == kPidBefore) {
+      ++seen["before"];
+    } else if (pid == kPidAbort) {
+      ++seen["abort"];
+    } else if (pid == kPidPatient) {
+      ++seen["patient"];
+      // The patient is taken: the GDT file must not come back and give the next run the same
+      // patient again.
+      EXPECT_EQ(left.count(kGdtPath), 0u);
+    } else {
+      ADD_FAILURE() << "the .pid holds part of a content:\n" << pid;
+    }
+    if (k == total + 1) {
+      EXPECT_EQ(pid, kPidPatient) << "the run ended with 0 but the patient is not on the disk";
+    }
+  }
+  EXPECT_GE(seen["before"], 1);
+  EXPECT_GE(seen["abort"], 1);
+  EXPECT_GE(seen["patient"], 1);
 }
 
 }  // namespace
