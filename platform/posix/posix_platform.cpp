@@ -5,6 +5,8 @@ PosixPlatform::PosixPlatform()
       terminal_(NewPosixTerminal()),
       clock_(NewPosixClock()),
       env_(NewPosixEnvironment(*fs_)),
-      platform_{*fs_, *terminal_, *clock_, *env_} {}
+      platform_{*fs_, *terminal_, *clock_, *env_} {
+  RemoveOwnFilesOnTermination();
+}
 
 PosixPlatform::~PosixPlatform() = default;

@@ -27,6 +27,9 @@ std::unique_ptr<Clock> NewPosixClock();
 // Terminal::kInputEnded, but only after waiting out the timeout, on every call: a loop that
 // waits for something else with a dead standard input (</dev/null) still does not spin.
 std::unique_ptr<Terminal> NewPosixTerminal();
+// SIGTERM (as at a shutdown) first removes the run's own files (platform/interrupt_cleanup.h)
+// and then ends the process as it would have without.
+void RemoveOwnFilesOnTermination();
 // `fs` must outlive the environment. The start directory is the current one at this call.
 std::unique_ptr<Environment> NewPosixEnvironment(FileSystem& fs);
 

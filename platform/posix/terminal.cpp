@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/encoding.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
 
 namespace {
@@ -28,6 +29,7 @@ void RestoreTerminalMode() {
 // Only async-signal-safe calls here.
 void EndOnSignal(int) {
   RestoreTerminalMode();
+  RemoveOwnFiles();
   _exit(255);
 }
 

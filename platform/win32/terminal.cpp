@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "platform/interrupt_cleanup.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -48,6 +49,7 @@ BOOL WINAPI OnControl(DWORD event) {
     Sleep(INFINITE);
   }
   RestoreInputMode();
+  RemoveOwnFiles();
   ExitProcess(255);
 }
 

@@ -1,0 +1,114 @@
+// An ergexp run interrupted while its output is being written (Ctrl+C with the break check
+// on, the terminal hung up, a shutdown's SIGTERM) takes its pending file out of destdir and
+// its temporary file out of the temp directory before it ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+// A result file whose record takes a while to copy (some 60 MB), so that the run is still
+// writing its pending file when the signal comes.
+std::string BigResultFile() {
+  std::string text =
+      "Velmar Frabina for Windows 5.2\r\n[patient identification]\r\ngroup/pid: 4711\r\n"
+      "[time stamp]\r\ndate of test: 05.03.2007\r\nstart time: 14:05:00\r\n"
+      "[Q1 raw data]\r\n1: 3\r\n[Q1 computed test results]\r\n";
+  for (int i = 1; i <= 600000; ++i) text += "Score " + std::to_string(i) + ": 9 Punkte\r\n";
+  return text + "[end of file]\r\n";
+}
+
+struct Interrupted {
+  bool caught = false;  // the signal went out while the pending file existed
+  int status = 0;       // as waitpid reports it
+};
+
+// Runs ergexp in `dir` and sends `signal_number` as soon as a pending file appears in out/.
+Interrupted RunAndInterrupt(const ScratchDir& dir, int signal_number) {
+  Interrupted result;
+  int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, (dir / "out").c_str(), IN_CREATE) < 0) {
+    ADD_FAILURE() << "inotify";
+    return result;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0), dup2(null, 1), dup2(null, 2);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(ERGEXP_BINARY, ERGEXP_BINARY, "in.frb", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  alignas(inotify_event) char buffer[4096];
+  pollfd waiting{watch, POLLIN, 0};
+  while (!result.caught && poll(&waiting, 1, 30000) == 1) {
+    ssize_t got = read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && event->name[0] == '~' && !result.caught) {
+        kill(child, signal_number);
+        result.caught = true;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  waitpid(child, &result.status, 0);
+  return result;
+}
+
+struct SignalCase {
+  const char* name;
+  int signal_number;
+  bool ends_with_255;  // otherwise the process ends by the signal itself, as by default
+};
+
+class ErgexpInterruptTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(ErgexpInterruptTest, PendingAndTemporaryFilesAreRemoved) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX signals";
+  const SignalCase& c = GetParam();
+  const std::string result_file = BigResultFile();
+  // The signal may come too late when the machine is fast; a few attempts catch the window.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ScratchDir dir;
+    dir.Write("ergexp.ini", "destdir=out/\r\n");
+    dir.Write("in.frb", result_file);
+    dir.Write("out/VUDIZUVO.000", "earlier output\r\n");
+    Interrupted run = RunAndInterrupt(dir, c.signal_number);
+    ASSERT_TRUE(run.caught) << "no pending file appeared";
+    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) continue;  // finished first
+    if (c.ends_with_255) {
+      ASSERT_TRUE(WIFEXITED(run.status));
+      EXPECT_EQ(WEXITSTATUS(run.status), 255);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(run.status));
+      EXPECT_EQ(WTERMSIG(run.status), c.signal_number);
+    }
+    EXPECT_EQ(dir.List("out"), std::vector<std::string>{"VUDIZUVO.000"});
+    for (const std::string& name : dir.List("temp")) {
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << "temp/" << name;
+    }
+    return;
+  }
+  FAIL() << "every run ended before the signal reached it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ErgexpInterruptTest,
+                         testing::Values(SignalCase{"Break", SIGINT, true},
+                                         SignalCase{"HangUp", SIGHUP, true},
+                                         SignalCase{"Termination", SIGTERM, false}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
