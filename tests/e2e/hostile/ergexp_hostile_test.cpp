@@ -2,6 +2,7 @@
 // defined message and exit code or a correct output file; none crashes or hangs, and destdir
 // never holds a half-written or foreign file afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -244,6 +245,51 @@ TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
                       ProgramSidePath(fs::canonical(dir.path()).string() + "/temp/00000000.tmp") +
                       ".");
     EXPECT_EQ(dir.Read("temp"), "not a directory");
+  }
+}
+
+// Only regular files are read: a FIFO (which would block or read as empty), a device or a
+// link to one under the name of the result or configuration file fails as a directory does.
+TEST(ErgexpHostile, FifosAndDevicesWhereFilesAreExpected) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX FIFOs and devices; tests/win32 has NUL and pipes";
+  struct Row {
+    const char* name;
+    const char* file;
+    bool fifo;  // else a link to /dev/zero
+    std::string message;
+  } rows[] = {
+      {"the result file is a FIFO", "x.frb", true, "Fehler 5 beim \xD6" "ffnen der Datei x.frb."},
+      {"the result file is a device", "x.frb", false,
+       "Fehler 5 beim \xD6" "ffnen der Datei x.frb."},
+      {"the configuration file is a FIFO", "ergexp.ini", true,
+       "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
+      {"the configuration file is a device", "ergexp.ini", false,
+       "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    if (std::string(row.file) != "x.frb") dir.Write("x.frb", kResultFile);
+    if (row.fifo) {
+      ASSERT_EQ(mkfifo((dir / row.file).c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/zero", dir / row.file);
+    }
+    ExpectFailure(RunIn(dir, "destdir=out/\r\n", 20), 5, row.message);
+  }
+  {
+    SCOPED_TRACE("a FIFO at the next output number counts as taken");
+    ScratchDir dir;
+    dir.Write("x.frb", kResultFile);
+    dir.Write("ergexp.ini", "destdir=out/\r\n");
+    fs::create_directories(dir / "out");
+    ASSERT_EQ(mkfifo((dir / "out/VUDIZUVO.000").c_str(), 0600), 0);
+    // Not through RunIn, which reads every file in destdir before the run.
+    RunResult r = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path(), "", 20);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(dir.List("out"), (std::vector<std::string>{"VUDIZUVO.000", "VUDIZUVO.001"}));
+    EXPECT_EQ(CheckXdtFile(dir.Read("out/VUDIZUVO.001"), false, nullptr), "");
+    EXPECT_TRUE(fs::is_fifo(dir / "out/VUDIZUVO.000"));
   }
 }
 

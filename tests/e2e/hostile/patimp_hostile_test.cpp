@@ -2,6 +2,7 @@
 // defined exit code, the .pid file then holds the abort content, and a rejected GDT file stays
 // where it is; an acceptable record gives exactly its patient. Nothing crashes or hangs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -171,6 +172,41 @@ TEST(PatimpHostile, DirectoriesWhereFilesAreExpected) {
     fs::create_directories(c.dir / "patimp.ini");
     c.dir.Write("in/VIREDUZE.000", kGood);
     // Without its configuration the failure shows for the default 60 s, or until a key.
+    RunResult r = c.Run(" ");
+    EXPECT_EQ(r.exit_code, 5) << r.output;
+    EXPECT_NE(r.output.find("Fehler 5 beim Lesen der Konfigurationsdatei patimp.ini.\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(c.dir.Read("x.pid"), kPidBefore);
+    EXPECT_EQ(c.dir.Read("in/VIREDUZE.000"), kGood);
+  }
+}
+
+// Only regular files are read: a FIFO or a device under a GDT name is skipped as a directory
+// is, and the next candidate is imported; as the configuration file it fails with 5.
+TEST(PatimpHostile, FifosAndDevicesWhereFilesAreExpected) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX FIFOs and devices; tests/win32 has NUL and pipes";
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "VIREDUZE.000 is a FIFO" : "VIREDUZE.000 is a link to /dev/zero");
+    Case c;
+    if (fifo) {
+      ASSERT_EQ(mkfifo((c.dir / "in/VIREDUZE.000").c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/zero", c.dir / "in/VIREDUZE.000");
+    }
+    c.dir.Write("in/VIREDUZE.001", kGood);
+    RunResult r = c.Run();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(c.dir / "in/VIREDUZE.000")));
+    EXPECT_FALSE(c.dir.Exists("in/VIREDUZE.001"));
+  }
+  {
+    SCOPED_TRACE("the configuration file is a FIFO");
+    Case c;
+    fs::remove(c.dir / "patimp.ini");
+    ASSERT_EQ(mkfifo((c.dir / "patimp.ini").c_str(), 0600), 0);
+    c.dir.Write("in/VIREDUZE.000", kGood);
     RunResult r = c.Run(" ");
     EXPECT_EQ(r.exit_code, 5) << r.output;
     EXPECT_NE(r.output.find("Fehler 5 beim Lesen der Konfigurationsdatei patimp.ini.\n"),
