@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/interrupt_cleanup.h"
 #include "platform/win32/win32_platform.h"
 #include "win32_test_support.h"
 
@@ -231,6 +232,82 @@ TEST_F(Win32FileSystemTest, CurrentDirectoryAndFullPath) {
   EXPECT_EQ(fs_->FullPath("..\\x.msg"), upper.substr(0, upper.size() - 7) + "\\X.MSG");
   EXPECT_EQ(fs_->FullPath("\\x\\..\\y.msg"), upper.substr(0, 2) + "\\Y.MSG");
   EXPECT_EQ(fs_->FullPath("c:\\Tools\\Ergexp.MSG"), "C:\\TOOLS\\ERGEXP.MSG");
+}
+
+// Practices name shares as "\\server\share\..." and mapped drives by letter: the expansion keeps
+// the share as the root and never takes "\\server" for a name in the current directory.
+TEST_F(Win32FileSystemTest, FullPathKeepsUncNamesAndDrives) {
+  struct Row {
+    const char* path;
+    const char* full;
+  } rows[] = {
+      {"\\\\server\\share\\GDT\\ergexp.MSG", "\\\\SERVER\\SHARE\\GDT\\ERGEXP.MSG"},
+      {"\\\\server\\share\\GDT\\..\\x.msg", "\\\\SERVER\\SHARE\\X.MSG"},
+      {"\\\\server\\share\\a\\.\\b\\x.msg", "\\\\SERVER\\SHARE\\A\\B\\X.MSG"},
+      {"//server/share/GDT/x.msg", "\\\\SERVER\\SHARE\\GDT\\X.MSG"},
+      {"x:\\Praxis\\GDT\\x.msg", "X:\\PRAXIS\\GDT\\X.MSG"},
+      {"X:\\Praxis\\..\\x.msg", "X:\\X.MSG"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(fs_->FullPath(row.path), row.full);
+  }
+}
+
+TEST_F(Win32FileSystemTest, SyncAndSyncDirectory) {
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs_->CreateNew(Path("~00000000.tmp"), &file), 0);
+  EXPECT_EQ(file->Write("record", 6), 0);
+  EXPECT_EQ(file->Sync(), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Sync(), 103);
+  ASSERT_EQ(fs_->RenameNoReplace(Path("~00000000.tmp"), Path("X.000")), 0);
+  EXPECT_EQ(fs_->SyncDirectoryOf(Path("X.000")), 0);
+  EXPECT_EQ(scratch_.Read("X.000"), "record");
+}
+
+TEST_F(Win32FileSystemTest, OnlyDiskFilesOpenForReading) {
+  const char* pipe_name = "\\\\.\\pipe\\ergexp-test-pipe";
+  HANDLE pipe = CreateNamedPipeA(pipe_name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                                 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  struct Row {
+    std::string path;
+    int result;
+  } rows[] = {
+      {"NUL", 5},
+      {Path("NUL"), 5},  // a device name in any directory
+      {pipe_name, 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    std::unique_ptr<File> file;
+    EXPECT_EQ(fs_->OpenForReading(row.path, &file), row.result);
+    EXPECT_EQ(file, nullptr);
+  }
+  CloseHandle(pipe);
+}
+
+TEST_F(Win32FileSystemTest, OwnFilesAreRemovedOnInterruptWhileOpen) {
+  ForgetAllOwnFiles();  // files of earlier tests in this process
+  std::unique_ptr<File> pending, moved, temp;
+  ASSERT_EQ(fs_->CreateNew(Path("~00000000.tmp"), &pending), 0);
+  ASSERT_EQ(pending->Write("6310", 4), 0);
+  ASSERT_EQ(fs_->CreateNew(Path("~00000001.tmp"), &moved), 0);
+  ASSERT_EQ(moved->Close(), 0);
+  ASSERT_EQ(fs_->RenameNoReplace(Path("~00000001.tmp"), Path("VUDIZUVO.000")), 0);
+  ASSERT_EQ(fs_->CreateNew(Path("00000000.tmp"), &temp), 0);
+  ASSERT_EQ(temp->Close(), 0);
+  ASSERT_EQ(fs_->Delete(Path("00000000.tmp")), 0);
+  scratch_.Write("00000000.tmp", "someone else's");
+
+  // As the console control handler does, with the pending file still open for writing.
+  RemoveOwnFiles();
+  EXPECT_EQ(pending->Close(), 0);
+  EXPECT_FALSE(scratch_.Exists("~00000000.tmp"));
+  EXPECT_EQ(scratch_.Read("VUDIZUVO.000"), "");
+  EXPECT_EQ(scratch_.Read("00000000.tmp"), "someone else's");
+  ForgetAllOwnFiles();
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ TEST(Win32PathsTest, SplitPath) {
       {"in/x.frb", "in/", "x", ".frb"},
       {"a\\b/c:d.e", "a\\b/c:", "d", ".e"},
       {"\\\\server\\share\\x.tar.gz", "\\\\server\\share\\", "x.tar", ".gz"},
+      {"\\\\server\\share\\GDT\\VIREDUZE.000", "\\\\server\\share\\GDT\\", "VIREDUZE", ".000"},
+      {"\\\\server\\share\\GDT\\", "\\\\server\\share\\GDT\\", "", ""},
+      {"//server/share/ergexp.exe", "//server/share/", "ergexp", ".exe"},
+      {"X:\\GDT\\ergexp.exe", "X:\\GDT\\", "ergexp", ".exe"},
       {"a.b\\c", "a.b\\", "c", ""},
       {"name.", "", "name", "."},
       {"", "", "", ""},
@@ -41,6 +45,8 @@ TEST(Win32PathsTest, DirectoryParts) {
   EXPECT_TRUE(HasDirectoryPart("in\\x.frb"));
   EXPECT_TRUE(HasDirectoryPart("in/x.frb"));
   EXPECT_TRUE(HasDirectoryPart("C:x.frb"));
+  EXPECT_TRUE(HasDirectoryPart("\\\\server\\share\\x.frb"));
+  EXPECT_TRUE(HasDirectoryPart("\\\\server"));
   EXPECT_FALSE(HasDirectoryPart("x.frb"));
   EXPECT_FALSE(HasDirectoryPart(""));
 }
