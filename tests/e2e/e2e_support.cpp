@@ -199,3 +199,51 @@ std::string Utf8(const std::string& cp1252) {
   }
   return out;
 }
+
+namespace {
+
+// The wine prefix the emulator runs in: the word after cmake/wine-run.sh, else WINEPREFIX,
+// else wine's default.
+std::string WinePrefix() {
+  std::vector<std::string> emulator = Emulator();
+  if (emulator.size() >= 2 && emulator[0].find("wine-run.sh") != std::string::npos) {
+    return emulator[1];
+  }
+  if (const char* prefix = getenv("WINEPREFIX")) return prefix;
+  const char* home = getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.wine";
+}
+
+}  // namespace
+
+WineShare::WineShare(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::string prefix = WinePrefix();
+  // Wine makes its prefix with the first program run in it.
+  if (!fs::is_directory(prefix + "/dosdevices")) {
+    RunProgram(ERGEXP_BINARY, {}, directory, "", 120);
+  }
+  std::error_code error;
+  std::string name = fs::path(directory).filename().string();
+  fs::create_directories(prefix + "/dosdevices/unc/localhost", error);
+  std::string unc_link = prefix + "/dosdevices/unc/localhost/" + name;
+  fs::create_directory_symlink(directory, unc_link, error);
+  if (error) return;
+  unc_link_ = unc_link;
+  unc_ = "\\\\localhost\\" + name + "\\";
+  // A letter nobody uses yet; "z:" and "c:" are wine's own.
+  for (char letter = 'y'; letter >= 'd'; --letter) {
+    std::string drive_link = prefix + "/dosdevices/" + letter + ":";
+    fs::create_directory_symlink(directory, drive_link, error);
+    if (error) continue;
+    drive_link_ = drive_link;
+    drive_ = std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":\\";
+    break;
+  }
+}
+
+WineShare::~WineShare() {
+  std::error_code ignored;
+  if (!unc_link_.empty()) std::filesystem::remove(unc_link_, ignored);
+  if (!drive_link_.empty()) std::filesystem::remove(drive_link_, ignored);
+}

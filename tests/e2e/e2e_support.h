@@ -54,6 +54,25 @@ std::vector<std::string> ProgramCommand(const std::string& binary,
 // for Windows programs under wine on its drive Z: with "\" ("/tmp/x" gives "Z:\tmp\x").
 std::string ProgramSidePath(const std::string& path);
 
+// For Windows programs under wine: the scratch directory `directory` reachable as the share
+// "\\localhost\<name>" (wine's dosdevices/unc) and as a drive letter of its own (a mapped
+// drive), for the object's life. ok() is false when the names could not be made.
+class WineShare {
+ public:
+  explicit WineShare(const std::string& directory);
+  ~WineShare();
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+
+  bool ok() const { return !unc_link_.empty() && !drive_link_.empty(); }
+  // "\\localhost\<name>\" and "<letter>:\", each ending in "\".
+  const std::string& unc() const { return unc_; }
+  const std::string& drive() const { return drive_; }
+
+ private:
+  std::string unc_link_, drive_link_, unc_, drive_;
+};
+
 // Windows-1252 text as the console shows it on POSIX (UTF-8), for comparing output.
 std::string Utf8(const std::string& cp1252);
 

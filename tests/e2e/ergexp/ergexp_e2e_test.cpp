@@ -525,6 +525,28 @@ std::vector<std::pair<std::string, size_t>> RecordLengths(const std::vector<Fiel
   return records;
 }
 
+// Names as practices write them on Windows: a share ("\\\\server\\share\\GDT\\") or a mapped
+// drive letter in the configuration file's name, the result file's name and destdir.
+TEST(ErgexpFiles, SharesAndMappedDrivesInEveryName) {
+  if (!WindowsPrograms()) GTEST_SKIP() << "Windows names, for the programs under wine";
+  ScratchDir dir;
+  WineShare share(dir.path());
+  ASSERT_TRUE(share.ok());
+  int number = 0;
+  for (const std::string& root : {share.unc(), share.drive()}) {
+    SCOPED_TRACE(root);
+    dir.Write("praxis.ini", "destdir=" + root + "GDT\\\r\n");
+    dir.Write("Befragung.frb", kMinimalFile);
+    std::filesystem::create_directories(dir / "GDT");
+    RunResult r = RunProgram(ERGEXP_BINARY, {root + "praxis.ini", root + "Befragung.frb"},
+                             dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    std::string name = "VUDIZUVO.00" + std::to_string(number++);
+    EXPECT_EQ(dir.Read("GDT/" + name), kMinimalGdt);
+  }
+  EXPECT_EQ(dir.List("GDT"), (std::vector<std::string>{"VUDIZUVO.000", "VUDIZUVO.001"}));
+}
+
 TEST(ErgexpFiles, ExampleGivesAGdtFileWhoseLengthIsItsSize) {
   ScratchDir dir;
   fs::copy_file(std::string(EXAMPLES_DIR) + "/ergexp.ini", dir / "ergexp.ini");

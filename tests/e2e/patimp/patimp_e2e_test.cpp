@@ -164,6 +164,26 @@ TEST(PatimpE2eTest, Success) {
   EXPECT_EQ(c.dir.List(), (std::vector<std::string>{"patimp.ini", "x.pid"}));
 }
 
+// Names as practices write them on Windows: a share ("\\\\server\\share\\GDT\\") or a mapped
+// drive letter in the configuration file's name, sourcedir and destdir.
+TEST(PatimpE2eTest, SharesAndMappedDrivesInEveryName) {
+  if (!WindowsPrograms()) GTEST_SKIP() << "Windows names, for the programs under wine";
+  PatimpCase c("");
+  WineShare share(c.dir.path());
+  ASSERT_TRUE(share.ok());
+  for (const std::string& root : {share.unc(), share.drive()}) {
+    SCOPED_TRACE(root);
+    c.dir.Write("praxis.ini", kQuickIni + "sourcedir=" + root + "GDT\\\r\ndestdir=" + root +
+                                  "Frabina\\\r\n");
+    c.dir.Write("Frabina/x.pid", kPidBefore);
+    c.dir.Write("GDT/VIREDUZE.000", Record(GoodFields()));
+    RunResult r = c.Run({root + "praxis.ini", "x.pid"});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(c.dir.Read("Frabina/x.pid"), kPatient);
+    EXPECT_FALSE(c.dir.Exists("GDT/VIREDUZE.000"));
+  }
+}
+
 TEST(PatimpE2eTest, SuccessWithDeleteOffAndUpperCaseTarget) {
   PatimpCase c(kQuickIni + "deleteinfile=0\r\n");
   c.dir.Write("x.PID", "");
