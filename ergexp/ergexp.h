@@ -52,7 +52,8 @@ struct OutputState {
   ShortString finaloutfilename;  // the output file's name without destdir
   int number = 0;                // the output file's suffix number
   // The output file is written under this name in destdir and moved to its number only when
-  // complete; empty when no such file exists. A failed run removes it.
+  // complete; empty when no such file exists. A failed run removes it; an interrupted one
+  // too, through the file system (platform/interrupt_cleanup.h).
   ShortString pending_path;
   NameCounter pending_counter;
 };

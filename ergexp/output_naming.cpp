@@ -87,8 +87,8 @@ void Ergexp::PublishOutFile() {
     int error = platform_.fs.RenameNoReplace(output_.pending_path.view(), target.view());
     if (error == io::kOk) {
       output_.pending_path.Clear();
-      // The new name on the disk before the run reports success. Like the file's own data,
-      // the entry counts as written when the file is closed, so a failure is reported so.
+      // The new name on the disk before the run reports success. Failing to write it is
+      // reported as a failed close, as a failed last write of the file's data is.
       error = platform_.fs.SyncDirectoryOf(target.view());
       if (error != io::kOk) AbortClosing(error, output_.finaloutfilename);
       return;

@@ -65,7 +65,7 @@ class FileSystem {
   // Creates a new file for writing. Fails with 5 when any entry of that name exists, a
   // symbolic link included (it is never followed). The file is this run's own: until it is
   // renamed or deleted through this interface, an interrupted run removes it (see
-  // platform/own_files.h).
+  // platform/interrupt_cleanup.h).
   virtual int CreateNew(std::string_view path, std::unique_ptr<File>* file) = 0;
   // Gives the file `from` the name `to`, only when nothing is named `to` (5 otherwise).
   // Never replaces an entry.

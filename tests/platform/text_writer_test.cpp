@@ -50,6 +50,31 @@ TEST(TextWriterTest, FlushMakesTheBytesVisible) {
   EXPECT_EQ(fs.Content("out.pid"), "abc\r\n");
 }
 
+TEST(TextWriterTest, SyncPutsTheBufferedBytesOnTheDisk) {
+  FakeFileSystem fs;
+  fs.AddFile("x.pid", "old");
+  TextWriter writer(fs);
+  ASSERT_EQ(writer.Create("x.pid"), 0);
+  ASSERT_EQ(writer.WriteLine("group/pid: 4711"), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut().at("/work/x.pid"), "old");
+  EXPECT_EQ(writer.Sync(), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut().at("/work/x.pid"), "group/pid: 4711\r\n");
+  EXPECT_EQ(writer.Close(), 0);
+  EXPECT_EQ(writer.Sync(), 103);
+}
+
+TEST(TextWriterTest, FailedSyncIsAStickyWriteError) {
+  FakeFileSystem fs;
+  fs.FailCall(FakeOp::kSync, 1, 101);
+  TextWriter writer(fs);
+  ASSERT_EQ(writer.Create("out.gdt"), 0);
+  ASSERT_EQ(writer.Write("6310"), 0);
+  EXPECT_EQ(writer.Sync(), 101);
+  EXPECT_EQ(writer.Write("more"), 101);
+  EXPECT_EQ(writer.Close(), 101);
+  EXPECT_EQ(fs.open_files(), 0);
+}
+
 TEST(TextWriterTest, WriteErrorIsSticky) {
   FakeFileSystem fs;
   fs.FailCall(FakeOp::kWrite, 1, 101);
