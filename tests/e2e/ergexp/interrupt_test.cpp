@@ -86,7 +86,8 @@ TEST_P(ErgexpInterruptTest, PendingAndTemporaryFilesAreRemoved) {
     dir.Write("out/VUDIZUVO.000", "earlier output\r\n");
     Interrupted run = RunAndInterrupt(dir, c.signal_number);
     ASSERT_TRUE(run.caught) << "no pending file appeared";
-    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) continue;  // finished first
+    // Published before the signal came (a busy machine): no verdict, another attempt.
+    if (dir.Exists("out/VUDIZUVO.001")) continue;
     if (c.ends_with_255) {
       ASSERT_TRUE(WIFEXITED(run.status));
       EXPECT_EQ(WEXITSTATUS(run.status), 255);
