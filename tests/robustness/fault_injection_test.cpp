@@ -16,6 +16,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ struct ErgexpCase {
   const char* existing;  // an output file present before the run
   const char* next;      // the name the run's output gets
 };
+
+void PrintTo(const ErgexpCase& c, std::ostream* out) { *out << c.name; }
 
 void SetUpErgexp(FakePlatform& p, const ErgexpCase& c) {
   p.fs.AddDirectory("/opt/praxis");

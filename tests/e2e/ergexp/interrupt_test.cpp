@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct SignalCase {
   int signal_number;
   bool ends_with_255;  // otherwise the process ends by the signal itself, as by default
 };
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class ErgexpInterruptTest : public testing::TestWithParam<SignalCase> {};
 
