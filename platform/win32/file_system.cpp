@@ -118,8 +118,10 @@ class Win32FileSystem : public FileSystem {
  public:
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     // Others may read beside us, but a file still held open for writing (a GDT file that the
-    // practice system is writing) does not open until its writer has closed it.
-    return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    // practice system is writing) does not open until its writer has closed it. A file of the
+    // run's own (the temporary file read back) stays removable by an interruption.
+    DWORD share = FILE_SHARE_READ | (IsOwnFile(path) ? FILE_SHARE_DELETE : 0);
+    return Open(path, GENERIC_READ, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                 /*disk_only=*/true, file);
   }
 

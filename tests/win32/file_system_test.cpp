@@ -300,11 +300,18 @@ TEST_F(Win32FileSystemTest, OwnFilesAreRemovedOnInterruptWhileOpen) {
   ASSERT_EQ(temp->Close(), 0);
   ASSERT_EQ(fs_->Delete(Path("00000000.tmp")), 0);
   scratch_.Write("00000000.tmp", "someone else's");
+  // The temporary file as it is read back for the copy.
+  std::unique_ptr<File> read_back;
+  ASSERT_EQ(fs_->CreateNew(Path("00000001.tmp"), &temp), 0);
+  ASSERT_EQ(temp->Close(), 0);
+  ASSERT_EQ(fs_->OpenForReading(Path("00000001.tmp"), &read_back), 0);
 
   // As the console control handler does, with the pending file still open for writing.
   RemoveOwnFiles();
   EXPECT_EQ(pending->Close(), 0);
+  EXPECT_EQ(read_back->Close(), 0);
   EXPECT_FALSE(scratch_.Exists("~00000000.tmp"));
+  EXPECT_FALSE(scratch_.Exists("00000001.tmp"));
   EXPECT_EQ(scratch_.Read("VUDIZUVO.000"), "");
   EXPECT_EQ(scratch_.Read("00000000.tmp"), "someone else's");
   ForgetAllOwnFiles();

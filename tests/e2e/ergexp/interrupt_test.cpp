@@ -1,6 +1,10 @@
 // An ergexp run interrupted while its output is being written (Ctrl+C with the break check
-// on, the terminal hung up, a shutdown's SIGTERM) takes its pending file out of destdir and
-// its temporary file out of the temp directory before it ends.
+// on, the terminal hung up, a shutdown's SIGTERM; for the Windows build Ctrl+C in wine's
+// console) takes its pending file out of destdir and its temporary file out of the temp
+// directory before it ends.
+//
+// The console case is named Terminal* so that it runs under the "terminal" label with the
+// other real-terminal tests.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,10 +14,14 @@
 #include <unistd.h>
 
 #include <ostream>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
+#include "patimp/terminal_support.h"
 
 namespace {
 
@@ -114,5 +122,65 @@ INSTANTIATE_TEST_SUITE_P(Signals, ErgexpInterruptTest,
                          [](const testing::TestParamInfo<SignalCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The Windows build in wine's console on a detached tmux session: Ctrl+C while the pending
+// file exists goes to the console control handler.
+TEST(TerminalWin32Interrupt, CtrlCInTheConsoleRemovesPendingAndTemporaryFiles) {
+  using terminal_test::Have;
+  using terminal_test::Output;
+  using terminal_test::Quoted;
+  if (!WindowsPrograms()) GTEST_SKIP() << "the programs under test are no Windows programs";
+  if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  const std::string result_file = BigResultFile();
+  auto pending_in = [](const ScratchDir& dir) {
+    for (const std::string& name : dir.List("out")) {
+      if (name[0] == '~') return true;
+    }
+    return false;
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ScratchDir dir;
+    dir.Write("ergexp.ini", "destdir=out/\r\n");
+    dir.Write("in.frb", result_file);
+    dir.Write("out/VUDIZUVO.000", "earlier output\r\n");
+    const std::string tmux = "tmux -u -S " + Quoted(dir / "tmux.sock");
+    std::string program;
+    for (const std::string& word : ProgramCommand(ERGEXP_BINARY, {"in.frb"})) {
+      program += Quoted(word) + " ";
+    }
+    std::string inner = "trap true INT; " + program + "; echo EXIT=$?; sleep 60";
+    ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 " + tmux + " -f /dev/null new-session -d -x 100 -y 30 -c " +
+                           Quoted(dir.path()) + " " + Quoted("bash -c " + Quoted(inner)))
+                              .c_str()),
+              0);
+    // 60 s at most: the first run of wine sets up its prefix.
+    bool caught = false;
+    for (int i = 0; i < 60000 && !caught; ++i) {
+      caught = pending_in(dir);
+      if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (caught) {
+      EXPECT_EQ(std::system((tmux + " send-keys C-c").c_str()), 0);
+    }
+    std::string screen;
+    for (int i = 0; i < 600 && screen.find("EXIT=") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      screen = Output(tmux + " capture-pane -p");
+    }
+    if (std::system((tmux + " kill-server >/dev/null 2>&1").c_str()) != 0) {
+      // Already gone.
+    }
+    ASSERT_TRUE(caught) << "no pending file appeared\n" << screen;
+    // Published before the key came (a busy machine): no verdict, another attempt.
+    if (dir.Exists("out/VUDIZUVO.001")) continue;
+    EXPECT_NE(screen.find("EXIT=255"), std::string::npos) << screen;
+    EXPECT_EQ(dir.List("out"), std::vector<std::string>{"VUDIZUVO.000"});
+    for (const std::string& name : dir.List("temp")) {
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << "temp/" << name;
+    }
+    return;
+  }
+  FAIL() << "every run ended before the key reached it";
+}
 
 }  // namespace
