@@ -211,11 +211,13 @@ class PosixFileSystem : public FileSystem {
 
   int Delete(std::string_view path) override {
     std::string name = PathText(path);
-    if (unlink(name.c_str()) == 0) {
-      ForgetOwnFile(name);
-      return io::kOk;
-    }
-    return ClassicError(errno, Failing::kOpenCreateCloseDelete, name);
+    // Forgotten first, as for a move.
+    bool own = IsOwnFile(name);
+    ForgetOwnFile(name);
+    if (unlink(name.c_str()) == 0) return io::kOk;
+    int error = errno;
+    if (own) RememberOwnFile(name);
+    return ClassicError(error, Failing::kOpenCreateCloseDelete, name);
   }
 
   int SyncDirectoryOf(std::string_view path) override {

@@ -162,8 +162,14 @@ class Win32FileSystem : public FileSystem {
 
   int Delete(std::string_view path) override {
     std::string name = CString(path);
-    if (!DeleteFileA(name.c_str())) return ClassicError(GetLastError(), IoStep::kOther);
+    // Forgotten first, as for a move.
+    bool own = IsOwnFile(name);
     ForgetOwnFile(name);
+    if (!DeleteFileA(name.c_str())) {
+      DWORD error = GetLastError();
+      if (own) RememberOwnFile(name);
+      return ClassicError(error, IoStep::kOther);
+    }
     return io::kOk;
   }
 
