@@ -18,7 +18,8 @@ struct Slot {
 Slot slots[kOwnFileSlots];
 
 bool Holds(const Slot& slot, std::string_view path) {
-  return std::strlen(slot.path) == path.size() && std::memcmp(slot.path, path.data(), path.size()) == 0;
+  return std::strlen(slot.path) == path.size() &&
+         std::memcmp(slot.path, path.data(), path.size()) == 0;
 }
 
 }  // namespace

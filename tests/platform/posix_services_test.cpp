@@ -1,10 +1,10 @@
 // The POSIX terminal, clock and environment. The terminal takes over standard input and
 // output, so each case runs in a child process with pipes in their place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>

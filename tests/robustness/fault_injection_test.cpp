@@ -41,7 +41,7 @@ struct Call {
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const char* OpName(FakeOp op) {
-  static const char* const kNames[] = {"open",   "create", "read",  "write", "close", "delete",
+  static const char* const kNames[] = {"open",   "create", "read",  "write", "close",  "delete",
                                        "rename", "find",   "mkdir", "sync",  "syncdir"};
   return kNames[static_cast<int>(op)];
 }
@@ -213,7 +213,10 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
   }
   if (f == next && call.op == FakeOp::kSyncDirectory) {
     // The new name may not be on the disk: reported, though the file is complete.
-    Outcome close = Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + next + ".");
+    Outcome close = Abort(e, fehler +
+                                 " beim Schlie\xDF"
+                                 "en der Datei " +
+                                 next + ".");
     close.published = true;
     return {close};
   }
@@ -535,8 +538,7 @@ TEST(PatimpFaults, EveryCallOfAnImportFailedInTurn) {
 // The files a power cut before call `k` of the run leaves (k past the last call: after the
 // run), and the run's exit code.
 template <typename SetUp, typename RunOnce>
-std::map<std::string, std::string> FilesAfterCut(int k, SetUp set_up, RunOnce run_once,
-                                                 int* code) {
+std::map<std::string, std::string> FilesAfterCut(int k, SetUp set_up, RunOnce run_once, int* code) {
   FakePlatform p;
   set_up(p);
   std::map<std::string, std::string> left;
@@ -570,8 +572,8 @@ TEST_P(ErgexpPowerCuts, NumberedFileIsAbsentOrCompleteAfterACutAnywhere) {
   for (int k = 1; k <= total + 1; ++k) {
     SCOPED_TRACE("power cut before call " + std::to_string(k) + " of " + std::to_string(total));
     int code = -1;
-    std::map<std::string, std::string> left =
-        FilesAfterCut(k, [&c](FakePlatform& p) { SetUpErgexp(p, c); }, RunErgexpOnce, &code);
+    std::map<std::string, std::string> left = FilesAfterCut(
+        k, [&c](FakePlatform& p) { SetUpErgexp(p, c); }, RunErgexpOnce, &code);
     ASSERT_EQ(code, 0);
     EXPECT_EQ(left[out + c.existing], kOldOutput);
     std::vector<std::string> numbered;
@@ -595,14 +597,13 @@ TEST_P(ErgexpPowerCuts, NumberedFileIsAbsentOrCompleteAfterACutAnywhere) {
   EXPECT_LT(complete, total + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ErgexpPowerCuts,
-                         testing::Values(ErgexpCase{"ergexp GDT", false, "VUDIZUVO.000",
-                                                    "VUDIZUVO.001"},
-                                         ErgexpCase{"ergexp LDT", true, "VUDIZ000.LDT",
-                                                    "VUDIZ001.LDT"}),
-                         [](const testing::TestParamInfo<ErgexpCase>& info) {
-                           return std::string(info.param.ldt ? "Ldt" : "Gdt");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ErgexpPowerCuts,
+    testing::Values(ErgexpCase{"ergexp GDT", false, "VUDIZUVO.000", "VUDIZUVO.001"},
+                    ErgexpCase{"ergexp LDT", true, "VUDIZ000.LDT", "VUDIZ001.LDT"}),
+    [](const testing::TestParamInfo<ErgexpCase>& info) {
+      return std::string(info.param.ldt ? "Ldt" : "Gdt");
+    });
 
 TEST(PatimpPowerCuts, PidHoldsAWholeContentAfterACutAnywhere) {
   int total = 0;

@@ -268,8 +268,8 @@ TEST_F(Win32FileSystemTest, SyncAndSyncDirectory) {
 
 TEST_F(Win32FileSystemTest, OnlyDiskFilesOpenForReading) {
   const char* pipe_name = "\\\\.\\pipe\\ergexp-test-pipe";
-  HANDLE pipe = CreateNamedPipeA(pipe_name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
-                                 0, nullptr);
+  HANDLE pipe =
+      CreateNamedPipeA(pipe_name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   struct Row {
     std::string path;

@@ -538,8 +538,8 @@ TEST(ErgexpFiles, SharesAndMappedDrivesInEveryName) {
     dir.Write("praxis.ini", "destdir=" + root + "GDT\\\r\n");
     dir.Write("Befragung.frb", kMinimalFile);
     std::filesystem::create_directories(dir / "GDT");
-    RunResult r = RunProgram(ERGEXP_BINARY, {root + "praxis.ini", root + "Befragung.frb"},
-                             dir.path());
+    RunResult r =
+        RunProgram(ERGEXP_BINARY, {root + "praxis.ini", root + "Befragung.frb"}, dir.path());
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::string name = "VUDIZUVO.00" + std::to_string(number++);
     EXPECT_EQ(dir.Read("GDT/" + name), kMinimalGdt);

@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ostream>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,10 +149,11 @@ TEST(TerminalWin32Interrupt, CtrlCInTheConsoleRemovesPendingAndTemporaryFiles) {
       program += Quoted(word) + " ";
     }
     std::string inner = "trap true INT; " + program + "; echo EXIT=$?; sleep 60";
-    ASSERT_EQ(std::system(("LC_ALL=C.UTF-8 " + tmux + " -f /dev/null new-session -d -x 100 -y 30 -c " +
-                           Quoted(dir.path()) + " " + Quoted("bash -c " + Quoted(inner)))
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("LC_ALL=C.UTF-8 " + tmux + " -f /dev/null new-session -d -x 100 -y 30 -c " +
+                     Quoted(dir.path()) + " " + Quoted("bash -c " + Quoted(inner)))
+                        .c_str()),
+        0);
     // 60 s at most: the first run of wine sets up its prefix.
     bool caught = false;
     for (int i = 0; i < 60000 && !caught; ++i) {

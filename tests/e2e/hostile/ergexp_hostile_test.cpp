@@ -258,9 +258,12 @@ TEST(ErgexpHostile, FifosAndDevicesWhereFilesAreExpected) {
     bool fifo;  // else a link to /dev/zero
     std::string message;
   } rows[] = {
-      {"the result file is a FIFO", "x.frb", true, "Fehler 5 beim \xD6" "ffnen der Datei x.frb."},
+      {"the result file is a FIFO", "x.frb", true,
+       "Fehler 5 beim \xD6"
+       "ffnen der Datei x.frb."},
       {"the result file is a device", "x.frb", false,
-       "Fehler 5 beim \xD6" "ffnen der Datei x.frb."},
+       "Fehler 5 beim \xD6"
+       "ffnen der Datei x.frb."},
       {"the configuration file is a FIFO", "ergexp.ini", true,
        "Fehler 5 beim Lesen der Konfigurationsdatei ergexp.ini."},
       {"the configuration file is a device", "ergexp.ini", false,

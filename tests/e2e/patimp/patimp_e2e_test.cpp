@@ -173,8 +173,8 @@ TEST(PatimpE2eTest, SharesAndMappedDrivesInEveryName) {
   ASSERT_TRUE(share.ok());
   for (const std::string& root : {share.unc(), share.drive()}) {
     SCOPED_TRACE(root);
-    c.dir.Write("praxis.ini", kQuickIni + "sourcedir=" + root + "GDT\\\r\ndestdir=" + root +
-                                  "Frabina\\\r\n");
+    c.dir.Write("praxis.ini",
+                kQuickIni + "sourcedir=" + root + "GDT\\\r\ndestdir=" + root + "Frabina\\\r\n");
     c.dir.Write("Frabina/x.pid", kPidBefore);
     c.dir.Write("GDT/VIREDUZE.000", Record(GoodFields()));
     RunResult r = c.Run({root + "praxis.ini", "x.pid"});
