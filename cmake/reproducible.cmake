@@ -1,12 +1,12 @@
 # The same commit built twice, in different directories, gives the same bytes.
 #
-# No build paths: file names that the compiler writes into objects (debug information,
-# __FILE__) are relative to the source tree ("./ergexp/main.cpp") or the build tree
-# ("build/..."). GCC tries the map given last first, so the build tree wins when it lies
-# inside the source tree.
+# No build paths in a Release build: file names that the compiler writes into objects
+# (__FILE__, debug information) are relative to the source tree ("./ergexp/main.cpp") or the
+# build tree ("build/..."). GCC tries the map given last first, so the build tree wins when it
+# lies inside the source tree. Other builds keep full paths, for the debugger.
 add_compile_options(
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
-  -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  $<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>
+  $<$<CONFIG:Release>:-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>)
 
 # No time stamps and no owners in the static libraries (most binutils do this by default).
 foreach(language CXX C)
