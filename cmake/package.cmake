@@ -14,11 +14,14 @@ set(package_text_dir ${PROJECT_BINARY_DIR}/package)
 # Writes <source> as <package_text_dir>/<name>, with @PROJECT_VERSION@ and the like replaced.
 function(windows_text_file source name)
   file(READ ${source} text)
-  string(FIND "${text}" "\r" carriage_return)
-  if(NOT carriage_return EQUAL -1)
-    message(FATAL_ERROR "${source}: keep LF line ends; the package gets CR LF")
-  endif()
+  # A checkout with CR LF (core.autocrlf), or a source saved with the mark, gives the same
+  # package.
+  string(REPLACE "\r\n" "\n" text "${text}")
   string(ASCII 239 187 191 byte_order_mark)
+  string(FIND "${text}" "${byte_order_mark}" mark_at)
+  if(mark_at EQUAL 0)
+    string(SUBSTRING "${text}" 3 -1 text)
+  endif()
   file(CONFIGURE OUTPUT ${package_text_dir}/${name} CONTENT "${byte_order_mark}${text}"
     @ONLY NEWLINE_STYLE CRLF)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
