@@ -1,0 +1,75 @@
+# Installation and the release package (CPack).
+#
+# Windows: one folder for the practice, as the ZIP package holds it:
+#   ergexp.exe, patimp.exe, ergexp.ini, patimp.ini (examples with Windows paths), LIESMICH.txt
+# Elsewhere: bin/ergexp, bin/patimp and share/doc/ergexp-patimp/ with the guide, the README and
+# the examples.
+#
+# The text files are kept in the sources as UTF-8 with LF; the package gets them as Windows
+# text files: CR LF and a UTF-8 byte-order mark, which Notepad shows correctly and the programs
+# read (they convert a configuration file with that mark to Windows-1252).
+set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/ergexp-patimp)
+set(package_text_dir ${PROJECT_BINARY_DIR}/package)
+
+# Writes <source> as <package_text_dir>/<name>, with @PROJECT_VERSION@ and the like replaced.
+function(windows_text_file source name)
+  file(READ ${source} text)
+  # A checkout with CR LF (core.autocrlf), or a source saved with the mark, gives the same
+  # package.
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(ASCII 239 187 191 byte_order_mark)
+  string(FIND "${text}" "${byte_order_mark}" mark_at)
+  if(mark_at EQUAL 0)
+    string(SUBSTRING "${text}" 3 -1 text)
+  endif()
+  file(CONFIGURE OUTPUT ${package_text_dir}/${name} CONTENT "${byte_order_mark}${text}"
+    @ONLY NEWLINE_STYLE CRLF)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+windows_text_file(${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt LIESMICH.txt)
+if(WIN32)
+  windows_text_file(${PROJECT_SOURCE_DIR}/examples/windows/ergexp.ini ergexp.ini)
+  windows_text_file(${PROJECT_SOURCE_DIR}/examples/windows/patimp.ini patimp.ini)
+  install(FILES ${package_text_dir}/ergexp.ini ${package_text_dir}/patimp.ini
+    ${package_text_dir}/LIESMICH.txt DESTINATION .)
+else()
+  install(FILES ${package_text_dir}/LIESMICH.txt ${PROJECT_SOURCE_DIR}/README.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/ergexp.ini ${PROJECT_SOURCE_DIR}/examples/patimp.ini
+    ${PROJECT_SOURCE_DIR}/examples/befragung.frb DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/gdt/VIREDUZE.000
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/gdt)
+endif()
+
+set(CPACK_PACKAGE_NAME ergexp-patimp)
+set(CPACK_PACKAGE_VENDOR "ergexp-patimp")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PRODUCT_NAME}: GDT bridge between Frabina and the practice-management system")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+if(WIN32)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
+  # Unpacked straight into the program folder (C:\FRABINA\GDT\).
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
+  set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
+
+# The same commit gives the same package: every file in it carries the commit's time (CPack's
+# archives take SOURCE_DATE_EPOCH) instead of the time of the build.
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE PACKAGE_SOURCE_DATE_EPOCH
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "@PACKAGE_SOURCE_DATE_EPOCH@" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "@PACKAGE_SOURCE_DATE_EPOCH@")
+endif()
+]] @ONLY)
+include(CPack)
