@@ -15,8 +15,9 @@ BOOL WINAPI EndWithSeven(DWORD) { ExitProcess(7); }
 }  // namespace
 
 int main() {
-  SetConsoleTitleW(L"close probe");
+  // The handler first: the title tells the test that the probe is ready to be closed.
   SetConsoleCtrlHandler(EndWithSeven, TRUE);
+  SetConsoleTitleW(L"close probe");
   DWORD written = 0;
   WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), L"waiting to be closed", 20, &written, nullptr);
   Sleep(INFINITE);
