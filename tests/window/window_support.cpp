@@ -1,5 +1,6 @@
 #include "window_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -124,6 +125,19 @@ bool PreparePrefix() {
   return ok;
 }
 
+// Field `number` (from 1) of a /proc/PID/stat line, or -1.
+long StatField(const std::string& stat, int number) {
+  size_t at = stat.rfind(')');
+  if (at == std::string::npos || at + 2 > stat.size()) return -1;
+  std::istringstream fields(stat.substr(at + 2));
+  std::string field;
+  // The fields after the name start with the 3rd.
+  for (int n = 3; fields >> field; ++n) {
+    if (n == number) return std::atol(field.c_str());
+  }
+  return -1;
+}
+
 int Number(const std::string& text, size_t* at) {
   size_t end = *at;
   if (end < text.size() && text[end] == '-') ++end;
@@ -180,27 +194,48 @@ Look Parse(const std::string& report) {
 }
 
 // The line of /proc/PID/stat of the newest process running the Windows program `exe_name`
-// (its command line starts with the program's path), or "".
+// in this test's wine prefix (other runs may use other prefixes at the same time), or "".
 std::string ProcessStat(const std::string& exe_name) {
-  std::string pid = Output("pgrep -n -f " + Quoted("^[A-Z]:[^ ]*\\\\" + exe_name + "( |$)"));
-  while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
-  if (pid.empty()) return "";
-  std::ifstream stat_file("/proc/" + pid + "/stat");
-  return std::string((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const std::string suffix = "\\" + exe_name;
+  const std::string prefix_entry = std::string("WINEPREFIX=") + WINDOW_PREFIX;
+  std::string newest;
+  long newest_start = -1;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return "";
+  while (dirent* entry = readdir(proc)) {
+    std::string pid = entry->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    // The command line starts with the program's Windows path.
+    std::ifstream cmdline_file("/proc/" + pid + "/cmdline");
+    std::string program;
+    std::getline(cmdline_file, program, '\0');
+    size_t blank = program.find(' ');
+    if (blank != std::string::npos) program.resize(blank);
+    if (program.size() < 3 || program[1] != ':' || program.size() < suffix.size() ||
+        program.compare(program.size() - suffix.size(), suffix.size(), suffix) != 0) {
+      continue;
+    }
+    std::ifstream environ_file("/proc/" + pid + "/environ");
+    bool ours = false;
+    for (std::string variable; std::getline(environ_file, variable, '\0');) {
+      if (variable == prefix_entry) ours = true;
+    }
+    if (!ours) continue;
+    std::ifstream stat_file("/proc/" + pid + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+    long start = StatField(stat, 22);
+    if (start > newest_start) {
+      newest_start = start;
+      newest = stat;
+    }
+  }
+  closedir(proc);
+  return newest;
 }
 
 // How long the process running `exe_name` has existed, in milliseconds; -1 when none runs.
 long ProcessAgeMilliseconds(const std::string& exe_name) {
-  std::string stat = ProcessStat(exe_name);
-  size_t at = stat.rfind(')');
-  if (at == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(at + 2));
-  std::string field;
-  long start = -1;
-  // Fields from the state (3rd): the start time since boot, in clock ticks, is the 22nd.
-  for (int number = 3; number <= 22 && fields >> field; ++number) {
-    if (number == 22) start = std::atol(field.c_str());
-  }
+  long start = StatField(ProcessStat(exe_name), 22);  // clock ticks after boot
   std::ifstream uptime_file("/proc/uptime");
   double uptime = 0;
   if (start < 0 || !(uptime_file >> uptime)) return -1;
@@ -308,13 +343,15 @@ Look WaitForLook(const std::string& exe_name, const std::function<bool(const Loo
                  int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   // A program decides at its start whether its console is its alone (only then does it set
-  // the buffer and hide and move the window); window_peek attached to it would make two. So
-  // the tool attaches only once the process has run for a second.
+  // the buffer and hide and move the window); window_peek attached to it then would make two.
+  // So the tool attaches only once the process has run for a while: under wine a new process
+  // can take more than a second before its own code runs, while the desktop comes up.
+  const long settle_ms = 3000;
   for (;;) {
     long age = ProcessAgeMilliseconds(exe_name);
-    if (age >= 1000) break;
+    if (age >= settle_ms) break;
     if (std::chrono::steady_clock::now() >= deadline) return Look();
-    std::this_thread::sleep_for(std::chrono::milliseconds(age < 0 ? 100 : 1000 - age));
+    std::this_thread::sleep_for(std::chrono::milliseconds(age < 0 ? 100 : settle_ms - age));
   }
   Look look;
   for (;;) {
@@ -339,18 +376,10 @@ void Screenshot(const std::string& name) {
 
 long CpuMilliseconds(const std::string& exe_name) {
   std::string stat = ProcessStat(exe_name);
-  if (stat.empty()) return -1;
-  size_t at = stat.rfind(')');
-  if (at == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(at + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  // Fields from the state (3rd): utime is the 14th, stime the 15th.
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atol(field.c_str());
-    if (number == 15) stime = std::atol(field.c_str());
-  }
-  return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
+  long user = StatField(stat, 14);
+  long system = StatField(stat, 15);
+  if (user < 0 || system < 0) return -1;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 int CloseProbeExitCode() {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "e2e_support.h"
 #include "../patimp/gdt_record_builder.h"
@@ -63,7 +62,7 @@ class WindowTest : public ::testing::Test {
     if (!reason.empty()) GTEST_SKIP() << reason;
     dir.Write("x.pid", "keep\r\n");
   }
-  void TearDown() override { if (getenv("LINGER")) sleep(30); window_test::Stop(); }
+  void TearDown() override { window_test::Stop(); }
 
   // The shot is named after the case and `moment`.
   void Shot(const std::string& moment) {
@@ -241,13 +240,14 @@ TEST_F(WindowTest, PatimpShowsControlBytesOfAMalformedLineAsPictures) {
                                                   malformed + "\r\n"));
   Look look = WaitForText(kPressKey);
   Shot("aborted");
+  // The line is written where the waiting display put the cursor, over its second text.
   EXPECT_TRUE(look.Shows("0xx\xE2\x86\x90]0;Pwned\xE2\x80\xA2\xE2\x86\x90[8m\xE2\x86\x90[2J"
-                         "\xE2\x86\x90[H\n"))
+                         "\xE2\x86\x90[H"))
       << look.raw;
   EXPECT_TRUE(look.Shows("Fehler: angegebene und gefundene Feld\xC3\xA4nge stimmen nicht "
                          "\xC3\xBC" "berein:"))
       << look.raw;
-  EXPECT_TRUE(look.Shows("Warte auf GDT-Datei.")) << look.raw;
+  EXPECT_TRUE(look.Shows("patimp for Windows\nVersion 0.3\n")) << look.raw;
   EXPECT_TRUE(look.Shows("GDT-Import abgebrochen.")) << look.raw;
   EXPECT_EQ(look.title, kTitle);
   window_test::Keys("type x");
@@ -280,8 +280,9 @@ TEST_F(WindowTest, ErgexpDebugTraceIn127ColumnsContinuesOnAKey) {
   Shot("pause");
   EXPECT_EQ(pause.columns, 127) << pause.raw;
   EXPECT_EQ(pause.rows, 512) << pause.raw;
-  EXPECT_EQ(pause.view_right - pause.view_left + 1, 127) << pause.raw;
-  EXPECT_FALSE(pause.vscroll) << pause.raw;
+  // All columns in sight, no horizontal bar. (A buffer taller than the window keeps wine's
+  // vertical bar: wine's console shows it whatever the program asks.)
+  EXPECT_GE(pause.view_right - pause.view_left + 1, 127) << pause.raw;
   EXPECT_FALSE(pause.hscroll) << pause.raw;
   size_t lines = pause.Text().find_last_not_of('\n');
   window_test::Keys("type x");
