@@ -9,6 +9,7 @@
 
 #include "platform/encoding.h"
 #include "platform/win32/console_control.h"
+#include "platform/win32/console_input.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -82,37 +83,6 @@ std::wstring Wide(std::string_view cp1252) {
   std::wstring text(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(1252, 0, cp1252.data(), static_cast<int>(cp1252.size()), text.data(), n);
   return text;
-}
-
-// The character a console input record types (0..255 in Windows-1252), or -1.
-int KeyOf(const INPUT_RECORD& record) {
-  if (record.EventType != KEY_EVENT) return -1;
-  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-  wchar_t c = key.uChar.UnicodeChar;
-  // Alt with a key is a shortcut, not a character (AltGr, which comes with Ctrl, types one).
-  const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
-  const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
-  bool alt_shortcut = (key.dwControlKeyState & alt) != 0 && (key.dwControlKeyState & ctrl) == 0;
-  if (alt_shortcut && key.bKeyDown) return -1;
-  if (c == 0) {
-    // Some consoles (wine's on a terminal among them) give these keys no character.
-    if (!key.bKeyDown) return -1;
-    switch (key.wVirtualKeyCode) {
-      case VK_ESCAPE:
-        return 27;
-      case VK_RETURN:
-        return 13;
-      case VK_BACK:
-        return 8;
-      case VK_TAB:
-        return 9;
-      default:
-        return -1;
-    }
-  }
-  // A character typed as Alt + digits arrives when Alt is let go.
-  if (!key.bKeyDown && key.wVirtualKeyCode != VK_MENU) return -1;
-  return Windows1252FromCodePoint(static_cast<uint32_t>(c));
 }
 
 SHORT Clamp(int value, int low, int high) {
@@ -472,7 +442,7 @@ class Win32Terminal : public Terminal {
       DWORD used = count;
       int key = -1;
       for (DWORD i = 0; i < count && key < 0; ++i) {
-        key = KeyOf(records[i]);
+        key = KeyOfInputRecord(records[i]);
         if (key >= 0) {
           used = i + 1;
           for (WORD r = 1; r < records[i].Event.KeyEvent.wRepeatCount; ++r) keys_.push_back(key);
