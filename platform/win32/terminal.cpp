@@ -304,12 +304,14 @@ class Win32Terminal : public Terminal {
     int window_height = info.srWindow.Bottom - info.srWindow.Top + 1;
     COORD largest = GetLargestConsoleWindowSize(out_);
     int width = std::min(columns_, largest.X > 0 ? static_cast<int>(largest.X) : columns_);
-    int height = std::min({rows_, kWindowRows, largest.Y > 0 ? static_cast<int>(largest.Y) : rows_});
+    int tallest = largest.Y > 0 ? static_cast<int>(largest.Y) : rows_;
+    int height = std::min({rows_, kWindowRows, tallest});
     // The window never exceeds the buffer: shrink it first, so that the buffer may shrink too.
     SMALL_RECT fitting = {0, 0, static_cast<SHORT>(std::min(width, window_width) - 1),
                           static_cast<SHORT>(std::min(height, window_height) - 1)};
     SetConsoleWindowInfo(out_, TRUE, &fitting);
-    SetConsoleScreenBufferSize(out_, COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
+    COORD size = {static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)};
+    SetConsoleScreenBufferSize(out_, size);
     SMALL_RECT window = {0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     SetConsoleWindowInfo(out_, TRUE, &window);
     HideScrollBars();

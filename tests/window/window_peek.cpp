@@ -53,7 +53,8 @@ DWORD FindProcess(const std::wstring& name) {
   PROCESSENTRY32W entry;
   entry.dwSize = sizeof entry;
   DWORD found = 0;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     if (lstrcmpiW(entry.szExeFile, name.c_str()) == 0) found = entry.th32ProcessID;
   }
   CloseHandle(snapshot);
@@ -106,8 +107,10 @@ int Look(const std::wstring& name) {
   report += "rect=" + Rect(rect) + "\n";
   report += "desktop=" + Rect(desktop) + "\n";
   bool have = window != nullptr;
-  report += std::string("vscroll=") + (have && ScrollBarShown(window, OBJID_VSCROLL, WS_VSCROLL) ? "1" : "0") + "\n";
-  report += std::string("hscroll=") + (have && ScrollBarShown(window, OBJID_HSCROLL, WS_HSCROLL) ? "1" : "0") + "\n";
+  bool vertical = have && ScrollBarShown(window, OBJID_VSCROLL, WS_VSCROLL);
+  bool horizontal = have && ScrollBarShown(window, OBJID_HSCROLL, WS_HSCROLL);
+  report += std::string("vscroll=") + (vertical ? "1" : "0") + "\n";
+  report += std::string("hscroll=") + (horizontal ? "1" : "0") + "\n";
   report += std::string("visible=") + (have && IsWindowVisible(window) ? "1" : "0") + "\n";
   report += "text:\n";
   std::vector<wchar_t> row(static_cast<size_t>(info.dwSize.X));

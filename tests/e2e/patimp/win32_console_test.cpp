@@ -36,8 +36,9 @@ std::string ControlByteFile() {
   const size_t first_line = 13;
   const size_t length_line = 14;
   std::string length = std::to_string(153 + malformed.size());
-  return record.substr(0, first_line) + malformed + "0148100" + std::string(5 - length.size(), '0') +
-         length + "\r\n" + record.substr(first_line + length_line);
+  return record.substr(0, first_line) + malformed + "0148100" +
+         std::string(5 - length.size(), '0') + length + "\r\n" +
+         record.substr(first_line + length_line);
 }
 
 // The echoed line as the console font shows it (UTF-8): ESC as U+2190, BEL as U+2022.
