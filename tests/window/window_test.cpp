@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -143,6 +144,7 @@ TEST_F(WindowTest, PatimpWaitingDisplayIn70x9MovesAndEscapeEndsWith98) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   long after = window_test::CpuMilliseconds("patimp.exe");
   EXPECT_LE(after - before, 150) << "processor time in 3 s, ms";
+  std::cout << "patimp used " << after - before << " ms of processor time in 3 s of waiting\n";
 
   window_test::Keys("key Escape");
   Look aborted = WaitForText(kPressKey);
