@@ -83,10 +83,15 @@ class WindowTest : public ::testing::Test {
     EXPECT_TRUE(look.Centred(2)) << look.raw;
   }
 
+  // The window once it shows `text`. A look reads the window's state and then its text, while
+  // the program may still be writing: the one returned is taken after the text was seen.
   static Look WaitForText(const std::string& text, const std::string& exe = "patimp.exe") {
     Look look = WaitForLook(exe, [&](const Look& l) { return l.Shows(text); });
     EXPECT_TRUE(look.ok) << "never shown: " << text << "\n" << look.raw;
-    return look;
+    if (!look.ok) return look;
+    Look after = LookAt(exe);
+    EXPECT_TRUE(after.ok) << after.raw;
+    return after;
   }
 
   // Column (from 0) of `text` in the first row that holds it, or -1.
