@@ -285,7 +285,10 @@ TEST_F(WindowTest, ErgexpDebugTraceIn127ColumnsContinuesOnAKey) {
   ASSERT_TRUE(run.started());
   Look pause = WaitForText("Press any key to continue...", "ergexp.exe");
   Shot("pause");
-  EXPECT_EQ(pause.columns, 127) << pause.raw;
+  // Wine's console now and then widens the buffer to its window's client area (seen: 129
+  // columns for 127), after the program set it.
+  EXPECT_GE(pause.columns, 127) << pause.raw;
+  EXPECT_LE(pause.columns, 130) << pause.raw;
   EXPECT_EQ(pause.rows, 512) << pause.raw;
   // All columns in sight, no horizontal bar. (A buffer taller than the window keeps wine's
   // vertical bar: wine's console shows it whatever the program asks.)
