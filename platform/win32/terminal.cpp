@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/encoding.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/win32/console_control.h"
+#include "platform/win32/console_input.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -18,40 +19,8 @@ constexpr size_t kFlushSize = 64 * 1024;
 constexpr size_t kHeldLimit = 1024 * 1024;
 // Beyond this origin in both coordinates the window is out of sight.
 constexpr int kOutOfSight = -1000;
-
-// What the console control handler needs. The system runs the handler on a thread of its
-// own, where the terminal object cannot be reached: this is the process's one piece of
-// shared state, as a signal handler's flags are on POSIX.
-struct ControlState {
-  volatile LONG break_check = 1;
-  // The program has ended and the window waits, "(Inactive ...)", for the user to close it.
-  volatile LONG inactive = 0;
-  HANDLE window_closed = nullptr;  // set by the handler when the inactive window is closed
-  HANDLE input = INVALID_HANDLE_VALUE;
-  DWORD saved_input_mode = 0;
-  volatile LONG restore_input_mode = 0;
-};
-ControlState control;
-
-void RestoreInputMode() {
-  if (control.restore_input_mode) SetConsoleMode(control.input, control.saved_input_mode);
-}
-
-// Ctrl+C and Ctrl+Break end the run with 255 while the break check is on and are ignored
-// otherwise. Closing the window (or logging off) ends it with 255, except after the program's
-// plain end: then the program's own exit code ends the process.
-BOOL WINAPI OnControl(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    if (control.inactive || !control.break_check) return TRUE;
-  } else if (control.inactive) {
-    SetEvent(control.window_closed);
-    // The main thread now returns from main with the exit code; that ends this thread too.
-    Sleep(INFINITE);
-  }
-  RestoreInputMode();
-  RemoveOwnFiles();
-  ExitProcess(255);
-}
+// The window shows a taller buffer in this many rows, as a new console window does.
+constexpr int kWindowRows = 25;
 
 // Standard input that is no console (a pipe, a file, NUL): a thread of its own reads it, so
 // that a key wait can block with a time limit on any kind of handle (anonymous pipes cannot
@@ -97,38 +66,23 @@ DWORD WINAPI PumpInput(void* parameter) {
   }
 }
 
+// Text for the console window: every byte as the character the console font shows for it, so
+// that no byte of the text acts as a control (bell, back-space, tab, line end, escape).
+std::wstring ConsoleText(std::string_view cp1252) {
+  std::wstring text;
+  text.reserve(cp1252.size());
+  for (char c : cp1252) {
+    text.push_back(static_cast<wchar_t>(ConsoleCodePoint(static_cast<unsigned char>(c))));
+  }
+  return text;
+}
+
 std::wstring Wide(std::string_view cp1252) {
   if (cp1252.empty()) return std::wstring();
   int n = MultiByteToWideChar(1252, 0, cp1252.data(), static_cast<int>(cp1252.size()), nullptr, 0);
   std::wstring text(static_cast<size_t>(n), L'\0');
   MultiByteToWideChar(1252, 0, cp1252.data(), static_cast<int>(cp1252.size()), text.data(), n);
   return text;
-}
-
-// The character a console input record types (0..255 in Windows-1252), or -1.
-int KeyOf(const INPUT_RECORD& record) {
-  if (record.EventType != KEY_EVENT) return -1;
-  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-  wchar_t c = key.uChar.UnicodeChar;
-  if (c == 0) {
-    // Some consoles (wine's on a terminal among them) give these keys no character.
-    if (!key.bKeyDown) return -1;
-    switch (key.wVirtualKeyCode) {
-      case VK_ESCAPE:
-        return 27;
-      case VK_RETURN:
-        return 13;
-      case VK_BACK:
-        return 8;
-      case VK_TAB:
-        return 9;
-      default:
-        return -1;
-    }
-  }
-  // A character typed as Alt + digits arrives when Alt is let go.
-  if (!key.bKeyDown && key.wVirtualKeyCode != VK_MENU) return -1;
-  return Windows1252FromCodePoint(static_cast<uint32_t>(c));
 }
 
 SHORT Clamp(int value, int low, int high) {
@@ -144,9 +98,7 @@ class Win32Terminal : public Terminal {
     out_console_ = out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
     in_console_ = in_ != nullptr && in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode);
     if (in_console_) {
-      control.input = in_;
-      control.saved_input_mode = mode;
-      control.restore_input_mode = 1;
+      console_control::KeepInputMode(in_, mode);
       input_mode_ = mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT |
                                                ENABLE_PROCESSED_INPUT | 0x0200 /* VT input */);
@@ -162,9 +114,11 @@ class Win32Terminal : public Terminal {
         window_ = window;
         ShowWindow(window_, SW_HIDE);
       }
+      // Line ends are the console's own operation ("\r\n" below); every byte of text reaches
+      // the console as a printable character, and no escape sequence is interpreted.
+      if (console_alone_) SetConsoleMode(out_, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
     }
-    control.window_closed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(OnControl, TRUE);
+    console_control::Install();
     SetBreakCheck(true);
   }
 
@@ -174,11 +128,9 @@ class Win32Terminal : public Terminal {
       Flush();
       if (window_ != nullptr && created_) WaitUntilClosed();
     }
-    RestoreInputMode();
-    control.restore_input_mode = 0;
-    SetConsoleCtrlHandler(OnControl, FALSE);
-    if (control.window_closed != nullptr) CloseHandle(control.window_closed);
-    control.window_closed = nullptr;
+    console_control::RestoreInputMode();
+    console_control::ForgetInputMode();
+    console_control::Remove();
   }
 
   bool IsInteractive() override { return out_console_; }
@@ -237,12 +189,11 @@ class Win32Terminal : public Terminal {
     Create();
     if (out_of_sight_) Show();
     if (window_ == nullptr) return;
+    // The scroll bars go first: hiding them changes the window's size.
+    HideScrollBars();
     RECT outer;
     RECT desktop;
-    if (!GetWindowRect(window_, &outer)) return;
-    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0)) {
-      GetWindowRect(GetDesktopWindow(), &desktop);
-    }
+    if (!GetWindowRect(window_, &outer) || !GetWindowRect(GetDesktopWindow(), &desktop)) return;
     int cx = (desktop.left + desktop.right) / 2;
     int cy = (desktop.top + desktop.bottom) / 2;
     int width = outer.right - outer.left;
@@ -252,11 +203,10 @@ class Win32Terminal : public Terminal {
     MoveWindow(window_, left, top, width, height, TRUE);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
-    ShowScrollBar(window_, SB_BOTH, FALSE);
   }
 
   void SetBreakCheck(bool on) override {
-    control.break_check = on ? 1 : 0;
+    console_control::SetBreakCheck(on);
     if (in_console_) {
       // Off: Ctrl+C arrives as the key 3 instead of as a break.
       if (on) {
@@ -323,10 +273,12 @@ class Win32Terminal : public Terminal {
     if (created_) return;
     created_ = true;
     if (!out_console_) return;
-    if (has_buffer_size_) ApplyBufferSize();
+    // A console of our own gets the model's buffer (80 x 25 unless set), whatever size the
+    // system gave it: the model's rows and columns are the buffer's.
+    if (has_buffer_size_ || console_alone_) ApplyBufferSize();
     if (has_title_) SetConsoleTitleW(Wide(title_).c_str());
     if (window_ == nullptr) return;
-    if (!control.break_check) {
+    if (!console_control::BreakCheck()) {
       EnableMenuItem(GetSystemMenu(window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
       close_disabled_ = true;
     }
@@ -342,7 +294,8 @@ class Win32Terminal : public Terminal {
   }
 
   // The screen buffer is set only on a console that is ours alone: a command prompt's console
-  // keeps its own size. The window shrinks to the buffer where it is larger.
+  // keeps its own size. The window shows the whole buffer where it fits on the screen, and
+  // kWindowRows rows of a taller one; both scroll bars stay hidden either way.
   void ApplyBufferSize() {
     if (!out_console_ || !console_alone_) return;
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -351,13 +304,21 @@ class Win32Terminal : public Terminal {
     int window_height = info.srWindow.Bottom - info.srWindow.Top + 1;
     COORD largest = GetLargestConsoleWindowSize(out_);
     int width = std::min(columns_, largest.X > 0 ? static_cast<int>(largest.X) : columns_);
-    int height = std::min({rows_, window_height, largest.Y > 0 ? static_cast<int>(largest.Y) : rows_});
+    int tallest = largest.Y > 0 ? static_cast<int>(largest.Y) : rows_;
+    int height = std::min({rows_, kWindowRows, tallest});
+    // The window never exceeds the buffer: shrink it first, so that the buffer may shrink too.
     SMALL_RECT fitting = {0, 0, static_cast<SHORT>(std::min(width, window_width) - 1),
                           static_cast<SHORT>(std::min(height, window_height) - 1)};
     SetConsoleWindowInfo(out_, TRUE, &fitting);
-    SetConsoleScreenBufferSize(out_, COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
+    COORD size = {static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)};
+    SetConsoleScreenBufferSize(out_, size);
     SMALL_RECT window = {0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     SetConsoleWindowInfo(out_, TRUE, &window);
+    HideScrollBars();
+  }
+
+  void HideScrollBars() {
+    if (window_ != nullptr) ShowScrollBar(window_, SB_BOTH, FALSE);
   }
 
   void Perform(const Op& op) {
@@ -367,7 +328,7 @@ class Win32Terminal : public Terminal {
     }
     switch (op.kind) {
       case Op::kText:
-        WriteConsoleText(Wide(op.text));
+        WriteConsoleText(ConsoleText(op.text));
         break;
       case Op::kNewLine:
         WriteConsoleText(L"\r\n");
@@ -394,12 +355,12 @@ class Win32Terminal : public Terminal {
     }
   }
 
-  // Redirected output is UTF-8 with "\n" line ends, as on POSIX; cursor and clear operations
-  // have no meaning there.
+  // Redirected output is UTF-8 with "\n" line ends and the console's pictures for control
+  // bytes, as on POSIX; cursor and clear operations have no meaning there.
   void PerformOnStream(const Op& op) {
     switch (op.kind) {
       case Op::kText:
-        AppendWindows1252AsUtf8(op.text, &out_buffer_);
+        AppendWindows1252AsConsoleUtf8(op.text, &out_buffer_);
         break;
       case Op::kNewLine:
       case Op::kWrap:
@@ -483,7 +444,7 @@ class Win32Terminal : public Terminal {
       DWORD used = count;
       int key = -1;
       for (DWORD i = 0; i < count && key < 0; ++i) {
-        key = KeyOf(records[i]);
+        key = KeyOfInputRecord(records[i]);
         if (key >= 0) {
           used = i + 1;
           for (WORD r = 1; r < records[i].Event.KeyEvent.wRepeatCount; ++r) keys_.push_back(key);
@@ -568,8 +529,7 @@ class Win32Terminal : public Terminal {
     if (close_disabled_) {
       EnableMenuItem(GetSystemMenu(window_, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
     }
-    control.inactive = 1;
-    WaitForSingleObject(control.window_closed, INFINITE);
+    console_control::WaitUntilClosed();
   }
 
   HANDLE out_ = INVALID_HANDLE_VALUE;

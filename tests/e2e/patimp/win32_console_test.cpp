@@ -4,6 +4,10 @@
 //
 // The suite is named Terminal* so that it runs under the "terminal" label with the other
 // real-terminal tests.
+// GCC 12 warns falsely about std::string::insert inlined into the record builders here (its
+// bug 105651).
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +26,24 @@ using terminal_test::Have;
 using terminal_test::Output;
 using terminal_test::Quoted;
 using terminal_test::UmlautRecord;
+
+// A malformed line with escape sequences and a bell before a record whose 8100 counts that
+// line too, so that the record fails with 91 after the line was echoed.
+std::string ControlByteFile() {
+  const std::string malformed = "0xx\x1b]0;Pwned\x07\x1b[8m\x1b[2J\x1b[H\r\n";
+  std::string record = UmlautRecord();
+  // Its first two lines: "0138000" "6302" and "0148100" "00153".
+  const size_t first_line = 13;
+  const size_t length_line = 14;
+  std::string length = std::to_string(153 + malformed.size());
+  return record.substr(0, first_line) + malformed + "0148100" +
+         std::string(5 - length.size(), '0') + length + "\r\n" +
+         record.substr(first_line + length_line);
+}
+
+// The echoed line as the console font shows it (UTF-8): ESC as U+2190, BEL as U+2022.
+const char kControlBytePictures[] =
+    "0xx\xE2\x86\x90]0;Pwned\xE2\x80\xA2\xE2\x86\x90[8m\xE2\x86\x90[2J\xE2\x86\x90[H";
 
 // One run of a program (patimp unless given) in a 100 x 30 terminal; after it ends the pane
 // shows "EXIT=" and the code. The shell outlives a Ctrl+C that the program gets.
@@ -169,6 +191,53 @@ TEST_F(TerminalWin32ConsoleTest, CtrlCLeavesPatimpWaiting) {
                   "cken Sie eine Taste..."));
   run.Keys("x");
   ASSERT_TRUE(run.WaitFor("EXIT=98"));
+}
+
+// The terminal sends Alt+j as ESC j; wine's console makes it an Alt key event, which is a
+// shortcut, no key: neither ESC nor an answer.
+TEST_F(TerminalWin32ConsoleTest, AltKeysAreNoAnswer) {
+  dir.Write("patimp.ini", "foundwaitingtime=50\r\naskforconfirmation=1\r\n");
+  dir.Write("VIREDUZE.000", UmlautRecord());
+  WineConsoleRun run(dir, {"x.pid"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("(J/N)"));
+  run.Keys("M-j M-y M-Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(run.Screen().find("EXIT="), std::string::npos) << run.Screen();
+  run.Keys("n");
+  ASSERT_TRUE(run.WaitFor("EXIT=0"));
+  EXPECT_EQ(dir.Read("x.pid"), kAbortContent);
+}
+
+TEST_F(TerminalWin32ConsoleTest, ControlBytesFromDataShowAsPictures) {
+  dir.Write("patimp.ini", "foundwaitingtime=50\r\nerrorwaitingtime=-1\r\n");
+  dir.Write("VIREDUZE.000", ControlByteFile());
+  WineConsoleRun run(dir, {"x.pid"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(
+      run.WaitFor("Bitte dr\xC3\xBC"
+                  "cken Sie eine Taste..."));
+  std::string screen = run.Screen();
+  EXPECT_NE(screen.find(kControlBytePictures), std::string::npos) << screen;
+  EXPECT_NE(screen.find("entspricht nicht"), std::string::npos) << screen;
+  EXPECT_EQ(run.Title().find("Pwned"), std::string::npos) << run.Title();
+  run.Keys("x");
+  ASSERT_TRUE(run.WaitFor("EXIT=91"));
+}
+
+// Redirected output (a pipe): UTF-8 with the same pictures, no control byte from the data.
+TEST(Win32RedirectedOutputTest, ControlBytesFromDataShowAsPictures) {
+  if (!WindowsPrograms()) GTEST_SKIP() << "the programs under test are no Windows programs";
+  ScratchDir dir;
+  dir.Write("x.pid", "keep\r\n");
+  dir.Write("patimp.ini", "foundwaitingtime=50\r\nerrorwaitingtime=100\r\n");
+  dir.Write("VIREDUZE.000", ControlByteFile());
+  RunResult result = RunProgram(PATIMP_BINARY, {"x.pid"}, dir.path());
+  EXPECT_EQ(result.exit_code, 91) << result.output;
+  EXPECT_NE(result.output.find(std::string(kControlBytePictures) + "\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find('\x07'), std::string::npos) << result.output;
 }
 
 TEST_F(TerminalWin32ConsoleTest, HelpWithUmlauts) {

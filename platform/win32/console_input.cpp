@@ -1,0 +1,33 @@
+#include "platform/win32/console_input.h"
+
+#include "platform/encoding.h"
+
+int KeyOfInputRecord(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT) return -1;
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  wchar_t c = key.uChar.UnicodeChar;
+  // Alt with a key is a shortcut, not a character (AltGr, which comes with Ctrl, types one).
+  const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+  const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+  bool alt_shortcut = (key.dwControlKeyState & alt) != 0 && (key.dwControlKeyState & ctrl) == 0;
+  if (alt_shortcut && key.bKeyDown) return -1;
+  if (c == 0) {
+    // Some consoles (wine's on a terminal among them) give these keys no character.
+    if (!key.bKeyDown) return -1;
+    switch (key.wVirtualKeyCode) {
+      case VK_ESCAPE:
+        return 27;
+      case VK_RETURN:
+        return 13;
+      case VK_BACK:
+        return 8;
+      case VK_TAB:
+        return 9;
+      default:
+        return -1;
+    }
+  }
+  // A character typed as Alt + digits arrives when Alt is let go.
+  if (!key.bKeyDown && key.wVirtualKeyCode != VK_MENU) return -1;
+  return Windows1252FromCodePoint(static_cast<uint32_t>(c));
+}
