@@ -277,6 +277,13 @@ int TextWriter::Flush() {
   return error_;
 }
 
+int TextWriter::AppendRestOf(File& source) {
+  if (Flush() != io::kOk) return error_;
+  int error = source.CopyRestTo(*file_);
+  if (error != io::kOk) error_ = error;
+  return error_;
+}
+
 int TextWriter::Close() {
   if (!file_) return io::kFileNotOpen;
   int error = Flush();

@@ -111,6 +111,9 @@ class TextWriter {
   void Commit(size_t n) { used_ += n; }
   // Writes out what is buffered. Returns 0 or the error number.
   int Flush();
+  // Appends the rest of `source` (from its position to its end) after what was written, as
+  // the file system copies it. Returns 0 or the error number, as Write does.
+  int AppendRestOf(File& source);
 
   // Flushes and closes. Returns the first error of the flush or the close.
   int Close();

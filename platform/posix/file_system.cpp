@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_platform.h"
 #include "platform/slash_path.h"
@@ -107,6 +108,26 @@ class PosixFile : public File {
       n -= static_cast<size_t>(count);
     }
     return io::kOk;
+  }
+
+  // Inside the kernel: the bytes never pass through this process. Where the kernel cannot
+  // copy between the two files (another file system, an old kernel), and after any failure,
+  // the block copy goes on from where the copy stopped and reports the failure as a read or
+  // write reports it.
+  int CopyRestTo(File& target) override {
+    auto* posix_target = dynamic_cast<PosixFile*>(&target);
+    if (fd_ < 0 || posix_target == nullptr || posix_target->fd_ < 0) {
+      return File::CopyRestTo(target);
+    }
+    constexpr size_t kChunk = size_t{1} << 30;
+    for (;;) {
+      ssize_t count = copy_file_range(fd_, nullptr, posix_target->fd_, nullptr, kChunk, 0);
+      if (count == 0) return io::kOk;
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return File::CopyRestTo(target);
+      }
+    }
   }
 
   int Close() override {
@@ -235,6 +256,31 @@ class PosixFileSystem : public FileSystem {
       FillEntry(path, item_name, info, entry);
       result = io::kOk;
       break;
+    }
+    closedir(dir);
+    return result;
+  }
+
+  int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
+    size_t slash = pattern.rfind('/');
+    std::string directory =
+        slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
+    std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+    if (!HasWildcard(name)) {
+      DirEntry entry;
+      int result = FindFirst(pattern, &entry);
+      if (result == io::kOk) names->push_back(std::string(name));
+      return result;
+    }
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return ClassicError(errno, Failing::kOpenCreateCloseDelete, pattern);
+    int result = io::kFileNotFound;
+    while (dirent* item = readdir(dir)) {
+      std::string_view item_name = item->d_name;
+      if (item_name == "." || item_name == "..") continue;
+      if (!MatchesWildcard(name, item_name)) continue;
+      names->push_back(std::string(item_name));
+      result = io::kOk;
     }
     closedir(dir);
     return result;
