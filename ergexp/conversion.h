@@ -51,8 +51,8 @@ struct Conversion {
   Console& console;
   Clock& clock;
 
-  // Writes one field line into the temporary file. SchreibeFeld takes its own copies.
-  void Field(const ShortString& identifier, const ShortString& content) {
+  // Writes one field line into the temporary file; the texts stay as they are.
+  void Field(std::string_view identifier, std::string_view content) {
     SchreibeFeld(writer, temp, identifier, content);
   }
 };

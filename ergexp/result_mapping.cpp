@@ -7,7 +7,8 @@ namespace {
 constexpr size_t kTextFieldLength = 60;    // 6227 and 8490
 constexpr size_t kResultFieldLength = 70;  // 8411, 8420, 8421, 8480, ident of algorithm 2
 
-ShortString Cut(std::string_view text, size_t n) { return ShortString(text.substr(0, n)); }
+// The first `n` bytes of `text`, as a view into it.
+std::string_view Cut(std::string_view text, size_t n) { return text.substr(0, n); }
 
 // DD.MM.YYYY -> DDMMYYYY, by position.
 ShortString DateDigits(const ShortString& value) {
@@ -29,7 +30,12 @@ bool IsSelected(const ErgexpSettings& s, const ShortString& label) {
 
 // Appends the running number: two digits at least (01..09, 10, 100).
 void AppendRunningNumber(ShortString& ident, int n) {
-  if (n >= 0 && n < 10) ident.Append('0');
+  if (n >= 0 && n < 100) {
+    // A section's lines are numbered from 1; two digits are the common case.
+    const char digits[2] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    ident.Append(std::string_view(digits, 2));
+    return;
+  }
   ident.Append(IntText(n));
 }
 
@@ -78,13 +84,13 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
   const char* suffix = string_result ? "s" : "";
   switch (algorithm) {
     case 2:
-      return Cut(label, kResultFieldLength);
+      return ShortString(Cut(label, kResultFieldLength));
     case 3:
       return WordInitials(label, limit) + suffix;
     case 4:
       return UpperAndDigits(label, limit) + suffix;
     case 5:
-      return Cut(label, limit) + suffix;
+      return ShortString(Cut(label, limit)) + suffix;
     case 6:
       return AboveSpace(label, limit) + suffix;
     case 1:

@@ -43,15 +43,24 @@ void ConvertContent(FieldWriter& writer, ShortString& content) {
   }
 }
 
-void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
-                  ShortString content) {
+void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                  std::string_view content) {
   const FieldWriterSettings& settings = writer.settings;
-  // With their debug lines the conversions run on their own; otherwise each content byte is
-  // converted as it is put into the line, in one pass.
+  content = content.substr(0, ShortString::kCapacity);
+  identifier = identifier.substr(0, ShortString::kCapacity);
+  // With their debug lines the conversions run on their own, on a copy; otherwise each
+  // content byte is converted as it is put into the line, in one pass.
   const bool convert_apart = settings.debug_ansi_cp437;
-  if (convert_apart) ConvertContent(writer, content);
+  ShortString converted;
+  if (convert_apart) {
+    converted = content;
+    ConvertContent(writer, converted);
+    content = converted.view();
+  }
+  ShortString padded;
   if (identifier.size() < xdt::kIdentifierDigits) {
-    identifier = ZeroPadded(identifier, xdt::kIdentifierDigits);
+    padded = ZeroPadded(identifier, xdt::kIdentifierDigits);
+    identifier = padded.view();
   }
 
   // The identifier is normally four digits, but a longer one is written and counted as it is.
@@ -67,7 +76,13 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
   line[0] = static_cast<char>('0' + length / 100);
   line[1] = static_cast<char>('0' + length / 10 % 10);
   line[2] = static_cast<char>('0' + length % 10);
-  size_t n = Put(line, xdt::kLengthDigits, identifier);
+  size_t n = xdt::kLengthDigits;
+  if (identifier.size() == xdt::kIdentifierDigits) {
+    std::memcpy(line + n, identifier.data(), xdt::kIdentifierDigits);  // the common case
+    n += xdt::kIdentifierDigits;
+  } else {
+    n = Put(line, n, identifier);
+  }
   const size_t content_at = n;
   if (convert_apart) {
     n = Put(line, n, content);
@@ -79,7 +94,7 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
     char* to = line + n;
     size_t i = 0;
     // Eight bytes of printable ASCII (32 to 127) at a time: both conversions leave them as
-    // they are. The words are read within the content's buffer and written within the line.
+    // they are.
     for (; i + 8 <= size; i += 8) {
       uint64_t word;
       std::memcpy(&word, from + i, 8);
