@@ -1,6 +1,7 @@
 #include "ergexp/result_file.h"
 
 #include "console/program_end.h"
+#include "platform/byte_search.h"
 #include "ergexp/ergexp.h"
 
 ShortString SpaceTrim(const ShortString& text) {
@@ -29,8 +30,8 @@ int ClassifySection(const ShortString& header) {
 
 LineParts SplitLine(const ShortString& line, int section_kind) {
   LineParts parts;
-  size_t colon = line.Find(':');
-  if (colon == ShortString::npos) return parts;
+  size_t colon = FindByte(line.data(), line.size(), ':');
+  if (colon == line.size()) return parts;
   parts.label = line.Substr(0, colon);
   size_t begin = colon + 1;
   while (begin < line.size() && line[begin] == ' ') ++begin;

@@ -1,6 +1,7 @@
 // Examination and test-result mapping: time stamp, meta information, additional text, test
 // results and string results.
 #include "ergexp/conversion.h"
+#include "platform/byte_search.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ ShortString TakeChars(const ShortString& label, size_t limit, Keep keep) {
 // The first word (text before the first space) cut to `limit`. A label without a space is
 // its own first word, so that such labels still give different idents.
 std::string_view FirstWord(const ShortString& label, size_t limit) {
-  size_t space = label.Find(' ');
+  size_t space = FindByte(label.data(), label.size(), ' ');
   return label.view().substr(0, space).substr(0, limit);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byte_search.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -21,12 +22,10 @@ constexpr char kEndOfFile = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The first byte in [from, to) that ends a line, or `to`. `to` stops short of the buffer's
-// first byte 26, so a line has one memchr for its CR (lines are short: the call, not the
-// scan, is what costs); the result file is read twice and the temporary file once.
+// first byte 26, so a line has one search for its CR; the result file is read twice.
 size_t FindLineEnd(const char* data, size_t from, size_t to, bool lf_ends_line) {
   const char* begin = data + from;
-  size_t n = to - from;
-  if (const void* cr = std::memchr(begin, '\r', n)) n = static_cast<const char*>(cr) - begin;
+  size_t n = FindByte(begin, to - from, '\r');
   if (lf_ends_line) {
     if (const void* lf = std::memchr(begin, '\n', n)) n = static_cast<const char*>(lf) - begin;
   }
