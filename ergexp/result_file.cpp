@@ -12,7 +12,7 @@ ShortString SpaceTrim(const ShortString& text) {
   return text.Substr(begin, end - begin);
 }
 
-bool IsSectionHeader(const ShortString& line) {
+bool IsSectionHeader(std::string_view line) {
   return !line.empty() && line[0] == '[' && line.back() == ']';
 }
 
@@ -111,17 +111,25 @@ void Ergexp::OpenInFile() {
   }
 
   bool patient = false, time_stamp = false, raw_data = false, results = false, end = false;
+  // Lines are looked at where the reader holds them: this pass reads the whole file before
+  // the conversion reads it again.
+  std::string_view text;
+  auto starts_with = [&text](std::string_view mark) { return text.starts_with(mark); };
+  auto contains = [&text](std::string_view mark) {
+    return text.find(mark) != std::string_view::npos;
+  };
   while (!in_reader_.Eof()) {
-    in_reader_.ReadLine(&line);
+    in_reader_.ReadLineView(&text);
     // A mark once seen stays seen, so its test is not made again; three of them need a "["
-    // in front. This pass reads the whole file before the conversion reads it again.
-    const bool bracket = !line.empty() && line[0] == '[';
-    if (bracket && !patient && line.StartsWith("[patient identification]")) patient = true;
-    if (bracket && line.StartsWith("[time stamp]")) {
+    // in front.
+    const bool bracket = !text.empty() && text[0] == '[';
+    if (bracket && !patient && starts_with("[patient identification]")) patient = true;
+    if (bracket && starts_with("[time stamp]")) {
       // Pre-read of date and time; the last line it reads is tested for the later marks only.
       do {
-        in_reader_.ReadLine(&line);
-        if (line.empty()) continue;
+        in_reader_.ReadLineView(&text);
+        if (text.empty()) continue;
+        line.Assign(text);
         LineParts parts = SplitLine(line, kNoSection);
         if (parts.label == "date of test") values_.date_of_test = DateFromResultText(parts.value);
         if (parts.label == "start time") values_.start_time = TimeFromResultText(parts.value);
@@ -129,9 +137,9 @@ void Ergexp::OpenInFile() {
                                       values_.start_time > ShortString("000000")));
       time_stamp = true;
     }
-    if (!raw_data && line.Contains("raw data]")) raw_data = true;
-    if (!results && line.Contains("computed test results]")) results = true;
-    if (!end && !line.empty() && line[0] == '[' && line.StartsWith("[end of file]")) end = true;
+    if (!raw_data && contains("raw data]")) raw_data = true;
+    if (!results && contains("computed test results]")) results = true;
+    if (!end && !text.empty() && text[0] == '[' && starts_with("[end of file]")) end = true;
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
   error = in_reader_.TakeError();
@@ -179,21 +187,24 @@ void Ergexp::ConvertFile() {
   }
 
   ShortString line;
+  std::string_view text;
   while (!in_reader_.Eof()) {
-    in_reader_.ReadLine(&line);
-    if (line.empty()) continue;
-    if (IsSectionHeader(line)) {
+    // Looked at where the reader holds it; copied only when a mapping takes it.
+    in_reader_.ReadLineView(&text);
+    if (text.empty()) continue;
+    if (IsSectionHeader(text)) {
       FlushLanguageVersion(c);
-      values_.section_kind = ClassifySection(line);
+      values_.section_kind = ClassifySection(ShortString(text));
       values_.section_line_count = 0;
       continue;
     }
-    if (line.view().find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
     int kind = values_.section_kind;
     if (kind != kPatientIdentification && kind != kTimeStamp && kind != kMetaInformation &&
         kind != kAdditionalText && kind != kTestResults && kind != kStringResults) {
       continue;
     }
+    if (text.find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
+    line.Assign(text);
     LineParts parts = SplitLine(line, kind);
     ApplyRecoding(settings_, &parts);
     switch (kind) {

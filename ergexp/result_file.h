@@ -18,7 +18,7 @@
 constexpr std::string_view kResultSignature = "Velmar Frabina for Windows";
 
 // Whether `line`, exactly as read, is a section header ("[" first, "]" last).
-bool IsSectionHeader(const ShortString& line);
+bool IsSectionHeader(std::string_view line);
 
 // The section kind a header line starts (SectionKind numbers; 9 for any other header).
 int ClassifySection(const ShortString& header);

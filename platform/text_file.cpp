@@ -180,6 +180,27 @@ void TextReader::ReadLineInto(Line* line) {
   }
 }
 
+void TextReader::ReadLineView(std::string_view* line) {
+  // A line that ends inside the buffer, with the LF of its CR LF there too (or without one),
+  // needs no read: it is handed out where it lies. Every other line takes the copying way.
+  if (file_ && pos_ < end_) {
+    const char* data = buffer_.get();
+    const bool lf_ends_line = kind_ == TextKind::kLocal;
+    const size_t end = FindLineEnd(data, pos_, stop_, lf_ends_line);
+    if (end < end_ && (data[end] != '\r' || end + 1 < end_)) {
+      *line = std::string_view(data + pos_, std::min(end - pos_, ShortString::kCapacity));
+      pos_ = end;
+      const char c = data[end];
+      if (c == kEndOfFile) return;  // stays unread: the file ends here
+      ++pos_;
+      if (c == '\r' && data[pos_] == '\n') ++pos_;
+      return;
+    }
+  }
+  ReadLine(&spill_);
+  *line = spill_.view();
+}
+
 bool TextReader::Eof() {
   if (!file_) {
     if (error_ == 0) error_ = io::kFileNotOpen;

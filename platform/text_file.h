@@ -39,6 +39,9 @@ class TextReader {
   // The same, without the cut at 255 bytes (for the INI lookup, whose values may be longer
   // than what is left of a cut line after the key).
   void ReadLine(std::string* line);
+  // The same as ReadLine(ShortString*), as a view that stays valid until the next call on
+  // this reader: a line that lies whole in the buffer is not copied.
+  void ReadLineView(std::string_view* line);
   // True at the physical end, at a byte 26, and after a failed read.
   bool Eof();
   // The first error since the last call (0 when none), as the classic IOResult: reading it
@@ -74,6 +77,8 @@ class TextReader {
   size_t local_pos_ = 0;
   // A read failure while the local file was loaded, reported once its lines are used up.
   int deferred_error_ = 0;
+  // The line of ReadLineView when it could not be handed out where it lies.
+  ShortString spill_;
 };
 
 class TextWriter {

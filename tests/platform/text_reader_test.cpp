@@ -10,15 +10,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Reads `path` as the programs do: ReadLine while not Eof.
-Lines ReadAll(FileSystem& fs, std::string_view path, TextKind kind) {
+// Reads `path` as the programs do: ReadLine (or ReadLineView, with `view`) while not Eof.
+Lines ReadAll(FileSystem& fs, std::string_view path, TextKind kind, bool view = false) {
   TextReader reader(fs, kind);
   EXPECT_EQ(reader.Open(path), 0);
   Lines lines;
   ShortString line;
   while (!reader.Eof() && lines.size() < 1000000) {
-    reader.ReadLine(&line);
-    lines.emplace_back(line.view());
+    if (view) {
+      std::string_view text;
+      reader.ReadLineView(&text);
+      lines.emplace_back(text);
+    } else {
+      reader.ReadLine(&line);
+      lines.emplace_back(line.view());
+    }
   }
   EXPECT_EQ(reader.TakeError(), 0);
   // Past the end every line is empty.
@@ -36,17 +42,20 @@ struct LineCase {
   Lines lines;
 };
 
-// Every case runs with whole reads and with reads of one byte, so that each line end also
-// falls on a buffer boundary.
+// Every case runs with whole reads and with reads of a few bytes, so that each line end also
+// falls on a buffer boundary, and with both ways of reading a line.
 void CheckLineCases(const std::vector<LineCase>& cases, TextKind kind) {
-  for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}}) {
-    for (const LineCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk);
-      FakeFileSystem fs;
-      fs.read_chunk = chunk;
-      fs.AddFile("/in/file.txt", c.bytes);
-      EXPECT_EQ(ReadAll(fs, "/in/file.txt", kind), c.lines);
-      EXPECT_EQ(fs.open_files(), 0);
+  for (bool view : {false, true}) {
+    for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
+      for (const LineCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk
+                                        << (view ? ", as views" : ""));
+        FakeFileSystem fs;
+        fs.read_chunk = chunk;
+        fs.AddFile("/in/file.txt", c.bytes);
+        EXPECT_EQ(ReadAll(fs, "/in/file.txt", kind, view), c.lines);
+        EXPECT_EQ(fs.open_files(), 0);
+      }
     }
   }
 }
