@@ -13,6 +13,59 @@ size_t Put(char* out, size_t at, std::string_view text) {
   if (!text.empty()) std::memcpy(out + at, text.data(), text.size());
   return at + text.size();
 }
+
+// Whether every byte of the word is printable ASCII (32 to 127), which both conversions leave
+// as it is: a byte below 32 borrows into its high bit, a byte of 128 or more has it set.
+template <typename Word>
+bool AllPlain(Word word) {
+  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
+  constexpr Word kSpaces = static_cast<Word>(0x2020202020202020ULL);
+  return ((word | ((word - kSpaces) & ~word)) & kHigh) == 0;
+}
+
+template <typename Word>
+Word Load(const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+template <typename Word>
+void Store(char* to, Word word) {
+  std::memcpy(to, &word, sizeof word);
+}
+
+// Writes the `size` bytes of `from`, each through `table`, to `to`. Plain ASCII goes in whole
+// words, the last one overlapping the one before (a plain byte is its own conversion, so
+// writing it twice is harmless); contents are short, and most are plain.
+void ConvertInto(char* to, const char* from, size_t size, const uint8_t* table) {
+  size_t i = 0;
+  if (size >= 8) {
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word = Load<uint64_t>(from + i);
+      if (!AllPlain(word)) break;
+      Store(to + i, word);
+    }
+    if (i + 8 > size) {
+      if (i == size) return;
+      uint64_t last = Load<uint64_t>(from + size - 8);
+      if (AllPlain(last)) {
+        Store(to + size - 8, last);
+        return;
+      }
+    }
+  } else if (size >= 4) {
+    uint32_t first = Load<uint32_t>(from);
+    uint32_t last = Load<uint32_t>(from + size - 4);
+    if (AllPlain(first) && AllPlain(last)) {
+      Store(to, first);
+      Store(to + size - 4, last);
+      return;
+    }
+  }
+  for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
+}
+
 }  // namespace
 
 void ConvertContent(FieldWriter& writer, ShortString& content) {
@@ -89,23 +142,8 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identi
   } else {
     const uint8_t* table = xdt::OutgoingContentTable(settings.konvertANSItoCP437,
                                                      settings.replaceCharsBelow32by254);
-    const size_t size = content.size();
-    const char* from = content.data();
-    char* to = line + n;
-    size_t i = 0;
-    // Eight bytes of printable ASCII (32 to 127) at a time: both conversions leave them as
-    // they are.
-    for (; i + 8 <= size; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, from + i, 8);
-      constexpr uint64_t kHigh = 0x8080808080808080ULL;
-      constexpr uint64_t kSpaces = 0x2020202020202020ULL;
-      // A byte below 32 borrows into its high bit; a byte of 128 or more has it set.
-      if (((word | ((word - kSpaces) & ~word)) & kHigh) != 0) break;
-      std::memcpy(to + i, &word, 8);
-    }
-    for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
-    n += size;
+    ConvertInto(line + n, content.data(), content.size(), table);
+    n += content.size();
   }
   line[n++] = '\r';
   line[n++] = '\n';
