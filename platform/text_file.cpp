@@ -185,8 +185,9 @@ void TextReader::ReadLineView(std::string_view* line) {
   // needs no read: it is handed out where it lies. Every other line takes the copying way.
   if (file_ && pos_ < end_) {
     const char* data = buffer_.get();
-    const bool lf_ends_line = kind_ == TextKind::kLocal;
-    const size_t end = FindLineEnd(data, pos_, stop_, lf_ends_line);
+    const size_t end = kind_ == TextKind::kExchange
+                           ? pos_ + FindByte(data + pos_, stop_ - pos_, '\r')
+                           : FindLineEnd(data, pos_, stop_, /*lf_ends_line=*/true);
     if (end < end_ && (data[end] != '\r' || end + 1 < end_)) {
       *line = std::string_view(data + pos_, std::min(end - pos_, ShortString::kCapacity));
       pos_ = end;
@@ -201,7 +202,7 @@ void TextReader::ReadLineView(std::string_view* line) {
   *line = spill_.view();
 }
 
-bool TextReader::Eof() {
+bool TextReader::EofAfterBuffer() {
   if (!file_) {
     if (error_ == 0) error_ = io::kFileNotOpen;
     return true;

@@ -43,7 +43,11 @@ class TextReader {
   // this reader: a line that lies whole in the buffer is not copied.
   void ReadLineView(std::string_view* line);
   // True at the physical end, at a byte 26, and after a failed read.
-  bool Eof();
+  bool Eof() {
+    // Inline while the buffer holds the next byte: the passes ask before every line.
+    if (file_ && pos_ < end_) return buffer_[pos_] == 26;
+    return EofAfterBuffer();
+  }
   // The first error since the last call (0 when none), as the classic IOResult: reading it
   // clears it. A failed read keeps the reader at its end.
   int TakeError();
@@ -53,6 +57,7 @@ class TextReader {
 
  private:
   bool Fill();
+  bool EofAfterBuffer();
   // Marks the buffer filled up to `end` and finds its first byte 26.
   void SetEnd(size_t end);
   void Fail(int error);
