@@ -96,26 +96,23 @@ void ConvertContent(FieldWriter& writer, ShortString& content) {
   }
 }
 
-void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
-                  std::string_view content) {
-  const FieldWriterSettings& settings = writer.settings;
-  content = content.substr(0, ShortString::kCapacity);
-  identifier = identifier.substr(0, ShortString::kCapacity);
-  // With their debug lines the conversions run on their own, on a copy; otherwise each
-  // content byte is converted as it is put into the line, in one pass.
-  const bool convert_apart = settings.debug_ansi_cp437;
-  ShortString converted;
-  if (convert_apart) {
-    converted = content;
-    ConvertContent(writer, converted);
-    content = converted.view();
-  }
-  ShortString padded;
-  if (identifier.size() < xdt::kIdentifierDigits) {
-    padded = ZeroPadded(identifier, xdt::kIdentifierDigits);
-    identifier = padded.view();
-  }
+namespace {
 
+void DebugFieldLine(Console& console, std::string_view line, std::string_view identifier,
+                    size_t content_at, size_t content_size) {
+  console.Write("SchreibeFeld: ");
+  console.Write(line.substr(0, xdt::kLengthDigits));
+  console.Write("  ");
+  console.Write(identifier);
+  console.Write("  ");
+  console.WriteLine(line.substr(content_at, content_size));
+}
+
+// Writes the line of `identifier` (at least four characters) and `content`, converting the
+// content on the way when `convert`, and counts it.
+inline void PutFieldLine(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                         std::string_view content, bool convert) {
+  const FieldWriterSettings& settings = writer.settings;
   // The identifier is normally four digits, but a longer one is written and counted as it is.
   // Even then the length has three digits: at most 3 + 255 + 255 + 2.
   const int32_t length = static_cast<int32_t>(content.size() + identifier.size() +
@@ -137,29 +134,57 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identi
     n = Put(line, n, identifier);
   }
   const size_t content_at = n;
-  if (convert_apart) {
-    n = Put(line, n, content);
-  } else {
+  if (convert) {
     const uint8_t* table = xdt::OutgoingContentTable(settings.konvertANSItoCP437,
                                                      settings.replaceCharsBelow32by254);
     ConvertInto(line + n, content.data(), content.size(), table);
     n += content.size();
+  } else {
+    n = Put(line, n, content);
   }
   line[n++] = '\r';
   line[n++] = '\n';
   file.Commit(n);
 
   if (settings.debug) {
-    writer.console.Write("SchreibeFeld: ");
-    writer.console.Write(std::string_view(line, xdt::kLengthDigits));
-    writer.console.Write("  ");
-    writer.console.Write(identifier);
-    writer.console.Write("  ");
-    writer.console.WriteLine(std::string_view(line + content_at, content.size()));
+    DebugFieldLine(writer.console, std::string_view(line, n), identifier, content_at,
+                   content.size());
   }
-
   writer.counters.outfilesize += length;
   if (writer.counters.outcoredatacounting) writer.counters.outcoredatasize += length;
+}
+
+// The way of the rare lines that need copies: an identifier to pad, or conversions that show
+// their debug lines and so run on their own.
+[[gnu::noinline]] void PutFieldLineFromCopies(FieldWriter& writer, TextWriter& file,
+                                              std::string_view identifier,
+                                              std::string_view content) {
+  const bool convert_apart = writer.settings.debug_ansi_cp437;
+  ShortString converted;
+  if (convert_apart) {
+    converted = content;
+    ConvertContent(writer, converted);
+    content = converted.view();
+  }
+  ShortString padded;
+  if (identifier.size() < xdt::kIdentifierDigits) {
+    padded = ZeroPadded(identifier, xdt::kIdentifierDigits);
+    identifier = padded.view();
+  }
+  PutFieldLine(writer, file, identifier, content, /*convert=*/!convert_apart);
+}
+
+}  // namespace
+
+void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                  std::string_view content) {
+  content = content.substr(0, ShortString::kCapacity);
+  identifier = identifier.substr(0, ShortString::kCapacity);
+  if (writer.settings.debug_ansi_cp437 || identifier.size() < xdt::kIdentifierDigits) {
+    PutFieldLineFromCopies(writer, file, identifier, content);
+    return;
+  }
+  PutFieldLine(writer, file, identifier, content, /*convert=*/true);
 }
 
 ShortString heutedatumttmmjjjj(const SystemDate& today, bool debug, Console& console) {
