@@ -110,25 +110,9 @@ class PosixFile : public File {
     return io::kOk;
   }
 
-  // Inside the kernel: the bytes never pass through this process. Where the kernel cannot
-  // copy between the two files (another file system, an old kernel), and after any failure,
-  // the block copy goes on from where the copy stopped and reports the failure as a read or
-  // write reports it.
-  int CopyRestTo(File& target) override {
-    auto* posix_target = dynamic_cast<PosixFile*>(&target);
-    if (fd_ < 0 || posix_target == nullptr || posix_target->fd_ < 0) {
-      return File::CopyRestTo(target);
-    }
-    constexpr size_t kChunk = size_t{1} << 30;
-    for (;;) {
-      ssize_t count = copy_file_range(fd_, nullptr, posix_target->fd_, nullptr, kChunk, 0);
-      if (count == 0) return io::kOk;
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        return File::CopyRestTo(target);
-      }
-    }
-  }
+  // CopyRestTo stays the block copy. copy_file_range, on ext4 a page-by-page splice, costs
+  // about the same alone (bench/posix_bench), but a whole ergexp run of a 10 MB result took
+  // 5 to 7 % longer with it: the output's pages, written that way, cost more afterwards.
 
   int Close() override {
     if (fd_ < 0) return io::kFileNotOpen;
