@@ -33,8 +33,8 @@ bool IsSelected(const ErgexpSettings& s, const ShortString& label) {
 void AppendRunningNumber(ShortString& ident, int n) {
   if (n >= 0 && n < 100) {
     // A section's lines are numbered from 1; two digits are the common case.
-    const char digits[2] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-    ident.Append(std::string_view(digits, 2));
+    ident.Append(static_cast<char>('0' + n / 10));
+    ident.Append(static_cast<char>('0' + n % 10));
     return;
   }
   ident.Append(IntText(n));
@@ -97,8 +97,8 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
     case 1:
     default: {
       // Built in place: this ident is written for every result.
-      ShortString ident(FirstWord(label, string_result ? 5 : 6));
-      ident.Append(std::string_view(suffix));
+      ShortString ident = label.Substr(0, FirstWord(label, string_result ? 5 : 6).size());
+      if (string_result) ident.Append('s');
       AppendRunningNumber(ident, n);
       return ident;
     }

@@ -180,7 +180,7 @@ void TextReader::ReadLineInto(Line* line) {
   }
 }
 
-void TextReader::ReadLineView(std::string_view* line) {
+void TextReader::ReadLineViewElsewhere(std::string_view* line) {
   // A line that ends inside the buffer, with the LF of its CR LF there too (or without one),
   // needs no read: it is handed out where it lies. Every other line takes the copying way.
   if (file_ && pos_ < end_) {

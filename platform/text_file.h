@@ -11,10 +11,12 @@
 #ifndef PLATFORM_TEXT_FILE_H_
 #define PLATFORM_TEXT_FILE_H_
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/byte_search.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
 
@@ -41,7 +43,20 @@ class TextReader {
   void ReadLine(std::string* line);
   // The same as ReadLine(ShortString*), as a view that stays valid until the next call on
   // this reader: a line that lies whole in the buffer is not copied.
-  void ReadLineView(std::string_view* line);
+  void ReadLineView(std::string_view* line) {
+    // Inline for the common line of an exchange file: its CR and the byte after it are in
+    // the buffer (before any byte 26).
+    if (kind_ == TextKind::kExchange && file_ && pos_ < stop_) {
+      const char* data = buffer_.get();
+      const size_t end = pos_ + FindByte(data + pos_, stop_ - pos_, '\r');
+      if (end < stop_ && end + 1 < end_) {
+        *line = std::string_view(data + pos_, std::min(end - pos_, ShortString::kCapacity));
+        pos_ = data[end + 1] == '\n' ? end + 2 : end + 1;
+        return;
+      }
+    }
+    ReadLineViewElsewhere(line);
+  }
   // True at the physical end, at a byte 26, and after a failed read.
   bool Eof() {
     // Inline while the buffer holds the next byte: the passes ask before every line.
@@ -58,6 +73,7 @@ class TextReader {
  private:
   bool Fill();
   bool EofAfterBuffer();
+  void ReadLineViewElsewhere(std::string_view* line);
   // Marks the buffer filled up to `end` and finds its first byte 26.
   void SetEnd(size_t end);
   void Fail(int error);
