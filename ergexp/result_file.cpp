@@ -119,6 +119,12 @@ void Ergexp::OpenInFile() {
     return text.find(mark) != std::string_view::npos;
   };
   while (!in_reader_.Eof()) {
+    // Once both marks that may stand anywhere in a line are seen, only lines that begin with
+    // "[" can still count.
+    if (raw_data && results) {
+      in_reader_.SkipToLineStartingWith('[');
+      if (in_reader_.Eof()) break;
+    }
     in_reader_.ReadLineView(&text);
     // A mark once seen stays seen, so its test is not made again; three of them need a "["
     // in front.
@@ -189,6 +195,15 @@ void Ergexp::ConvertFile() {
   ShortString line;
   std::string_view text;
   while (!in_reader_.Eof()) {
+    int kind = values_.section_kind;
+    const bool mapped = kind == kPatientIdentification || kind == kTimeStamp ||
+                        kind == kMetaInformation || kind == kAdditionalText ||
+                        kind == kTestResults || kind == kStringResults;
+    // The lines of a section without a mapping go nowhere; only a header can end it.
+    if (!mapped) {
+      in_reader_.SkipToLineStartingWith('[');
+      if (in_reader_.Eof()) break;
+    }
     // Looked at where the reader holds it; copied only when a mapping takes it.
     in_reader_.ReadLineView(&text);
     if (text.empty()) continue;
@@ -198,11 +213,7 @@ void Ergexp::ConvertFile() {
       values_.section_line_count = 0;
       continue;
     }
-    int kind = values_.section_kind;
-    if (kind != kPatientIdentification && kind != kTimeStamp && kind != kMetaInformation &&
-        kind != kAdditionalText && kind != kTestResults && kind != kStringResults) {
-      continue;
-    }
+    if (!mapped) continue;
     if (text.find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
     line.Assign(text);
     LineParts parts = SplitLine(line, kind);

@@ -202,6 +202,52 @@ void TextReader::ReadLineViewElsewhere(std::string_view* line) {
   *line = spill_.view();
 }
 
+void TextReader::SkipToLineStartingWith(char c) {
+  if (kind_ != TextKind::kExchange) {
+    // Local files are small: line by line.
+    while (!Eof() && buffer_[pos_] != c) ReadLine(&spill_);
+    return;
+  }
+  // A `c` begins a line when the byte before it is a CR, or an LF right after a CR. The
+  // search looks for `c` only, a rare byte, and then at the bytes before it: at the reader's
+  // position a line begins anyway; after a refill in the middle of a line the two last bytes
+  // of the buffer before stand before the new one.
+  bool at_line_start = true;
+  char before1 = 0, before2 = 0;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return;  // the end, or a failed read (kept by Fill)
+    const char* data = buffer_.get();
+    if (pos_ == stop_) return;  // a byte 26 ends the file
+    if (at_line_start && data[pos_] == c) return;
+    const size_t low = pos_;
+    // The byte `k` places before position q (k = 1 or 2).
+    auto byte_before = [&](size_t q, size_t k) -> char {
+      if (q >= low + k) return data[q - k];
+      if (at_line_start) return 0;
+      return k - (q - low) == 1 ? before1 : before2;
+    };
+    for (size_t from = low; from < stop_;) {
+      const void* found = std::memchr(data + from, c, stop_ - from);
+      if (found == nullptr) break;
+      const size_t q = static_cast<size_t>(static_cast<const char*>(found) - data);
+      const char prev1 = byte_before(q, 1);
+      if (prev1 == '\r' || (prev1 == '\n' && byte_before(q, 2) == '\r')) {
+        pos_ = q;
+        return;
+      }
+      from = q + 1;
+    }
+    if (stop_ < end_) {  // the byte 26 ends the file inside a line
+      pos_ = stop_;
+      return;
+    }
+    before2 = end_ - low >= 2 ? data[end_ - 2] : byte_before(end_ - 1, 1);
+    before1 = data[end_ - 1];
+    pos_ = end_;
+    at_line_start = false;
+  }
+}
+
 bool TextReader::EofAfterBuffer() {
   if (!file_) {
     if (error_ == 0) error_ = io::kFileNotOpen;

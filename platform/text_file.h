@@ -57,6 +57,11 @@ class TextReader {
     }
     ReadLineViewElsewhere(line);
   }
+  // Passes over whole lines until the next line that begins with `c`, which stays unread (or
+  // to the end of the file): the same as reading lines and dropping those that do not begin
+  // with `c`, failures included, but without looking at each of them. Between ReadLine calls
+  // the reader always stands at the start of a line.
+  void SkipToLineStartingWith(char c);
   // True at the physical end, at a byte 26, and after a failed read.
   bool Eof() {
     // Inline while the buffer holds the next byte: the passes ask before every line.
