@@ -29,28 +29,22 @@ int ClassifySection(const ShortString& header) {
 }
 
 LineParts SplitLine(const ShortString& line, int section_kind) {
-  LineParts parts;
   size_t colon = FindByte(line.data(), line.size(), ':');
-  if (colon == line.size()) return parts;
-  parts.label = line.Substr(0, colon);
+  if (colon == line.size()) return LineParts{};
   size_t begin = colon + 1;
   while (begin < line.size() && line[begin] == ' ') ++begin;
-  if (begin >= line.size()) return parts;
-  // The parts are copied out of the line once each.
+  // Each part is made once, in its place.
+  if (begin >= line.size()) return LineParts{line.Substr(0, colon), {}, {}};
   if (section_kind == kTestResults) {
     // The rest begins with a non-space, so any space of it stands at its second position or
     // later. A result without any space ("42") has no unit.
     size_t space = line.FindLast(' ');
-    if (space == ShortString::npos || space < begin) {
-      parts.value = line.Substr(begin);
-    } else {
-      parts.value = line.Substr(begin, space - begin);
-      parts.unit = line.Substr(space + 1);
+    if (space != ShortString::npos && space >= begin) {
+      return LineParts{line.Substr(0, colon), line.Substr(begin, space - begin),
+                       line.Substr(space + 1)};
     }
-  } else {
-    parts.value = line.Substr(begin);
   }
-  return parts;
+  return LineParts{line.Substr(0, colon), line.Substr(begin), {}};
 }
 
 void ApplyRecoding(const ErgexpSettings& settings, LineParts* parts) {

@@ -98,6 +98,24 @@ void ConvertContent(FieldWriter& writer, ShortString& content) {
 
 namespace {
 
+// The three digits of every line length (the longest line: 3 + 255 + 255 + 2 bytes) with a
+// fourth byte after them, so that a length goes into a line as one four-byte word; the
+// identifier then overwrites the fourth byte.
+constexpr size_t kLongestLine = xdt::kLengthDigits + 2 * ShortString::kCapacity + xdt::kLineEndBytes;
+struct LengthDigits {
+  char text[kLongestLine + 1][4];
+};
+constexpr LengthDigits MakeLengthDigits() {
+  LengthDigits digits{};
+  for (size_t n = 0; n <= kLongestLine; ++n) {
+    digits.text[n][0] = static_cast<char>('0' + n / 100);
+    digits.text[n][1] = static_cast<char>('0' + n / 10 % 10);
+    digits.text[n][2] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}
+constexpr LengthDigits kLengthDigitsOf = MakeLengthDigits();
+
 void DebugFieldLine(Console& console, std::string_view line, std::string_view identifier,
                     size_t content_at, size_t content_size) {
   console.Write("SchreibeFeld: ");
@@ -123,9 +141,8 @@ inline void PutFieldLine(FieldWriter& writer, TextWriter& file, std::string_view
   char* line = nullptr;
   int error = file.Reserve(static_cast<size_t>(length), &line);
   if (error != io::kOk) FailAtRunTime(error);
-  line[0] = static_cast<char>('0' + length / 100);
-  line[1] = static_cast<char>('0' + length / 10 % 10);
-  line[2] = static_cast<char>('0' + length % 10);
+  static_assert(xdt::kLengthDigits + 1 <= xdt::kLineOverhead);
+  std::memcpy(line, kLengthDigitsOf.text[length], 4);
   size_t n = xdt::kLengthDigits;
   if (identifier.size() == xdt::kIdentifierDigits) {
     std::memcpy(line + n, identifier.data(), xdt::kIdentifierDigits);  // the common case
