@@ -40,12 +40,12 @@ int ListedNumber(std::string_view name, bool ldt) {
 
 int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& s, Console* trace) {
   std::vector<std::string> names;
-  ShortString pattern = s.destdir + OutFileNamePattern(s);
-  int search = fs.FindNames(pattern.view(), &names);
-  // A path cut at 255 characters would search for something else than the names opened.
-  bool cut = s.destdir.size() + OutFileNamePattern(s).size() > ShortString::kCapacity;
-  bool try_all = cut || (search != io::kOk && search != io::kFileNotFound &&
-                         search != io::kPathNotFound);
+  // A pattern cut at 255 characters would search for something else than the names opened.
+  bool try_all = s.destdir.size() + OutFileNamePattern(s).size() > ShortString::kCapacity;
+  if (!try_all) {
+    int search = fs.FindNames((s.destdir + OutFileNamePattern(s)).view(), &names);
+    try_all = search != io::kOk && search != io::kFileNotFound && search != io::kPathNotFound;
+  }
   std::bitset<kHighestOutputNumber + 1> listed;
   for (const std::string& name : names) {
     int number = ListedNumber(name, s.synthesizeldt);

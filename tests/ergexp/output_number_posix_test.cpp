@@ -147,6 +147,21 @@ TYPED_TEST(OutputNumberSearchTest, SameAnswerAsTryingEveryNumber) {
   }
 }
 
+TYPED_TEST(OutputNumberSearchTest, PathsCutAt255Characters) {
+  // destdir and the base name fill the 255 characters, so every number's path is cut to the
+  // same name without its suffix; where that name exists, every number opens.
+  TypeParam backend;
+  std::string dir = backend.base() + "/";
+  dir += std::string(255 - 8 - dir.size() - 1, 'd') + "/";
+  ASSERT_EQ(dir.size(), 247u);
+  backend.AddDirectory(dir);
+  backend.AddFile(dir + "VUDIZUVO");
+  ErgexpSettings settings;
+  settings.destdir = ShortString(dir);
+  EXPECT_EQ(HighestOutputNumber(backend.fs(), settings, nullptr), 999);
+  EXPECT_EQ(EveryNumber(backend.fs(), settings), 999);
+}
+
 TYPED_TEST(OutputNumberSearchTest, MissingDestdir) {
   TypeParam backend;
   ErgexpSettings settings;
