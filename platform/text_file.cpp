@@ -203,6 +203,10 @@ void TextReader::ReadLineViewElsewhere(std::string_view* line) {
 }
 
 void TextReader::SkipToLineStartingWith(char c) {
+  if (!file_) {
+    if (error_ == 0) error_ = io::kFileNotOpen;
+    return;
+  }
   if (kind_ != TextKind::kExchange) {
     // Local files are small: line by line.
     while (!Eof() && buffer_[pos_] != c) ReadLine(&spill_);

@@ -310,6 +310,30 @@ TEST(TextReaderTest, SkipToLineStartingWith) {
   }
 }
 
+TEST(TextReaderTest, SkipToLineStartingWithInALocalFile) {
+  FakeFileSystem fs;
+  fs.AddFile("/in/local.ini", "a\n[b]\nc [d\r\n[e");
+  TextReader reader(fs, TextKind::kLocal);
+  ASSERT_EQ(reader.Open("/in/local.ini"), 0);
+  ShortString line;
+  reader.SkipToLineStartingWith('[');
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "[b]");
+  reader.SkipToLineStartingWith('[');
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "[e");
+  reader.SkipToLineStartingWith('[');
+  EXPECT_TRUE(reader.Eof());
+}
+
+TEST(TextReaderTest, SkipToLineStartingWithNoFileOpen) {
+  FakeFileSystem fs;
+  TextReader reader(fs);
+  reader.SkipToLineStartingWith('[');
+  EXPECT_EQ(reader.TakeError(), 103);
+  EXPECT_TRUE(reader.Eof());
+}
+
 TEST(TextReaderTest, SkipToLineStartingWithKeepsAReadFailure) {
   FakeFileSystem fs;
   fs.read_chunk = 4;
