@@ -77,6 +77,15 @@ ShortString AboveSpace(const ShortString& label, size_t limit) {
   return TakeChars(label, limit, [](size_t, unsigned char ch) { return ch > 32; });
 }
 
+// The first word (up to 6 characters; 5 and an "s" for a string result) and the running
+// number. Written for every result, so built in the caller's object (one return).
+ShortString RunningNumberIdent(const ShortString& label, int n, bool string_result) {
+  ShortString ident = label.Substr(0, FirstWord(label, string_result ? 5 : 6).size());
+  if (string_result) ident.Append('s');
+  AppendRunningNumber(ident, n);
+  return ident;
+}
+
 // The 8410 ident of a test result (`string_result` false) or a string result, with the
 // running number `n` of the line in its section.
 ShortString TestIdent(int algorithm, const ShortString& label, int n, bool string_result) {
@@ -95,13 +104,8 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
     case 6:
       return AboveSpace(label, limit) + suffix;
     case 1:
-    default: {
-      // Built in place: this ident is written for every result.
-      ShortString ident = label.Substr(0, FirstWord(label, string_result ? 5 : 6).size());
-      if (string_result) ident.Append('s');
-      AppendRunningNumber(ident, n);
-      return ident;
-    }
+    default:
+      return RunningNumberIdent(label, n, string_result);
   }
 }
 
