@@ -62,13 +62,13 @@ ShortString SpaceTrim(const ShortString& text);
 
 // The mappings, called by the pass with the split (and recoded) parts and the whole line.
 // patient_mapping.cpp:
-void MapPatientIdentification(Conversion& c, const LineParts& parts, const ShortString& line);
+void MapPatientIdentification(Conversion& c, const LineParts& parts, std::string_view line);
 // result_mapping.cpp:
-void MapTimeStamp(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapMetaInformation(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapAdditionalText(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapTestResult(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapStringResult(Conversion& c, const LineParts& parts, const ShortString& line);
+void MapTimeStamp(Conversion& c, const LineParts& parts, std::string_view line);
+void MapMetaInformation(Conversion& c, const LineParts& parts, std::string_view line);
+void MapAdditionalText(Conversion& c, const LineParts& parts, std::string_view line);
+void MapTestResult(Conversion& c, const LineParts& parts, std::string_view line);
+void MapStringResult(Conversion& c, const LineParts& parts, std::string_view line);
 // Called at every section header, before the new kind takes effect (LDT: 8490 fields after a
 // string-results section).
 void FlushLanguageVersion(Conversion& c);

@@ -28,23 +28,24 @@ int ClassifySection(const ShortString& header) {
   return kOtherSection;
 }
 
-LineParts SplitLine(const ShortString& line, int section_kind) {
+LineParts SplitLine(std::string_view line, int section_kind) {
+  line = line.substr(0, ShortString::kCapacity);
   size_t colon = FindByte(line.data(), line.size(), ':');
   if (colon == line.size()) return LineParts{};
   size_t begin = colon + 1;
   while (begin < line.size() && line[begin] == ' ') ++begin;
   // Each part is made once, in its place.
-  if (begin >= line.size()) return LineParts{line.Substr(0, colon), {}, {}};
+  if (begin >= line.size()) return LineParts{line.substr(0, colon), {}, {}};
   if (section_kind == kTestResults) {
     // The rest begins with a non-space, so any space of it stands at its second position or
     // later. A result without any space ("42") has no unit.
-    size_t space = line.FindLast(' ');
-    if (space != ShortString::npos && space >= begin) {
-      return LineParts{line.Substr(0, colon), line.Substr(begin, space - begin),
-                       line.Substr(space + 1)};
+    size_t space = line.rfind(' ');
+    if (space != std::string_view::npos && space >= begin) {
+      return LineParts{line.substr(0, colon), line.substr(begin, space - begin),
+                       line.substr(space + 1)};
     }
   }
-  return LineParts{line.Substr(0, colon), line.Substr(begin), {}};
+  return LineParts{line.substr(0, colon), line.substr(begin), {}};
 }
 
 void ApplyRecoding(const ErgexpSettings& settings, LineParts* parts) {
@@ -129,8 +130,7 @@ void Ergexp::OpenInFile() {
       do {
         in_reader_.ReadLineView(&text);
         if (text.empty()) continue;
-        line.Assign(text);
-        LineParts parts = SplitLine(line, kNoSection);
+        LineParts parts = SplitLine(text, kNoSection);
         if (parts.label == "date of test") values_.date_of_test = DateFromResultText(parts.value);
         if (parts.label == "start time") values_.start_time = TimeFromResultText(parts.value);
       } while (!in_reader_.Eof() && !(values_.date_of_test > ShortString("00000000") &&
@@ -186,7 +186,6 @@ void Ergexp::ConvertFile() {
     c.Field("8302", heutedatumttmmjjjj(platform_.clock.Today(), settings_.debug, console_));
   }
 
-  ShortString line;
   std::string_view text;
   while (!in_reader_.Eof()) {
     int kind = values_.section_kind;
@@ -209,27 +208,26 @@ void Ergexp::ConvertFile() {
     }
     if (!mapped) continue;
     if (text.find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
-    line.Assign(text);
-    LineParts parts = SplitLine(line, kind);
+    LineParts parts = SplitLine(text, kind);
     ApplyRecoding(settings_, &parts);
     switch (kind) {
       case kPatientIdentification:
-        MapPatientIdentification(c, parts, line);
+        MapPatientIdentification(c, parts, text);
         break;
       case kTimeStamp:
-        MapTimeStamp(c, parts, line);
+        MapTimeStamp(c, parts, text);
         break;
       case kMetaInformation:
-        MapMetaInformation(c, parts, line);
+        MapMetaInformation(c, parts, text);
         break;
       case kAdditionalText:
-        MapAdditionalText(c, parts, line);
+        MapAdditionalText(c, parts, text);
         break;
       case kTestResults:
-        MapTestResult(c, parts, line);
+        MapTestResult(c, parts, text);
         break;
       case kStringResults:
-        MapStringResult(c, parts, line);
+        MapStringResult(c, parts, text);
         break;
       default:
         break;

@@ -111,7 +111,7 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
 
 }  // namespace
 
-void MapTimeStamp(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapTimeStamp(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   if (parts.label == "date of test") {
     c.values.date_of_test = DateDigits(parts.value);
     // In LDT the header's 8301 already carries the date.
@@ -124,7 +124,7 @@ void MapTimeStamp(Conversion& c, const LineParts& parts, const ShortString& /*li
   }
 }
 
-void MapMetaInformation(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapMetaInformation(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const bool language = parts.label.EndsWith("language");
   const bool version = parts.label.EndsWith("version");
   if (!language && !version) return;
@@ -142,12 +142,11 @@ void MapMetaInformation(Conversion& c, const LineParts& parts, const ShortString
   }
 }
 
-void MapAdditionalText(Conversion& c, const LineParts& /*parts*/, const ShortString& line) {
-  ShortString text = Cut(line, kTextFieldLength);
-  c.Field(c.settings.synthesizeldt ? "6227" : "8490", text);
+void MapAdditionalText(Conversion& c, const LineParts& /*parts*/, std::string_view line) {
+  c.Field(c.settings.synthesizeldt ? "6227" : "8490", Cut(line, kTextFieldLength));
 }
 
-void MapTestResult(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapTestResult(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const ErgexpSettings& s = c.settings;
   const bool selected = IsSelected(s, parts.label);
 
@@ -181,7 +180,7 @@ void MapTestResult(Conversion& c, const LineParts& parts, const ShortString& /*l
   }
 }
 
-void MapStringResult(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapStringResult(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const ErgexpSettings& s = c.settings;
   const bool selected = IsSelected(s, parts.label);
   ++c.values.section_line_count;  // every content line counts
