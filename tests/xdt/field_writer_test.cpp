@@ -85,21 +85,21 @@ TEST_F(FieldWriterTest, WritesOneFieldLine) {
 TEST_F(FieldWriterTest, ConvertsEveryPositionOfContentsOfEveryLength) {
   // Plain letters with one byte that a conversion changes, at every place of contents from
   // 0 to 40 bytes: the words of plain bytes and the bytes between them meet everywhere.
-  struct Special {
+  struct OddByte {
     char byte;
     char written;  // with both conversions on
-  } specials[] = {{'\xFC', '\x81'}, {'\t', '\xFE'}, {'\xA7', '\xFE'}, {'\x7F', '\x7F'},
+  } odd_bytes[] = {{'\xFC', '\x81'}, {'\t', '\xFE'}, {'\xA7', '\xFE'}, {'\x7F', '\x7F'},
                   {'\x80', '\xFE'}, {'\x1F', '\xFE'}, {' ', ' '}};
-  for (const Special& special : specials) {
+  for (const OddByte& odd : odd_bytes) {
     for (size_t n = 0; n <= 40; ++n) {
-      for (size_t at = 0; at <= n; ++at) {  // at == n: no special byte
+      for (size_t at = 0; at <= n; ++at) {  // at == n: no odd byte
         std::string content, expected;
         for (size_t i = 0; i < n; ++i) {
           char letter = static_cast<char>('a' + i % 26);
-          content += i == at ? special.byte : letter;
-          expected += i == at ? special.written : letter;
+          content += i == at ? odd.byte : letter;
+          expected += i == at ? odd.written : letter;
         }
-        SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(special.byte))
+        SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(odd.byte))
                                         << " at " << at << " of " << n);
         FakePlatform case_platform;
         WriterCounters case_counters;
