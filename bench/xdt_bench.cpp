@@ -1,5 +1,5 @@
 // SchreibeFeld with both character conversions on, and the two recoding tables, over contents
-// of up to 255 bytes.
+// of up to 255 bytes; and the six lines of a test result.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,7 +50,31 @@ void BM_SchreibeFeld(benchmark::State& state) {
   file.Close();
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(content.size() + 9));
 }
-BENCHMARK(BM_SchreibeFeld)->Arg(8)->Arg(30)->Arg(255);
+BENCHMARK(BM_SchreibeFeld)->Arg(3)->Arg(6)->Arg(8)->Arg(12)->Arg(30)->Arg(255);
+
+// The field lines of one test result as the pass writes them: plain contents of a few bytes.
+void BM_SchreibeFeldResultLines(benchmark::State& state) {
+  FakePlatform fake;
+  bench::DiscardFileSystem fs;
+  Console console(fake.terminal, fake.clock);
+  FieldWriterSettings settings;
+  WriterCounters counters;
+  FieldWriter writer{settings, counters, console};
+  TextWriter file(fs);
+  file.Create("/work/out.tmp");
+  const struct {
+    const char* identifier;
+    const char* content;
+  } lines[] = {{"8410", "Depres01"}, {"8411", "Depression Score HADS"}, {"8420", "7.5"},
+               {"8421", "Punkte"},   {"8432", "05032007"},              {"8439", "140500"}};
+  for (auto _ : state) {
+    for (const auto& line : lines) SchreibeFeld(writer, file, line.identifier, line.content);
+    if (counters.outfilesize > (1 << 30)) counters.outfilesize = counters.outcoredatasize = 0;
+  }
+  file.Close();
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(lines)));
+}
+BENCHMARK(BM_SchreibeFeldResultLines);
 
 void BM_RecodeAnsiToCp437(benchmark::State& state) {
   ShortString text = Content(255);

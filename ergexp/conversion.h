@@ -51,8 +51,8 @@ struct Conversion {
   Console& console;
   Clock& clock;
 
-  // Writes one field line into the temporary file. SchreibeFeld takes its own copies.
-  void Field(const ShortString& identifier, const ShortString& content) {
+  // Writes one field line into the temporary file; the texts stay as they are.
+  void Field(std::string_view identifier, std::string_view content) {
     SchreibeFeld(writer, temp, identifier, content);
   }
 };
@@ -62,13 +62,13 @@ ShortString SpaceTrim(const ShortString& text);
 
 // The mappings, called by the pass with the split (and recoded) parts and the whole line.
 // patient_mapping.cpp:
-void MapPatientIdentification(Conversion& c, const LineParts& parts, const ShortString& line);
+void MapPatientIdentification(Conversion& c, const LineParts& parts, std::string_view line);
 // result_mapping.cpp:
-void MapTimeStamp(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapMetaInformation(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapAdditionalText(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapTestResult(Conversion& c, const LineParts& parts, const ShortString& line);
-void MapStringResult(Conversion& c, const LineParts& parts, const ShortString& line);
+void MapTimeStamp(Conversion& c, const LineParts& parts, std::string_view line);
+void MapMetaInformation(Conversion& c, const LineParts& parts, std::string_view line);
+void MapAdditionalText(Conversion& c, const LineParts& parts, std::string_view line);
+void MapTestResult(Conversion& c, const LineParts& parts, std::string_view line);
+void MapStringResult(Conversion& c, const LineParts& parts, std::string_view line);
 // Called at every section header, before the new kind takes effect (LDT: 8490 fields after a
 // string-results section).
 void FlushLanguageVersion(Conversion& c);

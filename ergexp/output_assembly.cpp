@@ -42,8 +42,8 @@ class BlockSource {
 
  private:
   File& file_;
-  // As large as the writer's buffer, so each block is written straight through.
-  static constexpr size_t kBlockSize = 256 * 1024;
+  // Only the first two lines are taken here; the file system copies the rest.
+  static constexpr size_t kBlockSize = 4096;
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   size_t pos_ = 0;
   size_t end_ = 0;
@@ -191,7 +191,8 @@ void Ergexp::CopyTempRecord() {
     console_.WriteLine();
   }
   WriteOrFail(out_writer_, source.TakeBuffered());
-  while (source.Fill()) WriteOrFail(out_writer_, source.TakeBuffered());
+  int error = out_writer_.AppendRestOf(*temp_in_);
+  if (error != io::kOk) FailAtRunTime(error);
 }
 
 void Ergexp::Make_Final_Outfile_From_Tempfile() {

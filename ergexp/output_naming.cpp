@@ -1,5 +1,10 @@
 #include "ergexp/output_naming.h"
 
+#include <bitset>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "console/program_end.h"
 #include "ergexp/ergexp.h"
 
@@ -14,6 +19,56 @@ ShortString OutFileNamePattern(const ErgexpSettings& settings) {
   return settings.outfilename + ".???";
 }
 
+namespace {
+
+// The number a listed name stands for: its three digits, which end the name in GDT
+// ("VUDIZUVO.007") and stand before ".LDT" in LDT ("VUDIZ007.LDT"); -1 for a name without
+// digits there. The rest of the name is not looked at: the listing matched it.
+int ListedNumber(std::string_view name, bool ldt) {
+  const size_t from_end = ldt ? 7 : 3;
+  if (name.size() < from_end) return -1;
+  std::string_view digits = name.substr(name.size() - from_end, 3);
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& s, Console* trace) {
+  std::vector<std::string> names;
+  // A pattern cut at 255 characters would search for something else than the names opened.
+  bool try_all = s.destdir.size() + OutFileNamePattern(s).size() > ShortString::kCapacity;
+  if (!try_all) {
+    int search = fs.FindNames((s.destdir + OutFileNamePattern(s)).view(), &names);
+    try_all = search != io::kOk && search != io::kFileNotFound && search != io::kPathNotFound;
+  }
+  std::bitset<kHighestOutputNumber + 1> listed;
+  for (const std::string& name : names) {
+    int number = ListedNumber(name, s.synthesizeldt);
+    if (number >= 0) listed.set(static_cast<size_t>(number));
+  }
+  for (int number = kHighestOutputNumber; number >= 0; --number) {
+    bool candidate = try_all || listed.test(static_cast<size_t>(number));
+    if (trace == nullptr && !candidate) continue;
+    ShortString path = s.destdir + OutFileName(s, number);
+    if (trace != nullptr) {
+      trace->CarriageReturn();
+      trace->Write(path.view());
+    }
+    if (!candidate) continue;
+    std::unique_ptr<File> probe;
+    if (fs.OpenForReading(path.view(), &probe) == io::kOk) {
+      probe->Close();  // a failure to close a file only looked at does not matter
+      return number;
+    }
+  }
+  return -1;
+}
+
 void Ergexp::MakeOutFileName(int number) {
   output_.finaloutfilename = OutFileName(settings_, number);
 }
@@ -25,29 +80,7 @@ void Ergexp::OpenOutFile() {
                         " and highest suffix down from 999...")
                            .view());
   }
-  // One search for any name of the series first: in a directory without one (the common case
-  // of a PMS that takes its files away) no number can be in use, and the thousand attempts to
-  // open would only cost time. Any other outcome of the search, an unreadable directory
-  // included, leaves the attempts to decide.
-  DirEntry entry;
-  int series = platform_.fs.FindFirst((s.destdir + OutFileNamePattern(s)).view(), &entry);
-  bool may_be_in_use = series != io::kFileNotFound && series != io::kPathNotFound;
-  int found = -1;
-  for (int number = kHighestOutputNumber; number >= 0; --number) {
-    MakeOutFileName(number);
-    if (s.debug) {
-      console_.CarriageReturn();
-      console_.Write((s.destdir + output_.finaloutfilename).view());
-    }
-    if (!may_be_in_use) continue;
-    std::unique_ptr<File> probe;
-    if (platform_.fs.OpenForReading((s.destdir + output_.finaloutfilename).view(), &probe) ==
-        io::kOk) {
-      probe->Close();  // a failure to close a file only looked at does not matter
-      found = number;
-      break;
-    }
-  }
+  int found = HighestOutputNumber(platform_.fs, s, s.debug ? &console_ : nullptr);
   if (s.debug) {
     console_.WriteLine(found >= 0 ? " found." : " no outfile with same base name found.");
   }

@@ -12,7 +12,9 @@
 #ifndef ERGEXP_OUTPUT_NAMING_H_
 #define ERGEXP_OUTPUT_NAMING_H_
 
+#include "console/console.h"
 #include "ergexp/settings.h"
+#include "platform/platform.h"
 #include "platform/short_string.h"
 
 // The highest suffix number of a series.
@@ -23,5 +25,15 @@ ShortString OutFileName(const ErgexpSettings& settings, int number);
 
 // A directory-search pattern that every name of the series matches ("VUDIZUVO.???").
 ShortString OutFileNamePattern(const ErgexpSettings& settings);
+
+// The highest number whose file (destdir and the number's name) opens for reading, or -1 when
+// none does. With `trace`, every name from 999 down to that number (down to 0 when none opens)
+// is written on one console line, each over the one before.
+//
+// One directory search lists the names of the series; only the numbers they stand for are
+// tried, from the top down. A number's file can only open when its name is listed (on Windows
+// under a case variant or its short name, both listed), so the answer is the one of trying
+// every number. When the directory cannot be listed, every number is tried.
+int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& settings, Console* trace);
 
 #endif  // ERGEXP_OUTPUT_NAMING_H_

@@ -151,7 +151,7 @@ void MapDateOfBirth(Conversion& c, const LineParts& parts) {
 
 }  // namespace
 
-void MapPatientIdentification(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapPatientIdentification(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const ShortString& label = parts.label;
   if (label == "group/pid") {
     MapPatientNumber(c, parts);

@@ -1,6 +1,7 @@
 #include "ergexp/result_file.h"
 
 #include "console/program_end.h"
+#include "platform/byte_search.h"
 #include "ergexp/ergexp.h"
 
 ShortString SpaceTrim(const ShortString& text) {
@@ -11,7 +12,7 @@ ShortString SpaceTrim(const ShortString& text) {
   return text.Substr(begin, end - begin);
 }
 
-bool IsSectionHeader(const ShortString& line) {
+bool IsSectionHeader(std::string_view line) {
   return !line.empty() && line[0] == '[' && line.back() == ']';
 }
 
@@ -27,29 +28,24 @@ int ClassifySection(const ShortString& header) {
   return kOtherSection;
 }
 
-LineParts SplitLine(const ShortString& line, int section_kind) {
-  LineParts parts;
-  size_t colon = line.Find(':');
-  if (colon == ShortString::npos) return parts;
-  parts.label = line.Substr(0, colon);
+LineParts SplitLine(std::string_view line, int section_kind) {
+  line = line.substr(0, ShortString::kCapacity);
+  size_t colon = FindByte(line.data(), line.size(), ':');
+  if (colon == line.size()) return LineParts{};
   size_t begin = colon + 1;
   while (begin < line.size() && line[begin] == ' ') ++begin;
-  if (begin >= line.size()) return parts;
-  // The parts are copied out of the line once each.
+  // Each part is made once, in its place.
+  if (begin >= line.size()) return LineParts{line.substr(0, colon), {}, {}};
   if (section_kind == kTestResults) {
     // The rest begins with a non-space, so any space of it stands at its second position or
     // later. A result without any space ("42") has no unit.
-    size_t space = line.FindLast(' ');
-    if (space == ShortString::npos || space < begin) {
-      parts.value = line.Substr(begin);
-    } else {
-      parts.value = line.Substr(begin, space - begin);
-      parts.unit = line.Substr(space + 1);
+    size_t space = line.rfind(' ');
+    if (space != std::string_view::npos && space >= begin) {
+      return LineParts{line.substr(0, colon), line.substr(begin, space - begin),
+                       line.substr(space + 1)};
     }
-  } else {
-    parts.value = line.Substr(begin);
   }
-  return parts;
+  return LineParts{line.substr(0, colon), line.substr(begin), {}};
 }
 
 void ApplyRecoding(const ErgexpSettings& settings, LineParts* parts) {
@@ -110,27 +106,40 @@ void Ergexp::OpenInFile() {
   }
 
   bool patient = false, time_stamp = false, raw_data = false, results = false, end = false;
+  // Lines are looked at where the reader holds them: this pass reads the whole file before
+  // the conversion reads it again.
+  std::string_view text;
+  auto starts_with = [&text](std::string_view mark) { return text.starts_with(mark); };
+  auto contains = [&text](std::string_view mark) {
+    return text.find(mark) != std::string_view::npos;
+  };
   while (!in_reader_.Eof()) {
-    in_reader_.ReadLine(&line);
+    // Once both marks that may stand anywhere in a line are seen, only lines that begin with
+    // "[" can still count.
+    if (raw_data && results) {
+      in_reader_.SkipToLineStartingWith('[');
+      if (in_reader_.Eof()) break;
+    }
+    in_reader_.ReadLineView(&text);
     // A mark once seen stays seen, so its test is not made again; three of them need a "["
-    // in front. This pass reads the whole file before the conversion reads it again.
-    const bool bracket = !line.empty() && line[0] == '[';
-    if (bracket && !patient && line.StartsWith("[patient identification]")) patient = true;
-    if (bracket && line.StartsWith("[time stamp]")) {
+    // in front.
+    const bool bracket = !text.empty() && text[0] == '[';
+    if (bracket && !patient && starts_with("[patient identification]")) patient = true;
+    if (bracket && starts_with("[time stamp]")) {
       // Pre-read of date and time; the last line it reads is tested for the later marks only.
       do {
-        in_reader_.ReadLine(&line);
-        if (line.empty()) continue;
-        LineParts parts = SplitLine(line, kNoSection);
+        in_reader_.ReadLineView(&text);
+        if (text.empty()) continue;
+        LineParts parts = SplitLine(text, kNoSection);
         if (parts.label == "date of test") values_.date_of_test = DateFromResultText(parts.value);
         if (parts.label == "start time") values_.start_time = TimeFromResultText(parts.value);
       } while (!in_reader_.Eof() && !(values_.date_of_test > ShortString("00000000") &&
                                       values_.start_time > ShortString("000000")));
       time_stamp = true;
     }
-    if (!raw_data && line.Contains("raw data]")) raw_data = true;
-    if (!results && line.Contains("computed test results]")) results = true;
-    if (!end && !line.empty() && line[0] == '[' && line.StartsWith("[end of file]")) end = true;
+    if (!raw_data && contains("raw data]")) raw_data = true;
+    if (!results && contains("computed test results]")) results = true;
+    if (!end && !text.empty() && text[0] == '[' && starts_with("[end of file]")) end = true;
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
   error = in_reader_.TakeError();
@@ -177,42 +186,48 @@ void Ergexp::ConvertFile() {
     c.Field("8302", heutedatumttmmjjjj(platform_.clock.Today(), settings_.debug, console_));
   }
 
-  ShortString line;
+  std::string_view text;
   while (!in_reader_.Eof()) {
-    in_reader_.ReadLine(&line);
-    if (line.empty()) continue;
-    if (IsSectionHeader(line)) {
+    int kind = values_.section_kind;
+    const bool mapped = kind == kPatientIdentification || kind == kTimeStamp ||
+                        kind == kMetaInformation || kind == kAdditionalText ||
+                        kind == kTestResults || kind == kStringResults;
+    // The lines of a section without a mapping go nowhere; only a header can end it.
+    if (!mapped) {
+      in_reader_.SkipToLineStartingWith('[');
+      if (in_reader_.Eof()) break;
+    }
+    // Looked at where the reader holds it; copied only when a mapping takes it.
+    in_reader_.ReadLineView(&text);
+    if (text.empty()) continue;
+    if (IsSectionHeader(text)) {
       FlushLanguageVersion(c);
-      values_.section_kind = ClassifySection(line);
+      values_.section_kind = ClassifySection(ShortString(text));
       values_.section_line_count = 0;
       continue;
     }
-    if (line.view().find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
-    int kind = values_.section_kind;
-    if (kind != kPatientIdentification && kind != kTimeStamp && kind != kMetaInformation &&
-        kind != kAdditionalText && kind != kTestResults && kind != kStringResults) {
-      continue;
-    }
-    LineParts parts = SplitLine(line, kind);
+    if (!mapped) continue;
+    if (text.find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
+    LineParts parts = SplitLine(text, kind);
     ApplyRecoding(settings_, &parts);
     switch (kind) {
       case kPatientIdentification:
-        MapPatientIdentification(c, parts, line);
+        MapPatientIdentification(c, parts, text);
         break;
       case kTimeStamp:
-        MapTimeStamp(c, parts, line);
+        MapTimeStamp(c, parts, text);
         break;
       case kMetaInformation:
-        MapMetaInformation(c, parts, line);
+        MapMetaInformation(c, parts, text);
         break;
       case kAdditionalText:
-        MapAdditionalText(c, parts, line);
+        MapAdditionalText(c, parts, text);
         break;
       case kTestResults:
-        MapTestResult(c, parts, line);
+        MapTestResult(c, parts, text);
         break;
       case kStringResults:
-        MapStringResult(c, parts, line);
+        MapStringResult(c, parts, text);
         break;
       default:
         break;

@@ -18,7 +18,7 @@
 constexpr std::string_view kResultSignature = "Velmar Frabina for Windows";
 
 // Whether `line`, exactly as read, is a section header ("[" first, "]" last).
-bool IsSectionHeader(const ShortString& line);
+bool IsSectionHeader(std::string_view line);
 
 // The section kind a header line starts (SectionKind numbers; 9 for any other header).
 int ClassifySection(const ShortString& header);
@@ -27,7 +27,7 @@ int ClassifySection(const ShortString& header);
 // rest loses its leading spaces. In a test-results section (kind 7) the rest is divided into
 // value and unit at its last space (a rest without a space is all value, with an empty unit);
 // elsewhere the rest is the value. A line without a colon gives three empty parts.
-LineParts SplitLine(const ShortString& line, int section_kind);
+LineParts SplitLine(std::string_view line, int section_kind);
 
 // Applies the recoding pairs (recodesource entry j to recodetarget entry j, as far as both
 // exist, in list order) to value, unit and label, each compared as a whole.

@@ -1,13 +1,15 @@
 // Examination and test-result mapping: time stamp, meta information, additional text, test
 // results and string results.
 #include "ergexp/conversion.h"
+#include "platform/byte_search.h"
 
 namespace {
 
 constexpr size_t kTextFieldLength = 60;    // 6227 and 8490
 constexpr size_t kResultFieldLength = 70;  // 8411, 8420, 8421, 8480, ident of algorithm 2
 
-ShortString Cut(std::string_view text, size_t n) { return ShortString(text.substr(0, n)); }
+// The first `n` bytes of `text`, as a view into it.
+std::string_view Cut(std::string_view text, size_t n) { return text.substr(0, n); }
 
 // DD.MM.YYYY -> DDMMYYYY, by position.
 ShortString DateDigits(const ShortString& value) {
@@ -29,7 +31,12 @@ bool IsSelected(const ErgexpSettings& s, const ShortString& label) {
 
 // Appends the running number: two digits at least (01..09, 10, 100).
 void AppendRunningNumber(ShortString& ident, int n) {
-  if (n >= 0 && n < 10) ident.Append('0');
+  if (n >= 0 && n < 100) {
+    // A section's lines are numbered from 1; two digits are the common case.
+    ident.Append(static_cast<char>('0' + n / 10));
+    ident.Append(static_cast<char>('0' + n % 10));
+    return;
+  }
   ident.Append(IntText(n));
 }
 
@@ -46,7 +53,7 @@ ShortString TakeChars(const ShortString& label, size_t limit, Keep keep) {
 // The first word (text before the first space) cut to `limit`. A label without a space is
 // its own first word, so that such labels still give different idents.
 std::string_view FirstWord(const ShortString& label, size_t limit) {
-  size_t space = label.Find(' ');
+  size_t space = FindByte(label.data(), label.size(), ' ');
   return label.view().substr(0, space).substr(0, limit);
 }
 
@@ -70,6 +77,15 @@ ShortString AboveSpace(const ShortString& label, size_t limit) {
   return TakeChars(label, limit, [](size_t, unsigned char ch) { return ch > 32; });
 }
 
+// The first word (up to 6 characters; 5 and an "s" for a string result) and the running
+// number. Written for every result, so built in the caller's object (one return).
+ShortString RunningNumberIdent(const ShortString& label, int n, bool string_result) {
+  ShortString ident = label.Substr(0, FirstWord(label, string_result ? 5 : 6).size());
+  if (string_result) ident.Append('s');
+  AppendRunningNumber(ident, n);
+  return ident;
+}
+
 // The 8410 ident of a test result (`string_result` false) or a string result, with the
 // running number `n` of the line in its section.
 ShortString TestIdent(int algorithm, const ShortString& label, int n, bool string_result) {
@@ -78,29 +94,24 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
   const char* suffix = string_result ? "s" : "";
   switch (algorithm) {
     case 2:
-      return Cut(label, kResultFieldLength);
+      return ShortString(Cut(label, kResultFieldLength));
     case 3:
       return WordInitials(label, limit) + suffix;
     case 4:
       return UpperAndDigits(label, limit) + suffix;
     case 5:
-      return Cut(label, limit) + suffix;
+      return ShortString(Cut(label, limit)) + suffix;
     case 6:
       return AboveSpace(label, limit) + suffix;
     case 1:
-    default: {
-      // Built in place: this ident is written for every result.
-      ShortString ident(FirstWord(label, string_result ? 5 : 6));
-      ident.Append(std::string_view(suffix));
-      AppendRunningNumber(ident, n);
-      return ident;
-    }
+    default:
+      return RunningNumberIdent(label, n, string_result);
   }
 }
 
 }  // namespace
 
-void MapTimeStamp(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapTimeStamp(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   if (parts.label == "date of test") {
     c.values.date_of_test = DateDigits(parts.value);
     // In LDT the header's 8301 already carries the date.
@@ -113,7 +124,7 @@ void MapTimeStamp(Conversion& c, const LineParts& parts, const ShortString& /*li
   }
 }
 
-void MapMetaInformation(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapMetaInformation(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const bool language = parts.label.EndsWith("language");
   const bool version = parts.label.EndsWith("version");
   if (!language && !version) return;
@@ -131,12 +142,11 @@ void MapMetaInformation(Conversion& c, const LineParts& parts, const ShortString
   }
 }
 
-void MapAdditionalText(Conversion& c, const LineParts& /*parts*/, const ShortString& line) {
-  ShortString text = Cut(line, kTextFieldLength);
-  c.Field(c.settings.synthesizeldt ? "6227" : "8490", text);
+void MapAdditionalText(Conversion& c, const LineParts& /*parts*/, std::string_view line) {
+  c.Field(c.settings.synthesizeldt ? "6227" : "8490", Cut(line, kTextFieldLength));
 }
 
-void MapTestResult(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapTestResult(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const ErgexpSettings& s = c.settings;
   const bool selected = IsSelected(s, parts.label);
 
@@ -170,7 +180,7 @@ void MapTestResult(Conversion& c, const LineParts& parts, const ShortString& /*l
   }
 }
 
-void MapStringResult(Conversion& c, const LineParts& parts, const ShortString& /*line*/) {
+void MapStringResult(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   const ErgexpSettings& s = c.settings;
   const bool selected = IsSelected(s, parts.label);
   ++c.values.section_line_count;  // every content line counts

@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/short_string.h"
 
@@ -43,6 +45,11 @@ class File {
   virtual int Sync() = 0;
   // Closes the file; later calls return 103. Returns 0 or the error number.
   virtual int Close() = 0;
+  // Appends the rest of this file, from its position to its end, to `target` at its
+  // position; both positions move on by what was copied. Returns 0 or the error number of
+  // the failed read (as Read) or write (as Write). This one reads and writes in blocks; a
+  // side may copy inside the system instead.
+  virtual int CopyRestTo(File& target);
 };
 
 // One directory entry as a search reports it.
@@ -82,6 +89,10 @@ class FileSystem {
   // Returns 0 and fills `entry` for the first match, 2 when nothing matches in an existing
   // directory, 3 when the directory is missing.
   virtual int FindFirst(std::string_view pattern, DirEntry* entry) = 0;
+  // Appends to `names` the name of every entry that FindFirst's `pattern` matches, in no
+  // particular order, and on a system with short names also each entry's short name where it
+  // has one of its own. Returns what FindFirst would: 0, 2 or 3 (or the error of the listing).
+  virtual int FindNames(std::string_view pattern, std::vector<std::string>* names) = 0;
   // The current directory (ends in the separator only at the root).
   virtual ShortString CurrentDirectory() = 0;
   // `path` made absolute against the current directory, with "." and ".." resolved.

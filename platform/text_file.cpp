@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byte_search.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -21,12 +22,10 @@ constexpr char kEndOfFile = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The first byte in [from, to) that ends a line, or `to`. `to` stops short of the buffer's
-// first byte 26, so a line has one memchr for its CR (lines are short: the call, not the
-// scan, is what costs); the result file is read twice and the temporary file once.
+// first byte 26, so a line has one search for its CR; the result file is read twice.
 size_t FindLineEnd(const char* data, size_t from, size_t to, bool lf_ends_line) {
   const char* begin = data + from;
-  size_t n = to - from;
-  if (const void* cr = std::memchr(begin, '\r', n)) n = static_cast<const char*>(cr) - begin;
+  size_t n = FindByte(begin, to - from, '\r');
   if (lf_ends_line) {
     if (const void* lf = std::memchr(begin, '\n', n)) n = static_cast<const char*>(lf) - begin;
   }
@@ -181,7 +180,79 @@ void TextReader::ReadLineInto(Line* line) {
   }
 }
 
-bool TextReader::Eof() {
+void TextReader::ReadLineViewElsewhere(std::string_view* line) {
+  // A line that ends inside the buffer, with the LF of its CR LF there too (or without one),
+  // needs no read: it is handed out where it lies. Every other line takes the copying way.
+  if (file_ && pos_ < end_) {
+    const char* data = buffer_.get();
+    const size_t end = kind_ == TextKind::kExchange
+                           ? pos_ + FindByte(data + pos_, stop_ - pos_, '\r')
+                           : FindLineEnd(data, pos_, stop_, /*lf_ends_line=*/true);
+    if (end < end_ && (data[end] != '\r' || end + 1 < end_)) {
+      *line = std::string_view(data + pos_, std::min(end - pos_, ShortString::kCapacity));
+      pos_ = end;
+      const char c = data[end];
+      if (c == kEndOfFile) return;  // stays unread: the file ends here
+      ++pos_;
+      if (c == '\r' && data[pos_] == '\n') ++pos_;
+      return;
+    }
+  }
+  ReadLine(&spill_);
+  *line = spill_.view();
+}
+
+void TextReader::SkipToLineStartingWith(char c) {
+  if (!file_) {
+    if (error_ == 0) error_ = io::kFileNotOpen;
+    return;
+  }
+  if (kind_ != TextKind::kExchange) {
+    // Local files are small: line by line.
+    while (!Eof() && buffer_[pos_] != c) ReadLine(&spill_);
+    return;
+  }
+  // A `c` begins a line when the byte before it is a CR, or an LF right after a CR. The
+  // search looks for `c` only, a rare byte, and then at the bytes before it: at the reader's
+  // position a line begins anyway; after a refill in the middle of a line the two last bytes
+  // of the buffer before stand before the new one.
+  bool at_line_start = true;
+  char before1 = 0, before2 = 0;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return;  // the end, or a failed read (kept by Fill)
+    const char* data = buffer_.get();
+    if (pos_ == stop_) return;  // a byte 26 ends the file
+    if (at_line_start && data[pos_] == c) return;
+    const size_t low = pos_;
+    // The byte `k` places before position q (k = 1 or 2).
+    auto byte_before = [&](size_t q, size_t k) -> char {
+      if (q >= low + k) return data[q - k];
+      if (at_line_start) return 0;
+      return k - (q - low) == 1 ? before1 : before2;
+    };
+    for (size_t from = low; from < stop_;) {
+      const void* found = std::memchr(data + from, c, stop_ - from);
+      if (found == nullptr) break;
+      const size_t q = static_cast<size_t>(static_cast<const char*>(found) - data);
+      const char prev1 = byte_before(q, 1);
+      if (prev1 == '\r' || (prev1 == '\n' && byte_before(q, 2) == '\r')) {
+        pos_ = q;
+        return;
+      }
+      from = q + 1;
+    }
+    if (stop_ < end_) {  // the byte 26 ends the file inside a line
+      pos_ = stop_;
+      return;
+    }
+    before2 = end_ - low >= 2 ? data[end_ - 2] : byte_before(end_ - 1, 1);
+    before1 = data[end_ - 1];
+    pos_ = end_;
+    at_line_start = false;
+  }
+}
+
+bool TextReader::EofAfterBuffer() {
   if (!file_) {
     if (error_ == 0) error_ = io::kFileNotOpen;
     return true;
@@ -282,6 +353,13 @@ int TextWriter::Sync() {
   int error = file_->Sync();
   if (error != io::kOk) error_ = error;
   return error;
+}
+
+int TextWriter::AppendRestOf(File& source) {
+  if (Flush() != io::kOk) return error_;
+  int error = source.CopyRestTo(*file_);
+  if (error != io::kOk) error_ = error;
+  return error_;
 }
 
 int TextWriter::Close() {

@@ -11,10 +11,12 @@
 #ifndef PLATFORM_TEXT_FILE_H_
 #define PLATFORM_TEXT_FILE_H_
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/byte_search.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
 
@@ -39,8 +41,33 @@ class TextReader {
   // The same, without the cut at 255 bytes (for the INI lookup, whose values may be longer
   // than what is left of a cut line after the key).
   void ReadLine(std::string* line);
+  // The same as ReadLine(ShortString*), as a view that stays valid until the next call on
+  // this reader: a line that lies whole in the buffer is not copied.
+  void ReadLineView(std::string_view* line) {
+    // Inline for the common line of an exchange file: its CR and the byte after it are in
+    // the buffer (before any byte 26).
+    if (kind_ == TextKind::kExchange && file_ && pos_ < stop_) {
+      const char* data = buffer_.get();
+      const size_t end = pos_ + FindByte(data + pos_, stop_ - pos_, '\r');
+      if (end < stop_ && end + 1 < end_) {
+        *line = std::string_view(data + pos_, std::min(end - pos_, ShortString::kCapacity));
+        pos_ = data[end + 1] == '\n' ? end + 2 : end + 1;
+        return;
+      }
+    }
+    ReadLineViewElsewhere(line);
+  }
+  // Passes over whole lines until the next line that begins with `c`, which stays unread (or
+  // to the end of the file): the same as reading lines and dropping those that do not begin
+  // with `c`, failures included, but without looking at each of them. Between ReadLine calls
+  // the reader always stands at the start of a line.
+  void SkipToLineStartingWith(char c);
   // True at the physical end, at a byte 26, and after a failed read.
-  bool Eof();
+  bool Eof() {
+    // Inline while the buffer holds the next byte: the passes ask before every line.
+    if (file_ && pos_ < end_) return buffer_[pos_] == 26;
+    return EofAfterBuffer();
+  }
   // The first error since the last call (0 when none), as the classic IOResult: reading it
   // clears it. A failed read keeps the reader at its end.
   int TakeError();
@@ -50,6 +77,8 @@ class TextReader {
 
  private:
   bool Fill();
+  bool EofAfterBuffer();
+  void ReadLineViewElsewhere(std::string_view* line);
   // Marks the buffer filled up to `end` and finds its first byte 26.
   void SetEnd(size_t end);
   void Fail(int error);
@@ -74,6 +103,8 @@ class TextReader {
   size_t local_pos_ = 0;
   // A read failure while the local file was loaded, reported once its lines are used up.
   int deferred_error_ = 0;
+  // The line of ReadLineView when it could not be handed out where it lies.
+  ShortString spill_;
 };
 
 class TextWriter {
@@ -114,6 +145,9 @@ class TextWriter {
   // Flushes and makes everything written durable (File::Sync). Returns 0 or the error
   // number; a failed sync counts as a failed write from then on.
   int Sync();
+  // Appends the rest of `source` (from its position to its end) after what was written, as
+  // the file system copies it. Returns 0 or the error number, as Write does.
+  int AppendRestOf(File& source);
 
   // Flushes and closes. Returns the first error of the flush or the close.
   int Close();

@@ -13,6 +13,59 @@ size_t Put(char* out, size_t at, std::string_view text) {
   if (!text.empty()) std::memcpy(out + at, text.data(), text.size());
   return at + text.size();
 }
+
+// Whether every byte of the word is printable ASCII (32 to 127), which both conversions leave
+// as it is: a byte below 32 borrows into its high bit, a byte of 128 or more has it set.
+template <typename Word>
+bool AllPlain(Word word) {
+  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
+  constexpr Word kSpaces = static_cast<Word>(0x2020202020202020ULL);
+  return ((word | ((word - kSpaces) & ~word)) & kHigh) == 0;
+}
+
+template <typename Word>
+Word Load(const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+template <typename Word>
+void Store(char* to, Word word) {
+  std::memcpy(to, &word, sizeof word);
+}
+
+// Writes the `size` bytes of `from`, each through `table`, to `to`. Plain ASCII goes in whole
+// words, the last one overlapping the one before (a plain byte is its own conversion, so
+// writing it twice is harmless); contents are short, and most are plain.
+void ConvertInto(char* to, const char* from, size_t size, const uint8_t* table) {
+  size_t i = 0;
+  if (size >= 8) {
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word = Load<uint64_t>(from + i);
+      if (!AllPlain(word)) break;
+      Store(to + i, word);
+    }
+    if (i + 8 > size) {
+      if (i == size) return;
+      uint64_t last = Load<uint64_t>(from + size - 8);
+      if (AllPlain(last)) {
+        Store(to + size - 8, last);
+        return;
+      }
+    }
+  } else if (size >= 4) {
+    uint32_t first = Load<uint32_t>(from);
+    uint32_t last = Load<uint32_t>(from + size - 4);
+    if (AllPlain(first) && AllPlain(last)) {
+      Store(to, first);
+      Store(to + size - 4, last);
+      return;
+    }
+  }
+  for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
+}
+
 }  // namespace
 
 void ConvertContent(FieldWriter& writer, ShortString& content) {
@@ -43,17 +96,41 @@ void ConvertContent(FieldWriter& writer, ShortString& content) {
   }
 }
 
-void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
-                  ShortString content) {
-  const FieldWriterSettings& settings = writer.settings;
-  // With their debug lines the conversions run on their own; otherwise each content byte is
-  // converted as it is put into the line, in one pass.
-  const bool convert_apart = settings.debug_ansi_cp437;
-  if (convert_apart) ConvertContent(writer, content);
-  if (identifier.size() < xdt::kIdentifierDigits) {
-    identifier = ZeroPadded(identifier, xdt::kIdentifierDigits);
-  }
+namespace {
 
+// The three digits of every line length (the longest line: 3 + 255 + 255 + 2 bytes) with a
+// fourth byte after them, so that a length goes into a line as one four-byte word; the
+// identifier then overwrites the fourth byte.
+constexpr size_t kLongestLine = xdt::kLengthDigits + 2 * ShortString::kCapacity + xdt::kLineEndBytes;
+struct LengthDigits {
+  char text[kLongestLine + 1][4];
+};
+constexpr LengthDigits MakeLengthDigits() {
+  LengthDigits digits{};
+  for (size_t n = 0; n <= kLongestLine; ++n) {
+    digits.text[n][0] = static_cast<char>('0' + n / 100);
+    digits.text[n][1] = static_cast<char>('0' + n / 10 % 10);
+    digits.text[n][2] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}
+constexpr LengthDigits kLengthDigitsOf = MakeLengthDigits();
+
+void DebugFieldLine(Console& console, std::string_view line, std::string_view identifier,
+                    size_t content_at, size_t content_size) {
+  console.Write("SchreibeFeld: ");
+  console.Write(line.substr(0, xdt::kLengthDigits));
+  console.Write("  ");
+  console.Write(identifier);
+  console.Write("  ");
+  console.WriteLine(line.substr(content_at, content_size));
+}
+
+// Writes the line of `identifier` (at least four characters) and `content`, converting the
+// content on the way when `convert`, and counts it.
+inline void PutFieldLine(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                         std::string_view content, bool convert) {
+  const FieldWriterSettings& settings = writer.settings;
   // The identifier is normally four digits, but a longer one is written and counted as it is.
   // Even then the length has three digits: at most 3 + 255 + 255 + 2.
   const int32_t length = static_cast<int32_t>(content.size() + identifier.size() +
@@ -64,49 +141,67 @@ void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
   char* line = nullptr;
   int error = file.Reserve(static_cast<size_t>(length), &line);
   if (error != io::kOk) FailAtRunTime(error);
-  line[0] = static_cast<char>('0' + length / 100);
-  line[1] = static_cast<char>('0' + length / 10 % 10);
-  line[2] = static_cast<char>('0' + length % 10);
-  size_t n = Put(line, xdt::kLengthDigits, identifier);
-  const size_t content_at = n;
-  if (convert_apart) {
-    n = Put(line, n, content);
+  static_assert(xdt::kLengthDigits + 1 <= xdt::kLineOverhead);
+  std::memcpy(line, kLengthDigitsOf.text[length], 4);
+  size_t n = xdt::kLengthDigits;
+  if (identifier.size() == xdt::kIdentifierDigits) {
+    std::memcpy(line + n, identifier.data(), xdt::kIdentifierDigits);  // the common case
+    n += xdt::kIdentifierDigits;
   } else {
+    n = Put(line, n, identifier);
+  }
+  const size_t content_at = n;
+  if (convert) {
     const uint8_t* table = xdt::OutgoingContentTable(settings.konvertANSItoCP437,
                                                      settings.replaceCharsBelow32by254);
-    const size_t size = content.size();
-    const char* from = content.data();
-    char* to = line + n;
-    size_t i = 0;
-    // Eight bytes of printable ASCII (32 to 127) at a time: both conversions leave them as
-    // they are. The words are read within the content's buffer and written within the line.
-    for (; i + 8 <= size; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, from + i, 8);
-      constexpr uint64_t kHigh = 0x8080808080808080ULL;
-      constexpr uint64_t kSpaces = 0x2020202020202020ULL;
-      // A byte below 32 borrows into its high bit; a byte of 128 or more has it set.
-      if (((word | ((word - kSpaces) & ~word)) & kHigh) != 0) break;
-      std::memcpy(to + i, &word, 8);
-    }
-    for (; i < size; ++i) to[i] = static_cast<char>(table[static_cast<unsigned char>(from[i])]);
-    n += size;
+    ConvertInto(line + n, content.data(), content.size(), table);
+    n += content.size();
+  } else {
+    n = Put(line, n, content);
   }
   line[n++] = '\r';
   line[n++] = '\n';
   file.Commit(n);
 
   if (settings.debug) {
-    writer.console.Write("SchreibeFeld: ");
-    writer.console.Write(std::string_view(line, xdt::kLengthDigits));
-    writer.console.Write("  ");
-    writer.console.Write(identifier);
-    writer.console.Write("  ");
-    writer.console.WriteLine(std::string_view(line + content_at, content.size()));
+    DebugFieldLine(writer.console, std::string_view(line, n), identifier, content_at,
+                   content.size());
   }
-
   writer.counters.outfilesize += length;
   if (writer.counters.outcoredatacounting) writer.counters.outcoredatasize += length;
+}
+
+// The way of the rare lines that need copies: an identifier to pad, or conversions that show
+// their debug lines and so run on their own.
+[[gnu::noinline]] void PutFieldLineFromCopies(FieldWriter& writer, TextWriter& file,
+                                              std::string_view identifier,
+                                              std::string_view content) {
+  const bool convert_apart = writer.settings.debug_ansi_cp437;
+  ShortString converted;
+  if (convert_apart) {
+    converted = content;
+    ConvertContent(writer, converted);
+    content = converted.view();
+  }
+  ShortString padded;
+  if (identifier.size() < xdt::kIdentifierDigits) {
+    padded = ZeroPadded(identifier, xdt::kIdentifierDigits);
+    identifier = padded.view();
+  }
+  PutFieldLine(writer, file, identifier, content, /*convert=*/!convert_apart);
+}
+
+}  // namespace
+
+void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                  std::string_view content) {
+  content = content.substr(0, ShortString::kCapacity);
+  identifier = identifier.substr(0, ShortString::kCapacity);
+  if (writer.settings.debug_ansi_cp437 || identifier.size() < xdt::kIdentifierDigits) {
+    PutFieldLineFromCopies(writer, file, identifier, content);
+    return;
+  }
+  PutFieldLine(writer, file, identifier, content, /*convert=*/true);
 }
 
 ShortString heutedatumttmmjjjj(const SystemDate& today, bool debug, Console& console) {

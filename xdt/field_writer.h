@@ -4,6 +4,7 @@
 #define XDT_FIELD_WRITER_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/platform.h"
@@ -34,9 +35,11 @@ struct FieldWriter {
 
 // Writes one field line of `identifier` (put to four digits with "0" in front) and `content`
 // (recoded, control characters replaced, as the settings say) to `file`, and counts its
-// length. A failed write ends the run with a run-time failure of its error number.
-void SchreibeFeld(FieldWriter& writer, TextWriter& file, ShortString identifier,
-                  ShortString content);
+// length. Both texts are short strings: what lies beyond 255 bytes is cut, and the caller's
+// texts are never changed. A failed write ends the run with a run-time failure of its error
+// number.
+void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                  std::string_view content);
 
 // Applies the two conversions of SchreibeFeld to `content` (with their debug lines).
 void ConvertContent(FieldWriter& writer, ShortString& content);

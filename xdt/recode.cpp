@@ -66,16 +66,12 @@ constexpr ByteTable MakeOutgoingTable(bool recode, bool replace) {
   return table;
 }
 
-// Indexed by recode * 2 + replace.
-constexpr std::array<ByteTable, 4> kOutgoingTables = {
-    MakeOutgoingTable(false, false), MakeOutgoingTable(false, true),
-    MakeOutgoingTable(true, false), MakeOutgoingTable(true, true)};
-
 }  // namespace
 
-const uint8_t* OutgoingContentTable(bool recode, bool replace) {
-  return kOutgoingTables[(recode ? 2 : 0) + (replace ? 1 : 0)].data();
-}
+// Indexed by recode * 2 + replace; built when the program is compiled.
+extern const std::array<std::array<uint8_t, 256>, 4> kOutgoingTables = {
+    MakeOutgoingTable(false, false), MakeOutgoingTable(false, true),
+    MakeOutgoingTable(true, false), MakeOutgoingTable(true, true)};
 
 void RecodeAnsiToCp437(ShortString& text) {
   // The length is read once: a store through `bytes` could otherwise change it.

@@ -3,6 +3,7 @@
 #ifndef XDT_RECODE_H_
 #define XDT_RECODE_H_
 
+#include <array>
 #include <cstdint>
 
 #include "platform/short_string.h"
@@ -20,7 +21,10 @@ constexpr unsigned char kControlReplacement = 254;
 // SchreibeFeld's content conversions as one table, byte b becoming table[b]: the recoding to
 // code page 437 when `recode`, then, when `replace`, kControlReplacement for a byte below 32.
 // The order matters: the recoding turns 167 and 182 into control characters.
-const uint8_t* OutgoingContentTable(bool recode, bool replace);
+extern const std::array<std::array<uint8_t, 256>, 4> kOutgoingTables;
+inline const uint8_t* OutgoingContentTable(bool recode, bool replace) {
+  return kOutgoingTables[(recode ? 2 : 0) + (replace ? 1 : 0)].data();
+}
 
 // Each maps every byte of `text` in place; the length stays the same.
 void RecodeAnsiToCp437(ShortString& text);

@@ -378,6 +378,32 @@ int FakeFileSystem::FindFirst(std::string_view pattern, DirEntry* entry) {
   return io::kFileNotFound;
 }
 
+int FakeFileSystem::FindNames(std::string_view pattern, std::vector<std::string>* names) {
+  if (int error = CheckCall(FakeOp::kFind, pattern)) return error;
+  size_t slash = pattern.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+  std::string directory = slash == std::string_view::npos
+                              ? cwd_
+                              : ResolveSlashPath(cwd_, pattern.substr(0, slash + 1));
+  auto dir = nodes_.find(directory);
+  if (dir == nodes_.end() || !dir->second.directory) return io::kPathNotFound;
+  if (name.empty() || name == "." || name == "..") return io::kFileNotFound;
+  int result = io::kFileNotFound;
+  std::string prefix = directory == "/" ? "/" : directory + "/";
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+    const std::string& full = it->first;
+    if (full.compare(0, prefix.size(), prefix) != 0) break;
+    if (full.size() == prefix.size()) continue;  // the root itself
+    if (full.find('/', prefix.size()) != std::string::npos) continue;  // deeper down
+    // A name without wildcards matches itself only, as in FindFirst.
+    if (MatchesWildcard(name, full.substr(prefix.size()))) {
+      names->push_back(full.substr(prefix.size()));
+      result = io::kOk;
+    }
+  }
+  return result;
+}
+
 ShortString FakeFileSystem::CurrentDirectory() { return ShortString(cwd_); }
 
 ShortString FakeFileSystem::FullPath(std::string_view path) {

@@ -92,6 +92,7 @@ class FakeFileSystem : public FileSystem {
   int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
+  int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   ShortString CurrentDirectory() override;
   ShortString FullPath(std::string_view path) override;
 

@@ -1,4 +1,6 @@
-#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <string>
 #include <unistd.h>
 
@@ -56,25 +58,50 @@ class PosixEnvironment : public Environment {
     if (!SameIgnoringCase(section, "Intl")) return CutToBuffer(fallback, buffer_size);
     bool decimal = SameIgnoringCase(key, "sDecimal");
     if (!decimal && !SameIgnoringCase(key, "sThousand")) return CutToBuffer(fallback, buffer_size);
-    std::string value = LocaleSeparator(decimal);
+    if (!separators_read_) {
+      ReadSeparators(&decimal_point_, &thousands_sep_);
+      separators_read_ = true;
+    }
+    const std::string& value = decimal ? decimal_point_ : thousands_sep_;
     if (value.empty()) return CutToBuffer(fallback, buffer_size);
     return CutToBuffer(Windows1252FromUtf8(value), buffer_size);
   }
 
  private:
-  // The user's locale is switched on just for the question, so that nothing else in the
-  // process (number formatting above all) sees it.
-  static std::string LocaleSeparator(bool decimal) {
-    const char* current = setlocale(LC_ALL, nullptr);
-    std::string previous = current != nullptr ? current : "C";
-    std::string value;
-    if (setlocale(LC_ALL, "") != nullptr) {
-      const lconv* conventions = localeconv();
-      const char* text = decimal ? conventions->decimal_point : conventions->thousands_sep;
-      if (text != nullptr) value = text;
+  // The separators of the user's locale, as setlocale(LC_ALL, "") and localeconv give them,
+  // both empty when that locale cannot be had. The locale is built apart (newlocale), so
+  // nothing else in the process (number formatting above all) sees it. Only its numeric
+  // part is loaded when every category names the same locale: the separators are numeric
+  // data, and a locale's categories load or fail together. Categories that name different
+  // locales are all loaded, since any of them that fails makes the whole locale fail.
+  static void ReadSeparators(std::string* decimal_point, std::string* thousands_sep) {
+    int mask = AllCategoriesAlike() ? LC_NUMERIC_MASK : LC_ALL_MASK;
+    locale_t user = newlocale(mask, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0)) return;
+    if (const char* text = nl_langinfo_l(RADIXCHAR, user)) *decimal_point = text;
+    if (const char* text = nl_langinfo_l(THOUSEP, user)) *thousands_sep = text;
+    freelocale(user);
+  }
+
+  // Whether the environment gives every category the locale it gives LC_NUMERIC: LC_ALL
+  // first, then the category's own variable, then LANG, each only when not empty.
+  static bool AllCategoriesAlike() {
+    auto value = [](const char* name) -> std::string_view {
+      const char* text = getenv(name);
+      return text != nullptr ? std::string_view(text) : std::string_view();
+    };
+    if (!value("LC_ALL").empty()) return true;
+    auto named = [&](const char* category) {
+      std::string_view own = value(category);
+      return own.empty() ? value("LANG") : own;
+    };
+    std::string_view numeric = named("LC_NUMERIC");
+    for (const char* category :
+         {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_TIME", "LC_PAPER",
+          "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+      if (named(category) != numeric) return false;
     }
-    setlocale(LC_ALL, previous.c_str());
-    return value;
+    return true;
   }
 
   FileSystem& fs_;
@@ -82,6 +109,9 @@ class PosixEnvironment : public Environment {
   bool profile_read_ = false;
   std::string profile_path_;
   ProfileFile profile_;
+  bool separators_read_ = false;
+  std::string decimal_point_;
+  std::string thousands_sep_;
 };
 
 }  // namespace

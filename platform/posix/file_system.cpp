@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
@@ -125,6 +126,10 @@ class PosixFile : public File {
     if (fd_ < 0) return io::kFileNotOpen;
     return SyncDescriptor(fd_);
   }
+
+  // CopyRestTo stays the block copy. copy_file_range, on ext4 a page-by-page splice, costs
+  // about the same alone (bench/posix_bench), but a whole ergexp run of a 10 MB result took
+  // 5 to 7 % longer with it: the output's pages, written that way, cost more afterwards.
 
   int Close() override {
     if (fd_ < 0) return io::kFileNotOpen;
@@ -273,6 +278,31 @@ class PosixFileSystem : public FileSystem {
       FillEntry(path, item_name, info, entry);
       result = io::kOk;
       break;
+    }
+    closedir(dir);
+    return result;
+  }
+
+  int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
+    size_t slash = pattern.rfind('/');
+    std::string directory =
+        slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
+    std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
+    if (!HasWildcard(name)) {
+      DirEntry entry;
+      int result = FindFirst(pattern, &entry);
+      if (result == io::kOk) names->push_back(std::string(name));
+      return result;
+    }
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return ClassicError(errno, Failing::kOpenCreateCloseDelete, pattern);
+    int result = io::kFileNotFound;
+    while (dirent* item = readdir(dir)) {
+      std::string_view item_name = item->d_name;
+      if (item_name == "." || item_name == "..") continue;
+      if (!MatchesWildcard(name, item_name)) continue;
+      names->push_back(std::string(item_name));
+      result = io::kOk;
     }
     closedir(dir);
     return result;

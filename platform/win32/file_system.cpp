@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/interrupt_cleanup.h"
 #include "platform/win32/classic_error.h"
@@ -209,6 +210,30 @@ class Win32FileSystem : public FileSystem {
     entry->packed_time = PackedTime(found.ftLastWriteTime);
     entry->size = (static_cast<int64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
     return io::kOk;
+  }
+
+  int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
+    size_t end = pattern.find_last_of("\\/:");
+    std::string directory(end == std::string_view::npos ? std::string_view()
+                                                        : pattern.substr(0, end + 1));
+    std::string_view name = end == std::string_view::npos ? pattern : pattern.substr(end + 1);
+    if (name.empty() || name == "." || name == "..") {
+      return IsExistingDirectory(directory) ? io::kFileNotFound : io::kPathNotFound;
+    }
+    std::string text = CString(pattern);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(text.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    int result = io::kFileNotFound;
+    do {
+      if (IsDotEntry(found.cFileName)) continue;
+      names->push_back(found.cFileName);
+      // The system matches the short name too, and a file opens under it.
+      if (found.cAlternateFileName[0] != '\0') names->push_back(found.cAlternateFileName);
+      result = io::kOk;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return result;
   }
 
   ShortString CurrentDirectory() override {

@@ -247,24 +247,28 @@ TEST(OpenOutFileTest, Cases) {
   }
 }
 
-TEST(OpenOutFileTest, OneSearchForTheSeriesThenAtMostOneLookupPerNumber) {
-  // The search for the series' pattern counts as one lookup; numbers are looked up one by one
-  // only when it finds a name.
+TEST(OpenOutFileTest, OneSearchForTheSeriesThenOneLookupPerListedNumber) {
+  // The search for the series' pattern counts as one lookup; then only the numbers of the
+  // names it lists are looked up, from the top down, until one opens.
   struct Row {
     std::vector<std::string> present;
+    std::vector<std::string> directories;
     int lookups;
-  } rows[] = {{{}, 1},
-              {{"/work/VUDIZUVO.012"}, 989},
-              {{"/work/VUDIZUVO.998"}, 3},
-              // A name of the pattern that is no number of the series still makes the search
-              // look at every number.
-              {{"/work/VUDIZUVO.abc"}, 1001}};
+  } rows[] = {{{}, {}, 1},
+              {{"/work/VUDIZUVO.012"}, {}, 2},
+              {{"/work/VUDIZUVO.000", "/work/VUDIZUVO.012"}, {}, 2},
+              {{"/work/VUDIZUVO.998"}, {}, 2},
+              // A listed name that does not open: the next listed number is looked up.
+              {{"/work/VUDIZUVO.003"}, {"/work/VUDIZUVO.007"}, 3},
+              // A name of the pattern that is no number of the series is not looked up.
+              {{"/work/VUDIZUVO.abc"}, {}, 1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lookups);
     FakePlatform fake;
     fake.fs.AddFile("/work/ergexp.ini", "");
     fake.fs.AddFile("/work/x.frb", kMinimalFile);
     for (const std::string& path : row.present) fake.fs.AddFile(path, "alt");
+    for (const std::string& path : row.directories) fake.fs.AddDirectory(path);
     int lookups = 0;
     fake.fs.on_call = [&lookups](FakeOp op, std::string_view path) {
       if ((op == FakeOp::kOpen || op == FakeOp::kFind) &&
@@ -324,6 +328,24 @@ TEST(OpenOutFileTest, DebugLinesShowTheSearch) {
                      "Opening final output file:\nout/VUDIZUVO.998\n"),
             std::string::npos);
   EXPECT_TRUE(fake.fs.Exists("/work/out/VUDIZUVO.998"));
+}
+
+TEST(OpenOutFileTest, DebugLinesShowEveryNameWhenNoneIsInUse) {
+  FakePlatform fake;
+  fake.fs.AddFile("/work/ergexp.ini", "debug=1\r\ndestdir=out/\r\n");
+  fake.fs.AddFile("/work/x.frb", kMinimalFile);
+  fake.fs.AddDirectory("/work/out");
+  ASSERT_EQ(RunErgexp({kProgram, "x.frb"}, fake.platform), 0);
+  const std::string& out = fake.terminal.output;
+  std::string names;
+  for (int number = 999; number >= 0; --number) {
+    names += "\rout/VUDIZUVO." + std::string(number < 100 ? "0" : "") +
+             std::string(number < 10 ? "0" : "") + std::to_string(number);
+  }
+  EXPECT_NE(out.find("highest suffix down from 999...\n" + names +
+                     " no outfile with same base name found.\nOpening final output file:\n"
+                     "out/VUDIZUVO.000\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -55,6 +55,9 @@ class ShortReadFileSystem : public FileSystem {
   int FindFirst(std::string_view pattern, DirEntry* entry) override {
     return inner_.FindFirst(pattern, entry);
   }
+  int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
+    return inner_.FindNames(pattern, names);
+  }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
 

@@ -7,11 +7,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/fake/fake_platform.h"
 #include "platform/interrupt_cleanup.h"
@@ -257,6 +259,81 @@ TYPED_TEST(FileSystemContractTest, FindFirst) {
     EXPECT_LE((date >> 5) & 15, 12u);
     EXPECT_GE(date & 31, 1u);
   }
+}
+
+TYPED_TEST(FileSystemContractTest, FindNames) {
+  this->backend_.AddDirectory(this->Path("in"));
+  this->backend_.AddFile(this->Path("in/VIREDUZE.007"), "12345");
+  this->backend_.AddFile(this->Path("in/VIREDUZE.008"), "");
+  this->backend_.AddFile(this->Path("in/vireduze.009"), "");
+  this->backend_.AddDirectory(this->Path("in/VIREDUZE.sub"));
+  this->backend_.AddFile(this->Path("in/.hidden"), "");
+  this->backend_.AddDirectory(this->Path("empty"));
+  struct Row {
+    const char* pattern;
+    int result;
+    std::vector<std::string> names;  // sorted
+  } rows[] = {
+      {"in/VIREDUZE.*", 0, {"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub"}},
+      {"in/VIREDUZE.00?", 0, {"VIREDUZE.007", "VIREDUZE.008"}},
+      {"in/*", 0, {".hidden", "VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub", "vireduze.009"}},
+      {"in/VIREDUZE.007", 0, {"VIREDUZE.007"}},
+      {"in/VIREDUZE.000", 2, {}},
+      {"in/VIREDUZE.0?", 2, {}},
+      {"empty/*", 2, {}},
+      {"nodir/*", 3, {}},
+      {"nodir/x", 3, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    std::vector<std::string> names;
+    EXPECT_EQ(this->fs().FindNames(this->Path(row.pattern), &names), row.result);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, row.names);
+  }
+}
+
+TYPED_TEST(FileSystemContractTest, CopyRestToAppendsFromThePosition) {
+  std::string big;
+  for (int i = 0; big.size() < 600000; ++i) big += std::to_string(i) + "\r\n";
+  struct Row {
+    std::string content;
+    size_t skipped;  // read before the copy
+  } rows[] = {{"0123456789", 3}, {"0123456789", 0}, {"0123456789", 10}, {"", 0}, {big, 7}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content.size());
+    this->backend_.AddFile(this->Path("temp.tmp"), row.content);
+    std::unique_ptr<File> source, target;
+    ASSERT_EQ(this->fs().OpenForReading(this->Path("temp.tmp"), &source), 0);
+    std::string skipped(row.skipped, '\0');
+    size_t got = 0;
+    if (row.skipped > 0) {
+      ASSERT_EQ(source->Read(skipped.data(), row.skipped, &got), 0);
+      ASSERT_EQ(got, row.skipped);
+    }
+    ASSERT_EQ(this->fs().Create(this->Path("out.gdt"), &target), 0);
+    ASSERT_EQ(target->Write("AB", 2), 0);
+    EXPECT_EQ(source->CopyRestTo(*target), 0);
+    EXPECT_EQ(target->Write("Z", 1), 0);
+    char c;
+    EXPECT_EQ(source->Read(&c, 1, &got), 0);
+    EXPECT_EQ(got, 0u);  // the source is at its end
+    EXPECT_EQ(target->Close(), 0);
+    EXPECT_EQ(source->Close(), 0);
+    EXPECT_EQ(this->backend_.Content(this->Path("out.gdt")),
+              "AB" + row.content.substr(row.skipped) + "Z");
+  }
+}
+
+TYPED_TEST(FileSystemContractTest, CopyRestToAClosedFile) {
+  this->backend_.AddFile(this->Path("temp.tmp"), "abc");
+  std::unique_ptr<File> source, target;
+  ASSERT_EQ(this->fs().OpenForReading(this->Path("temp.tmp"), &source), 0);
+  ASSERT_EQ(this->fs().Create(this->Path("out.gdt"), &target), 0);
+  ASSERT_EQ(target->Close(), 0);
+  EXPECT_EQ(source->CopyRestTo(*target), 103);
+  ASSERT_EQ(source->Close(), 0);
+  EXPECT_EQ(source->CopyRestTo(*target), 103);
 }
 
 TYPED_TEST(FileSystemContractTest, FullPathIsLexical) {

@@ -10,15 +10,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Reads `path` as the programs do: ReadLine while not Eof.
-Lines ReadAll(FileSystem& fs, std::string_view path, TextKind kind) {
+// Reads `path` as the programs do: ReadLine (or ReadLineView, with `view`) while not Eof.
+Lines ReadAll(FileSystem& fs, std::string_view path, TextKind kind, bool view = false) {
   TextReader reader(fs, kind);
   EXPECT_EQ(reader.Open(path), 0);
   Lines lines;
   ShortString line;
   while (!reader.Eof() && lines.size() < 1000000) {
-    reader.ReadLine(&line);
-    lines.emplace_back(line.view());
+    if (view) {
+      std::string_view text;
+      reader.ReadLineView(&text);
+      lines.emplace_back(text);
+    } else {
+      reader.ReadLine(&line);
+      lines.emplace_back(line.view());
+    }
   }
   EXPECT_EQ(reader.TakeError(), 0);
   // Past the end every line is empty.
@@ -36,17 +42,20 @@ struct LineCase {
   Lines lines;
 };
 
-// Every case runs with whole reads and with reads of one byte, so that each line end also
-// falls on a buffer boundary.
+// Every case runs with whole reads and with reads of a few bytes, so that each line end also
+// falls on a buffer boundary, and with both ways of reading a line.
 void CheckLineCases(const std::vector<LineCase>& cases, TextKind kind) {
-  for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}}) {
-    for (const LineCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk);
-      FakeFileSystem fs;
-      fs.read_chunk = chunk;
-      fs.AddFile("/in/file.txt", c.bytes);
-      EXPECT_EQ(ReadAll(fs, "/in/file.txt", kind), c.lines);
-      EXPECT_EQ(fs.open_files(), 0);
+  for (bool view : {false, true}) {
+    for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
+      for (const LineCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk
+                                        << (view ? ", as views" : ""));
+        FakeFileSystem fs;
+        fs.read_chunk = chunk;
+        fs.AddFile("/in/file.txt", c.bytes);
+        EXPECT_EQ(ReadAll(fs, "/in/file.txt", kind, view), c.lines);
+        EXPECT_EQ(fs.open_files(), 0);
+      }
     }
   }
 }
@@ -248,6 +257,96 @@ TEST(TextReaderTest, LocalFileBeyondTheLimitIsCut) {
   Lines lines = ReadAll(fs, "big.ini", TextKind::kLocal);
   ASSERT_EQ(lines.size(), 4u * 1024 * 1024 / 8);
   EXPECT_EQ(lines.back(), "1234567");
+}
+
+}  // namespace
+
+namespace {
+
+// Skips to each line that begins with "[" and reads it, until the end.
+Lines BracketLines(FileSystem& fs, std::string_view path) {
+  TextReader reader(fs);
+  EXPECT_EQ(reader.Open(path), 0);
+  Lines lines;
+  for (;;) {
+    reader.SkipToLineStartingWith('[');
+    if (reader.Eof()) break;
+    ShortString line;
+    reader.ReadLine(&line);
+    lines.emplace_back(line.view());
+  }
+  EXPECT_EQ(reader.TakeError(), 0);
+  EXPECT_EQ(reader.Close(), 0);
+  return lines;
+}
+
+TEST(TextReaderTest, SkipToLineStartingWith) {
+  const std::string long_line(300, 'x');
+  std::vector<LineCase> cases = {
+      {"empty file", "", {}},
+      {"headers between lines", "a\r\n[x]\r\nb\r\n[y]", {"[x]", "[y]"}},
+      {"first line", "[first]\r\nzz\r\n", {"[first]"}},
+      {"two in a row", "[a\r\n[b\r\n", {"[a", "[b"}},
+      {"inside a line", "a[b\r\nc [d\r\n", {}},
+      {"after an LF alone", "a\n[b\r\n", {}},
+      {"after a CR alone", "a\r[b\r", {"[b"}},
+      {"a line that begins with LF", "a\r\n\n[b\r\n", {}},
+      {"CR CR LF", "a\r\r\n[b", {"[b"}},
+      {"after an empty line", "\r\n[b", {"[b"}},
+      {"after a long line", long_line + "\r\n[c\r\n" + long_line + "[d\r\n", {"[c"}},
+      {"byte 26 in a line", "a\x1a\r\n[b", {}},
+      {"byte 26 at a line start", "a\r\n\x1a[b", {}},
+      {"bracket lines that are no headers", "[]\r\n\r\n[", {"[]", "["}},
+      {"only other lines", "a\r\nb\r\nc", {}},
+  };
+  for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
+    for (const LineCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk);
+      FakeFileSystem fs;
+      fs.read_chunk = chunk;
+      fs.AddFile("/in/file.frb", c.bytes);
+      EXPECT_EQ(BracketLines(fs, "/in/file.frb"), c.lines);
+    }
+  }
+}
+
+TEST(TextReaderTest, SkipToLineStartingWithInALocalFile) {
+  FakeFileSystem fs;
+  fs.AddFile("/in/local.ini", "a\n[b]\nc [d\r\n[e");
+  TextReader reader(fs, TextKind::kLocal);
+  ASSERT_EQ(reader.Open("/in/local.ini"), 0);
+  ShortString line;
+  reader.SkipToLineStartingWith('[');
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "[b]");
+  reader.SkipToLineStartingWith('[');
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "[e");
+  reader.SkipToLineStartingWith('[');
+  EXPECT_TRUE(reader.Eof());
+}
+
+TEST(TextReaderTest, SkipToLineStartingWithNoFileOpen) {
+  FakeFileSystem fs;
+  TextReader reader(fs);
+  reader.SkipToLineStartingWith('[');
+  EXPECT_EQ(reader.TakeError(), 103);
+  EXPECT_TRUE(reader.Eof());
+}
+
+TEST(TextReaderTest, SkipToLineStartingWithKeepsAReadFailure) {
+  FakeFileSystem fs;
+  fs.read_chunk = 4;
+  fs.AddFile("/in/file.frb", "aaaa\r\nbbbb\r\n[c]\r\n");
+  fs.FailCall(FakeOp::kRead, 2, 100);
+  TextReader reader(fs);
+  ASSERT_EQ(reader.Open("/in/file.frb"), 0);
+  reader.SkipToLineStartingWith('[');
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.TakeError(), 100);
+  ShortString line = "junk";
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "");
 }
 
 }  // namespace

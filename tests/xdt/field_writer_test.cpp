@@ -82,6 +82,41 @@ TEST_F(FieldWriterTest, WritesOneFieldLine) {
   }
 }
 
+TEST_F(FieldWriterTest, ConvertsEveryPositionOfContentsOfEveryLength) {
+  // Plain letters with one byte that a conversion changes, at every place of contents from
+  // 0 to 40 bytes: the words of plain bytes and the bytes between them meet everywhere.
+  struct OddByte {
+    char byte;
+    char written;  // with both conversions on
+  } odd_bytes[] = {{'\xFC', '\x81'}, {'\t', '\xFE'}, {'\xA7', '\xFE'}, {'\x7F', '\x7F'},
+                  {'\x80', '\xFE'}, {'\x1F', '\xFE'}, {' ', ' '}};
+  for (const OddByte& odd : odd_bytes) {
+    for (size_t n = 0; n <= 40; ++n) {
+      for (size_t at = 0; at <= n; ++at) {  // at == n: no odd byte
+        std::string content, expected;
+        for (size_t i = 0; i < n; ++i) {
+          char letter = static_cast<char>('a' + i % 26);
+          content += i == at ? odd.byte : letter;
+          expected += i == at ? odd.written : letter;
+        }
+        SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(odd.byte))
+                                        << " at " << at << " of " << n);
+        FakePlatform case_platform;
+        WriterCounters case_counters;
+        Console case_console{case_platform.terminal, case_platform.clock};
+        FieldWriter case_writer{settings, case_counters, case_console};
+        TextWriter file{case_platform.fs};
+        ASSERT_EQ(file.Create(kOutPath), 0);
+        SchreibeFeld(case_writer, file, "6220", content);
+        ASSERT_EQ(file.Close(), 0);
+        std::string length = std::to_string(n + 9);
+        length.insert(0, 3 - length.size(), '0');
+        ASSERT_EQ(case_platform.fs.Content(kOutPath), length + "6220" + expected + "\r\n");
+      }
+    }
+  }
+}
+
 TEST_F(FieldWriterTest, LeavesTheCallersTextsAsTheyAre) {
   ShortString identifier("1");
   ShortString content("\xFC\t");
