@@ -136,7 +136,7 @@ class Terminal {
   // Waits at most `timeout_ms` for a key and returns it (0..255), kNoKey when none came in
   // that time, kInputEnded when no key will ever come. The wait blocks; it never spins. When
   // no key comes it blocks for the whole timeout, also once the input has ended (Console waits
-  // out its times by this alone).
+  // out its times by this alone); only the wait that finds the end may report it at once.
   static constexpr int kNoKey = -1;
   static constexpr int kInputEnded = -2;
   virtual int WaitForKey(int timeout_ms) = 0;

@@ -17,9 +17,10 @@ std::unique_ptr<Clock> NewPosixClock();
 // is a terminal), SIGHUP ends the process with 255, SIGPIPE is ignored (a console that went
 // away must not stop a conversion), and the break check starts on.
 //
-// WaitForKey(timeout) blocks in poll(2) on standard input. Once the input has ended it returns
-// Terminal::kInputEnded, but only after waiting out the timeout, on every call: a loop that
-// waits for something else with a dead standard input (</dev/null) still does not spin.
+// WaitForKey(timeout) blocks in one poll(2) on standard input for the whole time. The wait that
+// finds the end of input returns Terminal::kInputEnded at once; every later one only after
+// waiting out its timeout: a loop that waits for something else with a dead standard input
+// (</dev/null) still does not spin.
 std::unique_ptr<Terminal> NewPosixTerminal();
 // `fs` must outlive the environment. The start directory is the current one at this call.
 std::unique_ptr<Environment> NewPosixEnvironment(FileSystem& fs);
