@@ -73,10 +73,11 @@ void TerminalScreen::Write(std::string_view text) {
   int row = buffer_.row();
   buffer_.Write(text);
   Changed(row, buffer_.scrolls());
+  pending_line_has_text_ = true;
+  if (window_mode_) return;  // drawn from the buffer
   std::string shown;
   AppendCells(text, &shown);
   Flowing(shown);
-  pending_line_has_text_ = true;
 }
 
 void TerminalScreen::NewLine() {
@@ -217,20 +218,21 @@ void TerminalScreen::Draw(std::string* out) {
   if (top != view_top_) redraw_all_ = true;
   view_top_ = top;
 
+  // Each row is written over whole, never cleared first: the terminal never shows a blank or
+  // half-drawn window between two frames.
   bool drew = false;
-  if (redraw_all_) {
-    *out += "\x1b[H\x1b[2J";
-    drew = true;
-  }
   for (int i = 0; i < rows; ++i) {
     int row = top + i;
     if (!redraw_all_ && !dirty_[static_cast<size_t>(row - 1)]) continue;
-    std::string_view text = buffer_.Text(row).substr(0, static_cast<size_t>(columns));
-    if (redraw_all_ && text.empty()) continue;
     AppendPosition(i + 1, 1, out);
-    AppendCells(text, out);
-    if (!redraw_all_) *out += "\x1b[K";
+    AppendCells(buffer_.Text(row).substr(0, static_cast<size_t>(columns)), out);
+    *out += "\x1b[K";
     drew = true;
+  }
+  if (redraw_all_ && rows < terminal_rows_) {
+    // Below a buffer smaller than the terminal.
+    AppendPosition(rows + 1, 1, out);
+    *out += "\x1b[J";
   }
   std::fill(dirty_.begin(), dirty_.end(), false);
   redraw_all_ = false;

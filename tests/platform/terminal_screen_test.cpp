@@ -86,7 +86,8 @@ TEST(TerminalScreenTest, WindowOnTheAlternateScreen) {
   s.NewLine();
   s.MoveCursor(1, 1);
   EXPECT_EQ(s.TakeOutput(), std::string(kEnter) +
-                                "\x1b[H\x1b[2J\x1b[1;1Heins\x1b[2;1Hzwei\x1b[1;1H");
+                                "\x1b[1;1Heins\x1b[K\x1b[2;1Hzwei\x1b[K\x1b[3;1H\x1b[K"
+                                "\x1b[4;1H\x1b[K\x1b[5;1H\x1b[J\x1b[1;1H");
   EXPECT_TRUE(s.window_shown());
   // Only what changed, then the cursor; nothing at all when nothing changed.
   s.MoveCursor(1, 2);
@@ -107,7 +108,13 @@ TEST(TerminalScreenTest, ClosedWindowLeavesNothingBehind) {
   EXPECT_EQ(s.TakeOutput(), "Eine beliebige Taste... ");
   s.ClearScreen();
   s.Write("Anzeige");
-  EXPECT_EQ(s.TakeOutput(), std::string(kEnter) + "\x1b[H\x1b[2J\x1b[1;1HAnzeige\x1b[1;8H");
+  // The 24 rows of the terminal that hold the cursor: rows 1 to 24 of the buffer.
+  const std::string out = s.TakeOutput();
+  const std::string head = std::string(kEnter) + "\x1b[1;1HAnzeige\x1b[K\x1b[2;1H\x1b[K";
+  const std::string tail = "\x1b[24;1H\x1b[K\x1b[1;8H";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
   // The flowing line held text: the prompt comes on a fresh line.
   EXPECT_EQ(s.Close(), std::string(kLeave) + "\n");
 }
@@ -123,13 +130,13 @@ TEST(TerminalScreenTest, WindowShowsTheRowsThatHoldTheCursorWithinTheTerminal) {
   // Rows 3 to 5 hold the cursor; each is cut at the terminal's 6 columns, and the cursor
   // waits in the last of them.
   EXPECT_EQ(s.TakeOutput(), std::string(kEnter) +
-                                "\x1b[H\x1b[2J\x1b[1;1Hr3-456\x1b[2;1Hr4-456\x1b[3;1Hr5-456"
+                                "\x1b[1;1Hr3-456\x1b[K\x1b[2;1Hr4-456\x1b[K\x1b[3;1Hr5-456\x1b[K"
                                 "\x1b[3;6H");
   // A resize draws the window anew in the new size.
   s.SetTerminalSize(10, 10);
   EXPECT_EQ(s.TakeOutput(),
-            "\x1b[H\x1b[2J\x1b[1;1Hr1-45678\x1b[2;1Hr2-45678\x1b[3;1Hr3-45678"
-            "\x1b[4;1Hr4-45678\x1b[5;1Hr5-45678\x1b[5;8H");
+            "\x1b[1;1Hr1-45678\x1b[K\x1b[2;1Hr2-45678\x1b[K\x1b[3;1Hr3-45678\x1b[K"
+            "\x1b[4;1Hr4-45678\x1b[K\x1b[5;1Hr5-45678\x1b[K\x1b[6;1H\x1b[J\x1b[5;8H");
 }
 
 TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {
