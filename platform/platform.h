@@ -109,10 +109,13 @@ class Terminal {
   // deliberate answers, never stray type-ahead, so they are not discarded.
   virtual bool InputIsInteractive() = 0;
 
+  // Every byte of `text` is one cell: a byte below 32 or 127 comes from data and shows as the
+  // console font's picture (ConsoleCodePoint), never acting as a control. Console never passes
+  // more than the rest of the current row.
   virtual void Write(std::string_view text) = 0;
   virtual void NewLine() = 0;
   // The model wrapped at the end of a row; shown as a line end where the device does not
-  // wrap by itself.
+  // wrap by itself. Redirected output (a pipe, a file) gets whole lines: nothing for it.
   virtual void Wrap() = 0;
   // Column 1 of the current line.
   virtual void CarriageReturn() = 0;

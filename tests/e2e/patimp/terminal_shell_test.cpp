@@ -137,6 +137,7 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
     ASSERT_TRUE(pane.WaitFor("EXIT=98")) << pane.Screen();
     ASSERT_TRUE(ShellPane::WaitUntil([&] { return !pane.AlternateScreen(); }));
     // The window closed itself: nothing of it stays, the prompt is the last line.
+    ASSERT_TRUE(pane.WaitForPrompt()) << pane.Screen();
     ExpectEndScreen(pane.Screen(), command, {"EXIT=98"});
   }
 }
@@ -171,6 +172,7 @@ TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
     EXPECT_NE(pane.Screen().find(kQuestionStart), std::string::npos);
     pane.Keys("j");
     ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Screen();
+    ASSERT_TRUE(pane.WaitForPrompt()) << pane.Screen();
     ExpectEndScreen(pane.Screen(), command, {"EXIT=0"});
     EXPECT_EQ(dir.Read("x.pid"),
               "keep\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xFCrgen M\xFCller\r\n"
@@ -201,6 +203,7 @@ TEST_F(TerminalShellTest, ResizeWhileWaitingDrawsTheWindowAnew) {
   ASSERT_TRUE(pane.WaitFor("EXIT=98")) << pane.Screen();
   pane.Resize(80, 25);
   ASSERT_TRUE(ShellPane::WaitUntil([&] { return Lines(pane.Screen()).size() == 25u; }));
+  ASSERT_TRUE(pane.WaitForPrompt()) << pane.Screen();
   ExpectEndScreen(pane.Screen(), command, {"EXIT=98"});
 }
 
@@ -268,6 +271,7 @@ TEST_F(TerminalShellTest, ErgexpDebugTraceFlowsBelowTheShellsLines) {
   const std::string command = "yes | $E ergexp.ini x.frb /debug; echo EXIT=$?";
   pane.Type(command);
   ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForPrompt()) << pane.Screen();
   EXPECT_FALSE(pane.AlternateScreen());
   std::vector<std::string> lines = Lines(pane.Screen());
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
@@ -291,6 +295,7 @@ TEST_F(TerminalShellTest, ErrorMessagesStayBelowTheShellsLines) {
   const std::string command = Patimp("./a.ini b.txt");
   pane.Type(command);
   ASSERT_TRUE(pane.WaitFor("EXIT=91")) << pane.Screen();
+  ASSERT_TRUE(pane.WaitForPrompt()) << pane.Screen();
   ExpectEndScreen(pane.Screen(), command,
                   {"patimp for Windows", "Version 0.3", "",
                    // The terminal wraps the flowing line at its 60 columns.

@@ -143,6 +143,14 @@ class ShellPane {
   bool WaitFor(const std::string& text) {
     return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
   }
+  // Waits until the shell's prompt is the screen's last line that holds anything.
+  bool WaitForPrompt() {
+    return WaitUntil([&] {
+      std::vector<std::string> lines = Lines(Screen());
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+      return !lines.empty() && lines.back() == kPrompt;
+    });
+  }
 
  private:
   void Tmux(const std::string& arguments) {
