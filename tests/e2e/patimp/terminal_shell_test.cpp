@@ -41,11 +41,14 @@ size_t Count(const std::string& text, const std::string& part) {
 // The command line typed at the prompt; short, so that no pane wraps it.
 std::string Patimp(const std::string& args) { return "$P " + args + "; echo EXIT=$?"; }
 
-// A shell pane with the programs' paths in $P and $E and the earlier output (seq 1 40).
+// A shell pane with the programs' paths in $P and $E and the earlier output (seq 1 40). Each
+// command is typed at the prompt (not ahead of it, where the terminal would echo it early).
 void StartShell(ShellPane& pane) {
   pane.Type("P=" + terminal_test::Quoted(PATIMP_BINARY) +
             "; E=" + terminal_test::Quoted(ERGEXP_BINARY));
+  EXPECT_TRUE(pane.WaitForPrompt());
   pane.Type("seq 1 40");
+  ASSERT_TRUE(pane.WaitFor("\n40\n" + std::string(ShellPane::kPrompt))) << pane.Screen();
 }
 
 // The shell's earlier output, as much of it as a screen of `rows` rows shows above the
