@@ -54,25 +54,28 @@ void TerminalScreen::Flowing(std::string_view bytes) {
   pending_.append(bytes);
 }
 
-void TerminalScreen::Changed(int row, uint64_t scrolls_before) {
-  uint64_t scrolled = buffer_.scrolls() - scrolls_before;
-  if (scrolled > 0) {
+void TerminalScreen::RowChanged(int row) {
+  dirty_[static_cast<size_t>(row - 1)] = true;
+  if (row <= flowed_rows_) flowed_rows_ = row - 1;
+}
+
+void TerminalScreen::NewRow(bool line_end) {
+  uint64_t before = buffer_.scrolls();
+  buffer_.NewLine();
+  if (buffer_.scrolls() != before) {
+    // Every row moved up by one: the window is drawn anew, the flowed rows are one fewer.
     redraw_all_ = true;
-    flowed_rows_ = scrolled >= static_cast<uint64_t>(flowed_rows_)
-                       ? 0
-                       : flowed_rows_ - static_cast<int>(scrolled);
+    if (flowed_rows_ > 0) --flowed_rows_;
   }
-  if (row > 0) {
-    dirty_[static_cast<size_t>(row - 1)] = true;
-    if (row <= flowed_rows_) flowed_rows_ = row - 1;
-  }
+  if (!line_end) return;
+  Flowing("\n");
+  pending_line_has_text_ = false;
 }
 
 void TerminalScreen::Write(std::string_view text) {
   if (closed_ || text.empty()) return;
-  int row = buffer_.row();
   buffer_.Write(text);
-  Changed(row, buffer_.scrolls());
+  RowChanged(buffer_.row());
   pending_line_has_text_ = true;
   if (window_mode_) return;  // drawn from the buffer
   std::string shown;
@@ -81,23 +84,12 @@ void TerminalScreen::Write(std::string_view text) {
 }
 
 void TerminalScreen::NewLine() {
-  if (closed_) return;
-  uint64_t scrolls = buffer_.scrolls();
-  buffer_.NewLine();
-  Changed(0, scrolls);
-  Flowing("\n");
-  pending_line_has_text_ = false;
+  if (!closed_) NewRow(true);
 }
 
 void TerminalScreen::Wrap() {
-  if (closed_) return;
-  uint64_t scrolls = buffer_.scrolls();
-  buffer_.NewLine();
-  Changed(0, scrolls);
   // A pipe gets whole lines: the buffer's wrap is no line end there.
-  if (!terminal_) return;
-  Flowing("\n");
-  pending_line_has_text_ = false;
+  if (!closed_) NewRow(terminal_);
 }
 
 void TerminalScreen::CarriageReturn() {
@@ -123,7 +115,7 @@ void TerminalScreen::MoveCursor(int column, int row) {
 void TerminalScreen::ClearToEndOfLine() {
   if (closed_) return;
   buffer_.ClearToEndOfLine();
-  Changed(buffer_.row(), buffer_.scrolls());
+  RowChanged(buffer_.row());
   if (!terminal_) return;
   Flowing("\x1b[K");
   if (buffer_.column() == 1) pending_line_has_text_ = false;

@@ -68,8 +68,10 @@ class TerminalScreen {
   static constexpr std::string_view kLeaveWindow = "\x1b[?7h\x1b[?1049l";
 
  private:
-  // Called after each change of the buffer: rows to draw, rows no longer as they flowed.
-  void Changed(int row, uint64_t scrolls_before);
+  // Row `row` of the buffer changed: to be drawn, and no longer as the flow left it.
+  void RowChanged(int row);
+  // Column 1 of the next row (the buffer may scroll); `line_end`: a line end flows too.
+  void NewRow(bool line_end);
   void EnterWindowMode();
   void Draw(std::string* out);
   void Flowing(std::string_view bytes);

@@ -20,8 +20,9 @@ TEST(PatimpConfirmationTest, ReducedWindowGrowsBackToShowTheWholePatient) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.waiting_columns);
-    PatimpRig rig(std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\naskforconfirmation=1\r\n") +
-                  row.ini);
+    PatimpRig rig(
+        std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\naskforconfirmation=1\r\n") +
+        row.ini);
     FakeTerminal& terminal = rig.fake.terminal;
     terminal.input_ends = false;
     const uint32_t arrival = rig.fake.clock.now_ms + 3500;
@@ -52,13 +53,33 @@ TEST(PatimpConfirmationTest, ReducedWindowGrowsBackToShowTheWholePatient) {
     // Every line of the dialogue is in the buffer when the question is asked.
     EXPECT_EQ(at_question,
               (std::vector<std::string>{
-                  "Anzeige der eingelesenen Daten:", "", "8000: 6302", "8100: 00134",
-                  "8316: ZAVA_VOD", "8315: Kondiskp", "9218:", "3000: 4711", "3100:",
-                  "3101: M\xFCller", "3102: Anna", "3103: 05031961", "3104:", "3105:", "3106:",
-                  "3107:", "3108:", "3110:", "3622:", "3623:", "3628:", "8402: ALLG00", "8410:",
-                  "", "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N)"}));
-    std::string patient = kPidHead +
-                          "group/pid: 4711\r\nname:  Anna M\xFCller\r\ndate of birth: 05.03.1961\r\n";
+                  "Anzeige der eingelesenen Daten:",
+                  "",
+                  "8000: 6302",
+                  "8100: 00134",
+                  "8316: ZAVA_VOD",
+                  "8315: Kondiskp",
+                  "9218:",
+                  "3000: 4711",
+                  "3100:",
+                  "3101: M\xFCller",
+                  "3102: Anna",
+                  "3103: 05031961",
+                  "3104:",
+                  "3105:",
+                  "3106:",
+                  "3107:",
+                  "3108:",
+                  "3110:",
+                  "3622:",
+                  "3623:",
+                  "3628:",
+                  "8402: ALLG00",
+                  "8410:",
+                  "",
+                  "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N)"}));
+    std::string patient =
+        kPidHead + "group/pid: 4711\r\nname:  Anna M\xFCller\r\ndate of birth: 05.03.1961\r\n";
     EXPECT_EQ(rig.Pid(), patient);
   }
 }

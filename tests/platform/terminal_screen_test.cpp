@@ -22,8 +22,7 @@ TEST(TerminalScreenTest, PipeGetsWholeLinesAndPicturesOnly) {
   s.ClearScreen();
   s.SetTitle("Titel");
   s.NewLine();
-  EXPECT_EQ(s.TakeOutput(),
-            "ab\xE2\x98\xBA\xE2\x86\x90[2J\xE2\x8C\x82\xC2\x81\r\n");
+  EXPECT_EQ(s.TakeOutput(), "ab\xE2\x98\xBA\xE2\x86\x90[2J\xE2\x8C\x82\xC2\x81\r\n");
   EXPECT_FALSE(s.window_shown());
   EXPECT_EQ(s.End(), "");
 }
@@ -46,7 +45,9 @@ TEST(TerminalScreenTest, FlowingOutputOnATerminal) {
          s.ClearToEndOfLine();
          s.Write("e");
        },
-       "\x1b]0;PATIMP]2;x\a" "abc\nd\xEF\xBF\xBD\r\x1b[Ke", "\n"},
+       "\x1b]0;PATIMP]2;x\a"
+       "abc\nd\xEF\xBF\xBD\r\x1b[Ke",
+       "\n"},
       {"a cleared line is a fresh one",
        [](TerminalScreen& s) {
          s.Write("-");

@@ -132,8 +132,9 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
     ExpectEarlierOutput(pane.MainScreen(), command);
 
     pane.Keys("Escape");
-    ASSERT_TRUE(pane.WaitFor("Bitte dr\xC3\xBC"
-                             "cken Sie eine Taste..."))
+    ASSERT_TRUE(
+        pane.WaitFor("Bitte dr\xC3\xBC"
+                     "cken Sie eine Taste..."))
         << pane.Screen();
     EXPECT_NE(pane.Screen().find("GDT-Import abgebrochen."), std::string::npos);
     pane.Keys("k");
@@ -146,8 +147,7 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
 }
 
 TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
-  dir.Write("patimp.ini",
-            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n");
+  dir.Write("patimp.ini", "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n");
   for (const PaneSize& size : kSizes) {
     SCOPED_TRACE(SizeName(size));
     dir.Write("x.pid", "keep\r\n");
@@ -162,8 +162,8 @@ TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
     std::string screen = pane.Screen();
     for (const char* line :
          {"3000: 4711", "3101: M\xC3\xBCller", "3102: J\xC3\xBCrgen", "3103: 05031961"}) {
-      EXPECT_NE(screen.find(std::string("\n") + line + "\n"), std::string::npos)
-          << line << "\n" << screen;
+      EXPECT_NE(screen.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
+                                                                                 << screen;
     }
     EXPECT_EQ(Count(screen, kText1), 0u) << screen;
     if (size.columns >= 80) {
@@ -194,9 +194,8 @@ TEST_F(TerminalShellTest, ResizeWhileWaitingDrawsTheWindowAnew) {
   for (const PaneSize& size : {PaneSize{60, 20}, PaneSize{100, 30}, PaneSize{40, 10}}) {
     SCOPED_TRACE(SizeName(size));
     pane.Resize(size.columns, size.rows);
-    ASSERT_TRUE(ShellPane::WaitUntil([&] {
-      return Lines(pane.Screen()).size() == static_cast<size_t>(size.rows);
-    }));
+    ASSERT_TRUE(ShellPane::WaitUntil(
+        [&] { return Lines(pane.Screen()).size() == static_cast<size_t>(size.rows); }));
     ASSERT_TRUE(WaitForDisplay(pane)) << pane.Screen();
     // In 40 columns the second text is cut; the first still fits at every offset of the
     // 49-column buffer that it reaches there.
@@ -322,12 +321,17 @@ TEST_F(TerminalShellTest, ControlBytesFromTheGdtFileDoNothing) {
   } rows[] = {
       // The record passes (the bad line is not counted): the confirmation must be readable.
       {"confirmation", "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n",
-       "3101: M\xC3\xBC" "ller", "j", "EXIT=0"},
+       "3101: M\xC3\xBC"
+       "ller",
+       "j", "EXIT=0"},
       // A check fails: the message with the line stays on the screen until a key (in the
       // whole 80 x 25 buffer, where it does not scroll away).
-      {"message", "waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=-1\r\n"
+      {"message",
+       "waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=-1\r\n"
        "reducescreensize=0\r\nexpectfield8315gdtidreceiver=ANDERS\r\n",
-       "Bitte dr\xC3\xBC" "cken Sie eine Taste...", "k", "EXIT=94"},
+       "Bitte dr\xC3\xBC"
+       "cken Sie eine Taste...",
+       "k", "EXIT=94"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -349,8 +353,7 @@ TEST_F(TerminalShellTest, ControlBytesFromTheGdtFileDoNothing) {
     }
     if (!confirmation) {
       EXPECT_NE(screen.find(pictured), std::string::npos) << screen;
-      EXPECT_NE(screen.find("Fehler: angegebene und gefundene Feld\xC3\xA4nge"),
-                std::string::npos);
+      EXPECT_NE(screen.find("Fehler: angegebene und gefundene Feld\xC3\xA4nge"), std::string::npos);
     }
     pane.Keys(row.key);
     ASSERT_TRUE(pane.WaitFor(row.exit)) << pane.Screen();

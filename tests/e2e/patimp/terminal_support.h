@@ -92,13 +92,11 @@ class ShellPane {
                           " new-session -d -x " + std::to_string(columns) + " -y " +
                           std::to_string(rows) + " -c " + Quoted(directory) + " " +
                           Quoted("env PS1='" + std::string(kPrompt) + " ' sh");
-    started_ = std::system(command.c_str()) == 0 && WaitUntil([this] {
-                 return Screen().find(kPrompt) != std::string::npos;
-               });
+    started_ = std::system(command.c_str()) == 0 &&
+               WaitUntil([this] { return Screen().find(kPrompt) != std::string::npos; });
   }
   ~ShellPane() {
-    if (std::system(("tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1").c_str()) !=
-        0) {
+    if (std::system(("tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1").c_str()) != 0) {
       // Already gone.
     }
   }
@@ -127,8 +125,7 @@ class ShellPane {
     return Output("tmux -u -S " + Quoted(socket_) + " display-message -p '#{pane_title}'");
   }
   bool AlternateScreen() {
-    return Output("tmux -S " + Quoted(socket_) + " display-message -p '#{alternate_on}'") ==
-           "1\n";
+    return Output("tmux -S " + Quoted(socket_) + " display-message -p '#{alternate_on}'") == "1\n";
   }
 
   // Polls every 20 ms until `done` holds, for 20 s at most (a safety net, not a timing).
