@@ -74,7 +74,8 @@ void ExpectEndScreen(const std::string& screen, const std::string& command,
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), ShellPane::kPrompt) << screen;
   size_t at = 0;
-  while (lines[at].find(command) == std::string::npos) ++at;
+  while (at < lines.size() && lines[at].find(command) == std::string::npos) ++at;
+  ASSERT_LT(at, lines.size()) << screen;
   std::vector<std::string> after(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1,
                                  lines.end() - 1);
   EXPECT_EQ(after, expected_after) << screen;
