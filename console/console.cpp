@@ -3,9 +3,9 @@
 #include "console/program_end.h"
 
 namespace {
-// The longest single block of a key wait: short enough that a waiting program notices a key
-// (or the end of its time) at once, long enough that it uses next to no processor time.
-constexpr int kWaitSliceMs = 20;
+// A key read waits in blocks of this length; a key ends a block at once. A side that notices
+// the end of input only after a block (it then waits the block out) ends the run this late.
+constexpr int kReadBlockMs = 1000;
 
 int Clamp(int value, int low, int high) {
   if (value < low) return low;
@@ -25,23 +25,10 @@ void Console::AdvanceRow() {
 
 void Console::Write(std::string_view text) {
   Create();
-  // Bytes go to the terminal in runs that end at a wrap or a line-end byte.
+  // Bytes go to the terminal in runs that end at a wrap. Every byte is one cell: a line end
+  // or a control byte inside a text is data, shown by the device, never acted on.
   size_t run_start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n' || c == '\r') {
-      if (i > run_start) terminal_.Write(text.substr(run_start, i - run_start));
-      run_start = i + 1;
-      if (c == '\n') {
-        terminal_.NewLine();
-        column_ = 1;
-        AdvanceRow();
-      } else {
-        terminal_.CarriageReturn();
-        column_ = 1;
-      }
-      continue;
-    }
     if (column_ < columns_) {
       ++column_;
       continue;
@@ -74,7 +61,7 @@ int Console::ReadKey() {
   // No key will ever come: as when the user closes the window.
   if (input_ended_) EndProgram(255);
   for (;;) {
-    int key = terminal_.WaitForKey(kWaitSliceMs);
+    int key = terminal_.WaitForKey(kReadBlockMs);
     if (key >= 0) return key;
     if (key == Terminal::kInputEnded) {
       input_ended_ = true;
@@ -105,11 +92,9 @@ bool Console::WaitForKeyPressed(int timeout_ms) {
     // Unsigned difference: correct across a wrap of the millisecond counter.
     uint32_t elapsed = clock_.Milliseconds() - start;
     if (elapsed >= static_cast<uint32_t>(timeout_ms)) return false;
-    uint32_t left = static_cast<uint32_t>(timeout_ms) - elapsed;
-    int slice = left < static_cast<uint32_t>(kWaitSliceMs) ? static_cast<int>(left) : kWaitSliceMs;
-    // After the end of input the terminal still blocks for the whole slice, so this loop
-    // waits out the time without spinning.
-    int key = terminal_.WaitForKey(slice);
+    // One wait for the whole time left; after the end of input the terminal still blocks for
+    // all of it, so this loop never spins.
+    int key = terminal_.WaitForKey(static_cast<int>(static_cast<uint32_t>(timeout_ms) - elapsed));
     if (key >= 0) {
       pending_key_ = key;
       return true;

@@ -20,7 +20,8 @@ class Console {
 
   // Output, in Windows-1252. A byte that fills the last column wraps the cursor to column 1
   // of the next row at once; below the last row the buffer scrolls (the row stays the last).
-  // A byte LF in the text is a line end, a byte CR goes to column 1 of the row.
+  // Every byte is one cell: a CR, LF or other control byte in a text (it comes from data) is
+  // shown as the console font's picture, never acted on. Line ends are WriteLine's.
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
 
@@ -29,7 +30,7 @@ class Console {
   int ReadKey();
   // Whether a key is waiting (it stays waiting). Lets other programs run.
   bool KeyPressed();
-  // Waits at most `timeout_ms` for a key to be waiting, blocking in slices of at most 20 ms;
+  // Waits at most `timeout_ms` for a key to be waiting, in one blocking wait of the terminal;
   // returns whether one is. The key is not consumed. After the end of input it still waits out
   // the time: it relies on Terminal::WaitForKey blocking for its whole timeout when no key
   // comes, also once the input has ended (the console itself never sleeps).

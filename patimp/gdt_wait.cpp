@@ -1,13 +1,17 @@
 // WaitForGdtFile: polls for the numbered GDT file, pauses before opening it, shows the moving
 // waiting display and lets the user give up with ESC.
+#include <algorithm>
+
 #include "console/program_end.h"
 #include "patimp/patimp.h"
 
 namespace {
 
-// The time a debug spinner shows one character. Also the longest single block of a debug
-// pause, so the spinner keeps turning without the loop ever spinning.
-constexpr uint32_t kSpinnerStepMs = 100;
+// The time a debug spinner shows one character: a debug pause wakes this often to turn it.
+constexpr uint32_t kSpinnerStepMs = 20;
+// The shortest pause between two passes, also when waitingtime asks for none: about a hundred
+// searches a second instead of a busy loop.
+constexpr int32_t kShortestPassMs = 10;
 
 const char* DosErrorText(int error) {
   switch (error) {
@@ -163,10 +167,8 @@ void Patimp::WaitForGdtFile() {
       const uint32_t start = platform_.clock.Milliseconds();
       if (settings.debug || settings.displaywaitingmessage) DrawWaitingDisplay();
       uint32_t spent = platform_.clock.Milliseconds() - start;
-      int32_t rest = settings.waitingtime;
-      if (rest > 0)
-        rest = spent >= static_cast<uint32_t>(rest) ? 0 : rest - static_cast<int32_t>(spent);
-      Pause(rest);
+      const int32_t pass = std::max(settings.waitingtime, kShortestPassMs);
+      Pause(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent));
     }
   }
 

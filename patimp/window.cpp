@@ -69,6 +69,9 @@ void Patimp::FailImport(int code, std::initializer_list<std::string_view> messag
 }
 
 void Patimp::AskForConfirmation() {
+  // The reduced buffer of the waiting display holds a few lines only: the patient's number,
+  // name and date of birth would scroll away before the question. The whole patient is shown.
+  if (console.columns() < 80 || console.rows() < 25) console.SetBufferSize(80, 25);
   console.ClearScreen();
   ShowConsoleWindow();
   console.WriteLine("Anzeige der eingelesenen Daten:");

@@ -129,10 +129,13 @@ class Terminal {
   // deliberate answers, never stray type-ahead, so they are not discarded.
   virtual bool InputIsInteractive() = 0;
 
+  // Every byte of `text` is one cell: a byte below 32 or 127 comes from data and shows as the
+  // console font's picture (ConsoleCodePoint), never acting as a control. Console never passes
+  // more than the rest of the current row.
   virtual void Write(std::string_view text) = 0;
   virtual void NewLine() = 0;
   // The model wrapped at the end of a row; shown as a line end where the device does not
-  // wrap by itself.
+  // wrap by itself. Redirected output (a pipe, a file) gets whole lines: nothing for it.
   virtual void Wrap() = 0;
   // Column 1 of the current line.
   virtual void CarriageReturn() = 0;
@@ -156,7 +159,7 @@ class Terminal {
   // Waits at most `timeout_ms` for a key and returns it (0..255), kNoKey when none came in
   // that time, kInputEnded when no key will ever come. The wait blocks; it never spins. When
   // no key comes it blocks for the whole timeout, also once the input has ended (Console waits
-  // out its times by this alone).
+  // out its times by this alone); only the wait that finds the end may report it at once.
   static constexpr int kNoKey = -1;
   static constexpr int kInputEnded = -2;
   virtual int WaitForKey(int timeout_ms) = 0;

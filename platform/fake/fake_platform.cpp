@@ -433,17 +433,36 @@ std::vector<std::string> FakeTerminal::Lines() const {
   return lines;
 }
 
-void FakeTerminal::Write(std::string_view text) { output.append(text); }
-void FakeTerminal::NewLine() { output.push_back('\n'); }
-void FakeTerminal::Wrap() { output.push_back('\n'); }
-void FakeTerminal::CarriageReturn() { output.push_back('\r'); }
-void FakeTerminal::MoveCursor(int column, int row) { moves.emplace_back(column, row); }
-void FakeTerminal::ClearToEndOfLine() {}
-void FakeTerminal::ClearScreen() { ++clear_screens; }
+void FakeTerminal::Write(std::string_view text) {
+  output.append(text);
+  screen.Write(text);
+}
+void FakeTerminal::NewLine() {
+  output.push_back('\n');
+  screen.NewLine();
+}
+void FakeTerminal::Wrap() {
+  output.push_back('\n');
+  screen.NewLine();
+}
+void FakeTerminal::CarriageReturn() {
+  output.push_back('\r');
+  screen.CarriageReturn();
+}
+void FakeTerminal::MoveCursor(int column, int row) {
+  moves.emplace_back(column, row);
+  screen.MoveCursor(column, row);
+}
+void FakeTerminal::ClearToEndOfLine() { screen.ClearToEndOfLine(); }
+void FakeTerminal::ClearScreen() {
+  ++clear_screens;
+  screen.Clear();
+}
 void FakeTerminal::SetTitle(std::string_view text) { title = std::string(text); }
 void FakeTerminal::SetBufferSize(int columns, int rows) {
   buffer_columns = columns;
   buffer_rows = rows;
+  screen.Resize(columns, rows);
 }
 void FakeTerminal::SetOrigin(int x, int y) {
   origin_x = x;
@@ -459,18 +478,28 @@ void FakeTerminal::Close() { closed = true; }
 
 int FakeTerminal::WaitForKey(int timeout_ms) {
   ++waits;
-  if (!keys_.empty()) {
+  auto take = [this] {
     int key = keys_.front();
     keys_.pop_front();
     return key;
+  };
+  if (!keys_.empty()) return take();
+  // The end of input is told at once when a wait finds it; later waits last their time.
+  if (input_ends && !end_told_) {
+    end_told_ = true;
+    return kInputEnded;
   }
-  clock_.Advance(timeout_ms > 1 ? static_cast<uint32_t>(timeout_ms) : 1u);
-  if (on_wait) on_wait(clock_.now_ms);
-  // A key queued while waiting arrives at the end of the wait.
-  if (!keys_.empty()) {
-    int key = keys_.front();
-    keys_.pop_front();
-    return key;
+  // One blocking wait: it ends when a key comes or the time is up. Keys come only from
+  // on_wait, so without it the clock moves by the whole time at once.
+  uint32_t left = timeout_ms > 1 ? static_cast<uint32_t>(timeout_ms) : 1u;
+  if (!on_wait) {
+    clock_.Advance(left);
+  } else {
+    for (; left > 0; --left) {
+      clock_.Advance(1);
+      on_wait(clock_.now_ms);
+      if (!keys_.empty()) return take();
+    }
   }
   return input_ends ? kInputEnded : kNoKey;
 }

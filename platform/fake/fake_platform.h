@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/screen_buffer.h"
 
 // The kinds of platform calls that can be failed on purpose.
 enum class FakeOp {
@@ -166,6 +167,8 @@ class FakeTerminal : public Terminal {
   std::string output;
   // `output` split into lines at "\n" (a last line without "\n" included when not empty).
   std::vector<std::string> Lines() const;
+  // What the window's buffer holds, as the console's operations left it.
+  ScreenBuffer screen;
 
   // Recorded settings and window state.
   std::string title;
@@ -178,9 +181,11 @@ class FakeTerminal : public Terminal {
   int clear_screens = 0;
   // Cursor moves as (column, row), in order.
   std::vector<std::pair<int, int>> moves;
-  // Each WaitForKey call without a key advances the clock by its timeout (at least 1 ms); this
-  // is called after that with the clock's new value (to let files appear while a program
-  // waits). A key it queues is the result of that wait.
+  // A WaitForKey call without a key blocks: it advances the clock millisecond by millisecond
+  // up to its timeout (at least 1 ms), calling this with the clock's new value after each step
+  // (to let files appear or keys come while a program waits); a key it queues ends the wait
+  // then. Without it the clock moves by the whole timeout at once. When `input_ends`, the
+  // first wait that finds no key reports kInputEnded at once, later ones after their time.
   std::function<void(uint32_t now_ms)> on_wait;
   int waits = 0;
 
@@ -208,6 +213,7 @@ class FakeTerminal : public Terminal {
  private:
   FakeClock& clock_;
   std::deque<int> keys_;
+  bool end_told_ = false;
 };
 
 class FakeEnvironment : public Environment {

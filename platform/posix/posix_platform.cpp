@@ -5,8 +5,6 @@ PosixPlatform::PosixPlatform()
       terminal_(NewPosixTerminal()),
       clock_(NewPosixClock()),
       env_(NewPosixEnvironment(*fs_)),
-      platform_{*fs_, *terminal_, *clock_, *env_} {
-  RemoveOwnFilesOnTermination();
-}
+      platform_{*fs_, *terminal_, *clock_, *env_} {}
 
 PosixPlatform::~PosixPlatform() = default;

@@ -20,16 +20,15 @@ std::unique_ptr<FileSystem> NewPosixFileSystem(
     NoReplaceRename rename = NoReplaceRename::kBestAvailable);
 std::unique_ptr<Clock> NewPosixClock();
 // Takes over the terminal: standard input goes to raw, no-echo mode while it lives (when it
-// is a terminal), SIGHUP ends the process with 255, SIGPIPE is ignored (a console that went
+// is a terminal), SIGHUP ends the process with 255 (SIGTERM and SIGQUIT end it by their signal,
+// after removing the run's own files), SIGPIPE is ignored (a console that went
 // away must not stop a conversion), and the break check starts on.
 //
-// WaitForKey(timeout) blocks in poll(2) on standard input. Once the input has ended it returns
-// Terminal::kInputEnded, but only after waiting out the timeout, on every call: a loop that
-// waits for something else with a dead standard input (</dev/null) still does not spin.
+// WaitForKey(timeout) blocks in one poll(2) on standard input for the whole time. The wait that
+// finds the end of input returns Terminal::kInputEnded at once; every later one only after
+// waiting out its timeout: a loop that waits for something else with a dead standard input
+// (</dev/null) still does not spin.
 std::unique_ptr<Terminal> NewPosixTerminal();
-// SIGTERM (as at a shutdown) first removes the run's own files (platform/interrupt_cleanup.h)
-// and then ends the process as it would have without.
-void RemoveOwnFilesOnTermination();
 // `fs` must outlive the environment. The start directory is the current one at this call.
 std::unique_ptr<Environment> NewPosixEnvironment(FileSystem& fs);
 

@@ -2,40 +2,62 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
-#include "platform/encoding.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_screen.h"
 
 namespace {
 
-// The terminal mode found at start, for restoring it from signal handlers and atexit, which
-// cannot reach the terminal object.
+// What the signal handlers and atexit must undo, which cannot reach the terminal object: the
+// terminal mode found at start, and the window shown on the alternate screen.
 termios saved_mode;
 volatile sig_atomic_t saved_mode_valid = 0;
+volatile sig_atomic_t window_shown = 0;
+// Set by SIGWINCH; the window is drawn anew at the next terminal operation or wake-up.
+volatile sig_atomic_t resized = 0;
 
-void RestoreTerminalMode() {
+// Only async-signal-safe calls here.
+void RestoreTerminal() {
+  if (window_shown) {
+    ssize_t ignored = write(STDOUT_FILENO, TerminalScreen::kLeaveWindow.data(),
+                            TerminalScreen::kLeaveWindow.size());
+    (void)ignored;
+    window_shown = 0;
+  }
   if (saved_mode_valid) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
 }
 
 // SIGHUP always, SIGINT while the break check is on: the window is gone, end with 255.
-// Only async-signal-safe calls here.
 void EndOnSignal(int) {
-  RestoreTerminalMode();
+  RestoreTerminal();
   RemoveOwnFiles();
   _exit(255);
 }
 
+// SIGTERM and SIGQUIT keep their meaning; only the user's terminal is given back and the
+// run's own files are removed first.
+void RestoreAndRaise(int signal_number) {
+  RestoreTerminal();
+  RemoveOwnFiles();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal_number, &standard, nullptr);
+  raise(signal_number);
+}
+
+void NoteResize(int) { resized = 1; }
+
 constexpr size_t kFlushSize = 64 * 1024;
-// Output held back while the window is out of sight; beyond this it is dropped.
-constexpr size_t kHeldLimit = 1024 * 1024;
 // Beyond this origin in both coordinates the window is out of sight.
 constexpr int kOutOfSight = -1000;
 
@@ -52,99 +74,99 @@ void SleepUntil(uint64_t deadline) {
   }
 }
 
+void Handle(int signal_number, void (*handler)(int), struct sigaction* old) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, old);
+}
+
+// The terminal's size, 80 x 24 when it cannot be had.
+void TerminalSize(int* columns, int* rows) {
+  winsize size{};
+  bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  *columns = known ? size.ws_col : 80;
+  *rows = known ? size.ws_row : 24;
+}
+
 class PosixTerminal : public Terminal {
  public:
-  PosixTerminal() {
-    output_is_terminal_ = isatty(STDOUT_FILENO) == 1;
-    input_is_terminal_ = isatty(STDIN_FILENO) == 1;
+  PosixTerminal()
+      : output_is_terminal_(isatty(STDOUT_FILENO) == 1),
+        input_is_terminal_(isatty(STDIN_FILENO) == 1),
+        screen_(output_is_terminal_),
+        keys_(input_is_terminal_) {
+    if (output_is_terminal_) {
+      int columns, rows;
+      TerminalSize(&columns, &rows);
+      screen_.SetTerminalSize(columns, rows);
+    }
     if (input_is_terminal_ && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
       saved_mode_valid = 1;
-      static const bool registered = atexit(RestoreTerminalMode) == 0;
+      static const bool registered = atexit(RestoreTerminal) == 0;
       (void)registered;
       raw_mode_ = saved_mode;
       raw_mode_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
       raw_mode_.c_cc[VMIN] = 1;
       raw_mode_.c_cc[VTIME] = 0;
     }
-    struct sigaction action {};
-    action.sa_handler = EndOnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, &old_hup_);
+    Handle(SIGHUP, EndOnSignal, &old_hup_);
+    Handle(SIGTERM, RestoreAndRaise, &old_term_);
+    Handle(SIGQUIT, RestoreAndRaise, &old_quit_);
     sigaction(SIGINT, nullptr, &old_int_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &old_pipe_);
+    Handle(SIGPIPE, SIG_IGN, &old_pipe_);
+    if (output_is_terminal_) Handle(SIGWINCH, NoteResize, &old_winch_);
     SetBreakCheck(true);
   }
 
   ~PosixTerminal() override {
-    if (out_of_sight_ && !closed_) Show();
-    Flush();
-    RestoreTerminalMode();
+    // A plain end: the window stays readable below the user's earlier output.
+    if (!closed_) Send(screen_.End());
+    RestoreTerminal();
     saved_mode_valid = 0;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGHUP, &old_hup_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+    sigaction(SIGQUIT, &old_quit_, nullptr);
     sigaction(SIGPIPE, &old_pipe_, nullptr);
+    if (output_is_terminal_) sigaction(SIGWINCH, &old_winch_, nullptr);
   }
 
   bool IsInteractive() override { return output_is_terminal_; }
   bool InputIsInteractive() override { return input_is_terminal_; }
 
   void Write(std::string_view text) override {
-    std::string utf8;
-    AppendWindows1252AsUtf8(text, &utf8);
-    Emit(utf8);
+    screen_.Write(text);
+    FlushWhenLarge();
   }
-  // The model's wrap is shown as a line end on every device.
-  void NewLine() override { Emit("\n"); }
-  void Wrap() override { Emit("\n"); }
-  void CarriageReturn() override { Emit("\r"); }
-
-  void MoveCursor(int column, int row) override {
-    if (!output_is_terminal_) return;
-    std::string sequence = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-    Emit(sequence);
+  void NewLine() override {
+    screen_.NewLine();
+    FlushWhenLarge();
   }
-  void ClearToEndOfLine() override {
-    if (output_is_terminal_) Emit("\x1b[K");
+  void Wrap() override {
+    screen_.Wrap();
+    FlushWhenLarge();
   }
-  void ClearScreen() override {
-    if (output_is_terminal_) Emit("\x1b[H\x1b[2J");
-  }
-
-  void SetTitle(std::string_view title) override {
-    if (!output_is_terminal_) return;
-    std::string printable;
-    for (char c : title) {
-      if (static_cast<unsigned char>(c) >= 32) printable.push_back(c);
-    }
-    std::string sequence = "\x1b]0;";
-    AppendWindows1252AsUtf8(printable, &sequence);
-    sequence += '\a';
-    Emit(sequence);
-  }
-
-  void SetBufferSize(int, int) override {}
+  void CarriageReturn() override { screen_.CarriageReturn(); }
+  void MoveCursor(int column, int row) override { screen_.MoveCursor(column, row); }
+  void ClearToEndOfLine() override { screen_.ClearToEndOfLine(); }
+  void ClearScreen() override { screen_.ClearScreen(); }
+  void SetTitle(std::string_view title) override { screen_.SetTitle(title); }
+  void SetBufferSize(int columns, int rows) override { screen_.SetBufferSize(columns, rows); }
   void SetPixelSize(int, int) override {}
 
   void SetOrigin(int x, int y) override {
     if (x < kOutOfSight && y < kOutOfSight) {
-      out_of_sight_ = true;
-    } else if (out_of_sight_) {
-      Show();
+      screen_.Hide();
+    } else {
+      screen_.Show();
     }
   }
 
-  void ShowCentred() override {
-    if (out_of_sight_) Show();
-  }
+  void ShowCentred() override { screen_.Show(); }
 
   void SetBreakCheck(bool on) override {
-    struct sigaction action {};
-    action.sa_handler = on ? EndOnSignal : SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    Handle(SIGINT, on ? EndOnSignal : SIG_IGN, nullptr);
     if (saved_mode_valid) {
       // Off: Ctrl+C arrives as the byte 3 instead of a signal.
       if (on) {
@@ -157,60 +179,73 @@ class PosixTerminal : public Terminal {
   }
 
   void Close() override {
-    held_.clear();
-    out_of_sight_ = false;
-    Flush();
+    Send(screen_.Close());
     closed_ = true;
   }
 
+  // One poll(2) for the whole time: it wakes for a key, for the time to decide about an ESC
+  // and for a resize of the terminal, and for nothing else.
   int WaitForKey(int timeout_ms) override {
     Flush();
-    if (!keys_.empty()) return TakeKey();
-    uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
-    while (!input_ended_) {
+    const uint64_t deadline =
+        MonotonicMs() + static_cast<uint64_t>(timeout_ms > 0 ? timeout_ms : 0);
+    // An end of input found by this wait is told at once (a key read ends the run then); an
+    // end found before waits out the time, so that a loop waiting for something else with a
+    // dead input (</dev/null) never spins.
+    const bool ended_before = input_ended_;
+    for (;;) {
       uint64_t now = MonotonicMs();
-      int wait = now < deadline ? static_cast<int>(deadline - now) : 0;
+      int key = keys_.Next(now);
+      if (key >= 0) return key;
+      if (input_ended_) break;
+      if (now >= deadline) return kNoKey;
+      uint64_t wake = deadline;
+      if (keys_.undecided() && keys_.decide_at() < wake) wake = keys_.decide_at();
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      int ready = poll(&input, 1, wait);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) return kNoKey;
+      int ready = poll(&input, 1, wake > now ? static_cast<int>(wake - now) : 0);
+      if (ready < 0 && errno == EINTR) {
+        Flush();  // a resize draws the window anew
+        continue;
+      }
+      if (ready == 0) continue;
       unsigned char chunk[64];
       ssize_t count = ready > 0 ? read(STDIN_FILENO, chunk, sizeof chunk) : -1;
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) {
         input_ended_ = true;
-        break;
+        keys_.EndOfInput();
+        // An ESC that waited to be decided is the last key.
+        int last = keys_.Next(MonotonicMs());
+        return last >= 0 ? last : kInputEnded;
       }
-      AddKeys(chunk, static_cast<size_t>(count));
-      if (!keys_.empty()) return TakeKey();
+      keys_.Add(chunk, static_cast<size_t>(count), MonotonicMs());
     }
-    SleepUntil(deadline);
+    if (ended_before) SleepUntil(deadline);
     return kInputEnded;
   }
 
  private:
-  void Emit(std::string_view bytes) {
-    if (closed_) return;
-    if (out_of_sight_) {
-      size_t room = kHeldLimit - held_.size();
-      held_.append(bytes.substr(0, room));
-      return;
-    }
-    out_.append(bytes);
-    if (out_.size() >= kFlushSize) Flush();
+  void FlushWhenLarge() {
+    if (screen_.pending() >= kFlushSize) Flush();
   }
 
-  void Show() {
-    out_of_sight_ = false;
-    out_.append(held_);
-    held_.clear();
+  void Flush() {
+    if (resized) {
+      resized = 0;
+      int columns, rows;
+      TerminalSize(&columns, &rows);
+      screen_.SetTerminalSize(columns, rows);
+    }
+    Send(screen_.TakeOutput());
   }
 
   // A console that cannot be written to loses the text; the run goes on.
-  void Flush() {
+  void Send(const std::string& bytes) {
+    // A signal while these bytes go out must still find the way back to the user's screen.
+    if (screen_.window_shown()) window_shown = 1;
     size_t done = 0;
-    while (done < out_.size()) {
-      ssize_t count = write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
+    while (done < bytes.size()) {
+      ssize_t count = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
       if (count > 0) {
         done += static_cast<size_t>(count);
       } else if (count < 0 && errno == EINTR) {
@@ -222,62 +257,22 @@ class PosixTerminal : public Terminal {
         break;
       }
     }
-    out_.clear();
+    window_shown = screen_.window_shown() ? 1 : 0;
   }
 
-  // A terminal sends some keys as several bytes: UTF-8 characters become their Windows-1252
-  // byte, Enter's LF becomes 13, and escape sequences (cursor and function keys) are dropped
-  // so that they do not read as ESC. Other input is one key per byte.
-  void AddKeys(const unsigned char* bytes, size_t n) {
-    if (!input_is_terminal_) {
-      for (size_t i = 0; i < n; ++i) keys_.push_back(bytes[i]);
-      return;
-    }
-    size_t i = 0;
-    while (i < n) {
-      unsigned char c = bytes[i];
-      if (c == 27 && i + 1 < n && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
-        bool csi = bytes[i + 1] == '[';
-        i += 2;
-        if (csi) {
-          while (i < n && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) ++i;
-        }
-        if (i < n) ++i;  // the final byte
-        continue;
-      }
-      if (c >= 0x80) {
-        uint32_t code;
-        size_t length =
-            DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes + i), n - i), &code);
-        if (length > 1) {
-          keys_.push_back(Windows1252FromCodePoint(code));
-          i += length;
-          continue;
-        }
-      }
-      keys_.push_back(c == '\n' ? 13 : c);
-      ++i;
-    }
-  }
-
-  int TakeKey() {
-    int key = keys_.front();
-    keys_.pop_front();
-    return key;
-  }
-
-  bool output_is_terminal_ = false;
-  bool input_is_terminal_ = false;
+  const bool output_is_terminal_;
+  const bool input_is_terminal_;
   termios raw_mode_{};
   struct sigaction old_int_ {};
   struct sigaction old_hup_ {};
+  struct sigaction old_term_ {};
+  struct sigaction old_quit_ {};
   struct sigaction old_pipe_ {};
-  std::string out_;
-  std::string held_;
-  bool out_of_sight_ = false;
+  struct sigaction old_winch_ {};
+  TerminalScreen screen_;
+  TerminalKeys keys_;
   bool closed_ = false;
   bool input_ended_ = false;
-  std::deque<int> keys_;
 };
 
 }  // namespace

@@ -107,11 +107,23 @@ TEST_F(ConsoleTest, LineEndsMoveToColumnOneOfTheNextRow) {
   EXPECT_EQ(console.Row(), 2);
   console.WriteLine("Zeile");
   EXPECT_EQ(console.Row(), 3);
-  // Line-end bytes inside a text keep the model and the terminal together.
-  console.Write("eins\nzwei\rdrei");
-  EXPECT_EQ(console.Column(), 5);
-  EXPECT_EQ(console.Row(), 4);
-  EXPECT_EQ(terminal.output, "abc\nZeile\neins\nzwei\rdrei");
+  EXPECT_EQ(terminal.output, "abc\nZeile\n");
+}
+
+// CR, LF and the other control bytes in a text come from data: each is one cell that the
+// device shows as a picture, never a line end, a return or an escape.
+TEST_F(ConsoleTest, ControlBytesInATextAreCellsNotOperations) {
+  console.Write("eins\nzwei\rdrei\x1b[2J\a");
+  EXPECT_EQ(console.Column(), 20);
+  EXPECT_EQ(console.Row(), 1);
+  EXPECT_EQ(terminal.writes, std::vector<std::string>{"eins\nzwei\rdrei\x1b[2J\a"});
+  EXPECT_EQ(terminal.screen.Text(1), "eins\nzwei\rdrei\x1b[2J\a");
+  EXPECT_EQ(terminal.clear_screens, 0);
+  // They wrap like any other byte.
+  console.Write(std::string(61, '\n') + "x");
+  EXPECT_EQ(console.Row(), 2);
+  EXPECT_EQ(console.Column(), 2);
+  EXPECT_EQ(terminal.screen.Text(2), "x");
 }
 
 TEST_F(ConsoleTest, RowsBelowTheLastScrollAndTheRowStaysTheLast) {
@@ -196,18 +208,16 @@ TEST_F(ConsoleTest, ReadKeyReturnsQueuedKeysInOrder) {
   EXPECT_EQ(console.ReadKey(), 27);
 }
 
-TEST_F(ConsoleTest, ReadKeyWaitsInShortSlicesUntilAKeyComes) {
+TEST_F(ConsoleTest, ReadKeyBlocksUntilAKeyComes) {
   terminal.input_ends = false;
   const uint32_t start = clock.now_ms;
   terminal.on_wait = [&](uint32_t now) {
-    if (now - start >= 300) terminal.QueueKeys("x");
+    if (now - start == 2300) terminal.QueueKeys("x");
   };
   EXPECT_EQ(console.ReadKey(), 'x');
-  EXPECT_EQ(clock.now_ms - start, 300u);
-  for (int timeout : terminal.wait_timeouts) {
-    EXPECT_GT(timeout, 0);
-    EXPECT_LE(timeout, 20);
-  }
+  EXPECT_EQ(clock.now_ms - start, 2300u);
+  // Long blocks, each ended by the key or its time, not a loop that looks every few ms.
+  EXPECT_EQ(terminal.wait_timeouts, (std::vector<int>{1000, 1000, 1000}));
 }
 
 TEST_F(ConsoleTest, ReadKeyAfterTheEndOfInputEndsTheRunWith255) {
@@ -241,23 +251,25 @@ TEST_F(ConsoleTest, KeyPressedWithoutAKeyDoesNotWaitLong) {
   EXPECT_EQ(terminal.wait_timeouts, std::vector<int>{0});
 }
 
-TEST_F(ConsoleTest, WaitForKeyPressedWaitsOutItsTimeInSlicesOfAtMost20Ms) {
-  for (bool input_ends : {false, true}) {
-    SCOPED_TRACE(input_ends ? "input ended" : "input open");
+TEST_F(ConsoleTest, WaitForKeyPressedWaitsOutItsTimeInOneWait) {
+  struct Row {
+    bool input_ends;
+    std::vector<int> timeouts;  // of the terminal's waits
+  } rows[] = {
+      {false, {150}},
+      // The first wait tells the end at once; the time is still waited out, in one wait.
+      {true, {150, 150}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input_ends ? "input ended" : "input open");
     FakeClock case_clock;
     RecordingTerminal case_terminal{case_clock};
     Console case_console{case_terminal, case_clock};
-    case_terminal.input_ends = input_ends;
+    case_terminal.input_ends = row.input_ends;
     const uint32_t start = case_clock.now_ms;
     EXPECT_FALSE(case_console.WaitForKeyPressed(150));
     EXPECT_EQ(case_clock.now_ms - start, 150u);
-    int total = 0;
-    for (int timeout : case_terminal.wait_timeouts) {
-      EXPECT_GT(timeout, 0);
-      EXPECT_LE(timeout, 20);
-      total += timeout;
-    }
-    EXPECT_EQ(total, 150);
+    EXPECT_EQ(case_terminal.wait_timeouts, row.timeouts);
   }
 }
 

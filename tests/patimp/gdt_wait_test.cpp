@@ -202,7 +202,9 @@ TEST(PatimpGdtWaitTest, AnyKeyEndsThePauseEarly) {
   EXPECT_EQ(rig.Pid(), PidFor("4711"));
 }
 
-TEST(PatimpGdtWaitTest, WaitingTimeZeroSearchesAgainAtOnce) {
+// waitingtime=0 asks for no pause at all: each pass still waits 10 ms, about a hundred
+// searches a second instead of a busy loop.
+TEST(PatimpGdtWaitTest, WaitingTimeZeroSearchesAHundredTimesASecond) {
   PatimpRig rig("waitingtime=0\r\nfoundwaitingtime=0\r\n");
   Recorder recorder(rig);
   recorder.then = [&](FakeOp op, std::string_view path) {
@@ -212,7 +214,9 @@ TEST(PatimpGdtWaitTest, WaitingTimeZeroSearchesAgainAtOnce) {
   };
   EXPECT_EQ(rig.Run(), 0);
   ASSERT_GE(recorder.search_times.size(), 5u);
-  EXPECT_LT(recorder.search_times[4] - recorder.search_times[0], 50u);
+  for (size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(recorder.search_times[i] - recorder.search_times[i - 1], 10u) << i;
+  }
 }
 
 TEST(PatimpGdtWaitTest, EscapeWhileWaiting) {

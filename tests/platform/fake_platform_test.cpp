@@ -297,26 +297,31 @@ TEST(FakeTerminalTest, KeysAndWaiting) {
   FakeClock clock;
   FakeTerminal terminal(clock);
   std::vector<uint32_t> waited_at;
-  terminal.on_wait = [&](uint32_t now) { waited_at.push_back(now); };
   terminal.QueueKeys("j\xFC");
   terminal.QueueKey(27);
   EXPECT_EQ(terminal.WaitForKey(20), 'j');
   EXPECT_EQ(terminal.WaitForKey(20), 0xFC);
   EXPECT_EQ(terminal.WaitForKey(20), 27);
   EXPECT_EQ(clock.now_ms, 1000u);  // keys that are there take no time
+  // The wait that finds the end of input tells it at once; later waits last their time.
+  EXPECT_EQ(terminal.WaitForKey(20), Terminal::kInputEnded);
+  EXPECT_EQ(clock.now_ms, 1000u);
   EXPECT_EQ(terminal.WaitForKey(20), Terminal::kInputEnded);
   EXPECT_EQ(clock.now_ms, 1020u);
   terminal.input_ends = false;
   EXPECT_EQ(terminal.WaitForKey(0), Terminal::kNoKey);
   EXPECT_EQ(clock.now_ms, 1021u);  // at least 1 ms, so waiting loops move on
+  // A key that comes during a wait ends it then, not at its timeout.
   terminal.on_wait = [&](uint32_t now) {
     waited_at.push_back(now);
-    terminal.QueueKey('x');
+    if (now == 1024) terminal.QueueKey('x');
   };
-  EXPECT_EQ(terminal.WaitForKey(500), 'x');  // arrived during the wait
-  EXPECT_EQ(clock.now_ms, 1521u);
-  EXPECT_EQ(waited_at, (std::vector<uint32_t>{1020, 1021, 1521}));
-  EXPECT_EQ(terminal.waits, 6);
+  EXPECT_EQ(terminal.WaitForKey(500), 'x');
+  EXPECT_EQ(clock.now_ms, 1024u);
+  EXPECT_EQ(waited_at, (std::vector<uint32_t>{1022, 1023, 1024}));
+  EXPECT_EQ(terminal.WaitForKey(5), Terminal::kNoKey);
+  EXPECT_EQ(clock.now_ms, 1029u);
+  EXPECT_EQ(terminal.waits, 8);
 }
 
 TEST(FakeEnvironmentTest, Profiles) {

@@ -80,7 +80,7 @@ TEST(PosixTerminalTest, WritesUtf8AndPlainLineEndsWhenNotATerminal) {
     t.Write("gr\xFC\xDF \x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF");
     t.NewLine();
     t.Write("a");
-    t.Wrap();
+    t.Wrap();  // a pipe gets whole lines: no line end for the buffer's wrap
     t.CarriageReturn();
     // No cursor, clearing or title bytes on a pipe.
     t.MoveCursor(3, 4);
@@ -95,7 +95,7 @@ TEST(PosixTerminalTest, WritesUtf8AndPlainLineEndsWhenNotATerminal) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.output,
             "pipe gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8"
-            "\xC2\xA0\xC3\xBF\na\n\rb");
+            "\xC2\xA0\xC3\xBF\na\rb");
 }
 
 TEST(PosixTerminalTest, OutOfSightOutputIsHeldBack) {
@@ -153,13 +153,19 @@ TEST(PosixTerminalTest, EachInputByteIsOneKeyThenInputEnds) {
 
 TEST(PosixTerminalTest, EndedInputStillWaitsTheTimeout) {
   ChildRun run = RunTerminal("", [](Terminal& t) {
+    // The wait that finds the end tells it at once (a key read ends the run then) ...
     uint64_t start = NowMs();
-    int first = t.WaitForKey(60);
+    int first = t.WaitForKey(5000);
+    bool at_once = NowMs() - start < 2500;
+    // ... every later one waits out its time.
+    start = NowMs();
     int second = t.WaitForKey(60);
+    int third = t.WaitForKey(60);
     uint64_t waited = NowMs() - start;
-    t.Write(IntText(first) + " " + IntText(second) + (waited >= 120 ? " waited" : " spun"));
+    t.Write(IntText(first) + (at_once ? " at once " : " late ") + IntText(second) + " " +
+            IntText(third) + (waited >= 120 ? " waited" : " spun"));
   });
-  EXPECT_EQ(run.output, "-2 -2 waited");
+  EXPECT_EQ(run.output, "-2 at once -2 -2 waited");
 }
 
 TEST(PosixTerminalTest, NoKeyWhileInputIsOpen) {
@@ -234,7 +240,9 @@ TEST(PosixTerminalTest, RawKeysOnATerminal) {
       t->Write(t->IsInteractive() ? "ready" : "not a terminal");
       std::string keys;
       for (int i = 0; i < 5; ++i) keys += IntText(t->WaitForKey(5000)).view(), keys += " ";
+      t->NewLine();
       t->Write(keys);
+      // The window from here on; the run ends with it open, so its text is printed below.
       t->MoveCursor(3, 4);
     }
     termios mode{};
@@ -253,8 +261,9 @@ TEST(PosixTerminalTest, RawKeysOnATerminal) {
     if (count <= 0) break;  // EIO once the child has closed the terminal
     output.append(buffer, static_cast<size_t>(count));
     if (!sent && output.find("ready") != std::string::npos) {
-      // j, Enter, cursor up (dropped), u-umlaut in UTF-8, Ctrl+C (a key: break check off), ESC
-      const char keys[] = "j\r\x1b[A\xC3\xBC\x03";
+      // j, Enter, cursor up, Alt+x and F1 (all three dropped), u-umlaut in UTF-8, Ctrl+C (a
+      // key: break check off), then a lone ESC.
+      const char keys[] = "j\r\x1b[A\x1bx\x1bOP\xC3\xBC\x03";
       ASSERT_EQ(write(master, keys, sizeof keys - 1), static_cast<ssize_t>(sizeof keys - 1));
       usleep(50 * 1000);  // lets the bytes above arrive as their own read
       ASSERT_EQ(write(master, "\x1b", 1), 1);
@@ -265,7 +274,9 @@ TEST(PosixTerminalTest, RawKeysOnATerminal) {
   waitpid(child, &status, 0);
   close(master);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(output, "ready106 13 252 3 27 \x1b[4;3H|restored");
+  // The terminal makes each line end CR LF. Row 1 flowed and is not printed again; rows 2 and
+  // 3 are printed up to the cursor's row 4, which is empty.
+  EXPECT_EQ(output, "ready\r\n106 13 252 3 27\r\n\r\n|restored");
 }
 
 TEST(PosixEnvironmentTest, ProgramPathIsTheRunningExecutable) {

@@ -114,18 +114,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-// `lines` as a console window of `columns` columns shows them: a longer line continues on the
-// next row, and a line that fills its last row exactly is followed by an empty row.
-std::vector<std::string> Wrapped(const std::vector<std::string>& lines, size_t columns) {
-  std::vector<std::string> rows;
-  for (const std::string& line : lines) {
-    if (line.empty()) rows.push_back(line);
-    for (size_t at = 0; at < line.size(); at += columns) rows.push_back(line.substr(at, columns));
-    if (!line.empty() && line.size() % columns == 0) rows.emplace_back();
-  }
-  return rows;
-}
-
 std::string ProgramDirectory() { return fs::canonical(ERGEXP_BINARY).parent_path().string() + "/"; }
 
 // The debug output's candidates of the number search, down from 999 to `last`, each written
@@ -453,8 +441,7 @@ TEST_P(ErgexpRun, Outcome) {
     text = Replace(text, "{progext}", program.extension().string());
     expected.push_back(Replace(text, "{prog}", ProgramSidePath(program.string())));
   }
-  // Without debug output the window has 80 columns.
-  if (!c.in_order) expected = Wrapped(expected, 80);
+  // The output is a pipe: each line whole, however wide the console window is.
   for (std::string& line : expected) line = Utf8(line);
   std::vector<std::string> lines = SplitLines(result.output);
   if (c.in_order) {

@@ -137,13 +137,8 @@ TEST(PatimpE2eTest, ConfigurationFailures) {
                               "/patimp.ini");
     std::string message =
         "Fehler " + std::to_string(row.code) + " beim Lesen der Konfigurationsdatei " + name + ".";
-    // The console wraps the long line at its 80 columns.
-    std::string shown;
-    for (size_t i = 0; i < message.size(); i += 80) {
-      if (i > 0) shown += "\n";
-      shown += message.substr(i, 80);
-    }
-    EXPECT_TRUE(Contains(r.output, "patimp for Windows\nVersion 0.3\n\n" + shown + "\n"))
+    // Even a line longer than the console's 80 columns is one line: a pipe gets whole lines.
+    EXPECT_TRUE(Contains(r.output, "patimp for Windows\nVersion 0.3\n\n" + message + "\n"))
         << r.output;
     EXPECT_TRUE(Contains(r.output,
                          "Dieses Fenster schlie\xDFt sich nach 60 Sekunden oder auf "

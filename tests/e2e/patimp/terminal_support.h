@@ -2,9 +2,14 @@
 #ifndef TESTS_E2E_PATIMP_TERMINAL_SUPPORT_H_
 #define TESTS_E2E_PATIMP_TERMINAL_SUPPORT_H_
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../../patimp/gdt_record_builder.h"
 
@@ -47,6 +52,113 @@ inline std::string UmlautRecord() {
          FieldLine("3103", "05031961") + FieldLine("3106", "50667 K\x94ln") +
          FieldLine("8402", "ALLG00");
 }
+
+// 6302 for patient 4711, Jürgen Müller, umlauts in code page 437; `extra` lines (which need
+// not be well-formed) come after the 3102 line and are not counted in 8100.
+inline std::string JuergenRecord(const std::string& extra = "") {
+  // As patimp_test::FieldLine, whose inlined form GCC 12 warns about here.
+  auto FieldLine = [](const char* identifier, const std::string& content) {
+    char length[8];
+    std::snprintf(length, sizeof length, "%03zu", content.size() + 9);
+    return length + std::string(identifier) + content + "\r\n";
+  };
+  std::string head = FieldLine("8000", "6302");
+  std::string rest = FieldLine("8315", "Kondiskp") + FieldLine("8316", "ZAVA_VOD") +
+                     FieldLine("3000", "4711") + FieldLine("3101", "M\x81ller") +
+                     FieldLine("3102", "J\x81rgen");
+  std::string tail = FieldLine("3103", "05031961") + FieldLine("8402", "ALLG00");
+  char length[8];
+  std::snprintf(length, sizeof length, "%05zu", head.size() + 14 + rest.size() + tail.size());
+  return head + FieldLine("8100", length) + rest + extra + tail;
+}
+
+// The lines of a captured screen.
+inline std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A shell in a tmux pane of its own (a server of its own on a private socket): commands are
+// typed at its prompt, as a person at a terminal does, and the screen is read back.
+class ShellPane {
+ public:
+  static constexpr const char* kPrompt = "PROMPT>";
+
+  ShellPane(const std::string& directory, int columns, int rows, const std::string& socket)
+      : socket_(directory + "/" + socket) {
+    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
+                          " new-session -d -x " + std::to_string(columns) + " -y " +
+                          std::to_string(rows) + " -c " + Quoted(directory) + " " +
+                          Quoted("env PS1='" + std::string(kPrompt) + " ' sh");
+    started_ = std::system(command.c_str()) == 0 &&
+               WaitUntil([this] { return Screen().find(kPrompt) != std::string::npos; });
+  }
+  ~ShellPane() {
+    if (std::system(("tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1").c_str()) != 0) {
+      // Already gone.
+    }
+  }
+  bool started() const { return started_; }
+
+  // Types `line` and Enter.
+  void Type(const std::string& line) {
+    Tmux("send-keys -l " + Quoted(line));
+    Tmux("send-keys Enter");
+  }
+  // Sends tmux key names (Escape, M-x, j).
+  void Keys(const std::string& keys) { Tmux("send-keys " + keys); }
+  void Resize(int columns, int rows) {
+    Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+  // Every byte the program writes to the terminal from now on goes to `file`.
+  void CaptureBytes(const std::string& file) { Tmux("pipe-pane -o " + Quoted("cat > " + file)); }
+
+  // What the pane shows now (the alternate screen while a program draws there).
+  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
+  // The user's own screen while the alternate one is shown; empty when there is none.
+  std::string MainScreen() {
+    return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p -a -q");
+  }
+  std::string Title() {
+    return Output("tmux -u -S " + Quoted(socket_) + " display-message -p '#{pane_title}'");
+  }
+  bool AlternateScreen() {
+    return Output("tmux -S " + Quoted(socket_) + " display-message -p '#{alternate_on}'") == "1\n";
+  }
+
+  // Polls every 20 ms until `done` holds, for 20 s at most (a safety net, not a timing).
+  static bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // Waits until the screen shows `text`.
+  bool WaitFor(const std::string& text) {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
+  }
+  // Waits until the shell's prompt is the screen's last line that holds anything.
+  bool WaitForPrompt() {
+    return WaitUntil([&] {
+      std::vector<std::string> lines = Lines(Screen());
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+      return !lines.empty() && lines.back() == kPrompt;
+    });
+  }
+
+ private:
+  void Tmux(const std::string& arguments) {
+    if (std::system(("tmux -S " + Quoted(socket_) + " " + arguments).c_str()) != 0) {
+      std::fprintf(stderr, "tmux %s failed\n", arguments.c_str());
+    }
+  }
+
+  std::string socket_;
+  bool started_ = false;
+};
 
 }  // namespace terminal_test
 

@@ -19,6 +19,7 @@
 namespace {
 
 using terminal_test::Have;
+using terminal_test::Lines;
 using terminal_test::Output;
 using terminal_test::Quoted;
 using terminal_test::UmlautRecord;
@@ -66,13 +67,6 @@ class TmuxRun {
   std::string socket_;
   bool started_ = false;
 };
-
-std::vector<std::string> Lines(const std::string& screen) {
-  std::vector<std::string> lines;
-  std::istringstream in(screen);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The terminal is in its normal mode again after patimp ended.
 void ExpectNormalMode(TmuxRun& run, const std::string& exit_text) {

@@ -1,0 +1,273 @@
+#include "platform/terminal_screen.h"
+
+#include <algorithm>
+
+#include "platform/encoding.h"
+
+namespace {
+
+constexpr size_t kHeldLimit = 1024 * 1024;
+constexpr std::string_view kEnterWindow = "\x1b[?1049h\x1b[?7l";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The five bytes that Windows-1252 leaves unassigned become C1 control characters in UTF-8,
+// which a terminal may act on (0x9D starts an operating-system command, 0x8D moves the cursor
+// up): on a terminal they show as the replacement character. A pipe or file gets their code
+// points, as every other conversion of the programs gives them.
+bool IsC1(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
+}  // namespace
+
+// `cells` as the device shows them: every byte one character, none of them a control.
+void TerminalScreen::AppendCells(std::string_view cells, std::string* out) const {
+  if (!terminal_) {
+    AppendWindows1252AsConsoleUtf8(cells, out);
+    return;
+  }
+  size_t run = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (!IsC1(static_cast<unsigned char>(cells[i]))) continue;
+    AppendWindows1252AsConsoleUtf8(cells.substr(run, i - run), out);
+    out->append(kReplacement);
+    run = i + 1;
+  }
+  AppendWindows1252AsConsoleUtf8(cells.substr(run), out);
+}
+
+namespace {
+
+void AppendPosition(int row, int column, std::string* out) {
+  *out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(bool terminal, int columns, int rows)
+    : terminal_(terminal),
+      terminal_columns_(std::max(1, columns)),
+      terminal_rows_(std::max(1, rows)),
+      dirty_(static_cast<size_t>(buffer_.rows()), false) {}
+
+void TerminalScreen::Flowing(std::string_view bytes) {
+  if (window_mode_ || closed_) return;
+  if (hidden_) bytes = bytes.substr(0, kHeldLimit - std::min(kHeldLimit, pending_.size()));
+  pending_.append(bytes);
+}
+
+void TerminalScreen::RowChanged(int row) {
+  dirty_[static_cast<size_t>(row - 1)] = true;
+  if (row <= flowed_rows_) flowed_rows_ = row - 1;
+}
+
+void TerminalScreen::NewRow(bool line_end) {
+  uint64_t before = buffer_.scrolls();
+  buffer_.NewLine();
+  if (buffer_.scrolls() != before) {
+    // Every row moved up by one: the window is drawn anew, the flowed rows are one fewer.
+    redraw_all_ = true;
+    if (flowed_rows_ > 0) --flowed_rows_;
+  }
+  if (!line_end) return;
+  Flowing("\n");
+  pending_line_has_text_ = false;
+}
+
+void TerminalScreen::Write(std::string_view text) {
+  if (closed_ || text.empty()) return;
+  buffer_.Write(text);
+  RowChanged(buffer_.row());
+  pending_line_has_text_ = true;
+  if (window_mode_) return;  // drawn from the buffer
+  std::string shown;
+  AppendCells(text, &shown);
+  Flowing(shown);
+}
+
+void TerminalScreen::NewLine() {
+  if (!closed_) NewRow(true);
+}
+
+void TerminalScreen::Wrap() {
+  // A pipe gets whole lines: the buffer's wrap is no line end there.
+  if (!closed_) NewRow(terminal_);
+}
+
+void TerminalScreen::CarriageReturn() {
+  if (closed_) return;
+  buffer_.CarriageReturn();
+  Flowing("\r");
+}
+
+void TerminalScreen::MoveCursor(int column, int row) {
+  if (closed_) return;
+  int old_row = buffer_.row();
+  buffer_.MoveCursor(column, row);
+  if (!terminal_) return;
+  if (buffer_.row() != old_row) {
+    EnterWindowMode();
+    return;
+  }
+  std::string bytes = "\r";
+  if (buffer_.column() > 1) bytes += "\x1b[" + std::to_string(buffer_.column() - 1) + "C";
+  Flowing(bytes);
+}
+
+void TerminalScreen::ClearToEndOfLine() {
+  if (closed_) return;
+  buffer_.ClearToEndOfLine();
+  RowChanged(buffer_.row());
+  if (!terminal_) return;
+  Flowing("\x1b[K");
+  if (buffer_.column() == 1) pending_line_has_text_ = false;
+}
+
+void TerminalScreen::ClearScreen() {
+  if (closed_) return;
+  buffer_.Clear();
+  flowed_rows_ = 0;
+  redraw_all_ = true;
+  if (terminal_) EnterWindowMode();
+}
+
+void TerminalScreen::SetTitle(std::string_view title) {
+  if (closed_ || !terminal_) return;
+  // The title sequence ends at the first control byte: none may be inside.
+  std::string printable;
+  for (char c : title) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127 && !IsC1(u)) printable.push_back(c);
+  }
+  title_.clear();
+  AppendWindows1252AsUtf8(printable, &title_);
+  title_pending_ = true;
+}
+
+void TerminalScreen::SetBufferSize(int columns, int rows) {
+  if (closed_) return;
+  int old_columns = buffer_.columns();
+  buffer_.Resize(columns, rows);
+  dirty_.assign(static_cast<size_t>(buffer_.rows()), false);
+  redraw_all_ = true;
+  if (buffer_.columns() < old_columns) flowed_rows_ = 0;
+  flowed_rows_ = std::min(flowed_rows_, buffer_.rows());
+  view_top_ = 1;
+}
+
+void TerminalScreen::SetTerminalSize(int columns, int rows) {
+  terminal_columns_ = std::max(1, columns);
+  terminal_rows_ = std::max(1, rows);
+  redraw_all_ = true;
+  // Forget the cursor drawn: the terminal may have moved it.
+  drawn_cursor_row_ = 0;
+}
+
+void TerminalScreen::EnterWindowMode() {
+  if (window_mode_) return;
+  window_mode_ = true;
+  // Flowing text not yet written stays in the buffer and is drawn with the window.
+  pending_.clear();
+  pending_line_has_text_ = line_has_text_;
+  redraw_all_ = true;
+}
+
+int TerminalScreen::FlowedRowsNow() const {
+  return buffer_.row() - (buffer_.Text(buffer_.row()).empty() ? 1 : 0);
+}
+
+std::string TerminalScreen::TakeOutput() {
+  std::string out;
+  if (closed_ || hidden_) return out;
+  if (title_pending_) {
+    out += "\x1b]0;" + title_ + "\a";
+    title_pending_ = false;
+  }
+  if (!window_mode_) {
+    if (!pending_.empty()) {
+      out += pending_;
+      pending_.clear();
+      line_has_text_ = pending_line_has_text_;
+      flowed_rows_ = FlowedRowsNow();
+    }
+    return out;
+  }
+  if (!window_shown_) {
+    out += kEnterWindow;
+    window_shown_ = true;
+    redraw_all_ = true;
+  }
+  Draw(&out);
+  return out;
+}
+
+void TerminalScreen::Draw(std::string* out) {
+  const int rows = std::min(buffer_.rows(), terminal_rows_);
+  const int columns = std::min(buffer_.columns(), terminal_columns_);
+  // The rows that hold the cursor, moved no further than needed.
+  int top = view_top_;
+  if (buffer_.row() < top) top = buffer_.row();
+  if (buffer_.row() > top + rows - 1) top = buffer_.row() - rows + 1;
+  top = std::clamp(top, 1, buffer_.rows() - rows + 1);
+  if (top != view_top_) redraw_all_ = true;
+  view_top_ = top;
+
+  // Each row is written over whole, never cleared first: the terminal never shows a blank or
+  // half-drawn window between two frames.
+  bool drew = false;
+  for (int i = 0; i < rows; ++i) {
+    int row = top + i;
+    if (!redraw_all_ && !dirty_[static_cast<size_t>(row - 1)]) continue;
+    AppendPosition(i + 1, 1, out);
+    AppendCells(buffer_.Text(row).substr(0, static_cast<size_t>(columns)), out);
+    *out += "\x1b[K";
+    drew = true;
+  }
+  if (redraw_all_ && rows < terminal_rows_) {
+    // Below a buffer smaller than the terminal.
+    AppendPosition(rows + 1, 1, out);
+    *out += "\x1b[J";
+  }
+  std::fill(dirty_.begin(), dirty_.end(), false);
+  redraw_all_ = false;
+
+  // Columns beyond the terminal's stay out of view: the cursor waits at its last column.
+  int cursor_row = buffer_.row() - top + 1;
+  int cursor_column = std::min(buffer_.column(), columns);
+  if (drew || cursor_row != drawn_cursor_row_ || cursor_column != drawn_cursor_column_) {
+    AppendPosition(cursor_row, cursor_column, out);
+    drawn_cursor_row_ = cursor_row;
+    drawn_cursor_column_ = cursor_column;
+  }
+}
+
+std::string TerminalScreen::Close() {
+  std::string out;
+  if (closed_) return out;
+  if (hidden_) {
+    pending_.clear();
+  } else if (!window_mode_) {
+    out = TakeOutput();
+  }
+  if (window_shown_) out += kLeaveWindow;
+  window_shown_ = false;
+  if (terminal_ && line_has_text_) out += "\n";
+  closed_ = true;
+  return out;
+}
+
+std::string TerminalScreen::End() {
+  if (closed_) return std::string();
+  hidden_ = false;
+  if (!window_mode_) return Close();
+  std::string out;
+  if (window_shown_) out += kLeaveWindow;
+  window_shown_ = false;
+  if (line_has_text_) out += "\n";
+  int last = buffer_.row();
+  if (buffer_.Text(last).empty()) --last;
+  for (int row = flowed_rows_ + 1; row <= last; ++row) {
+    AppendCells(buffer_.Text(row), &out);
+    out += "\n";
+  }
+  closed_ = true;
+  return out;
+}

@@ -1,0 +1,111 @@
+// The console window on a text terminal (the usual xterm-style control sequences) or on a pipe
+// or file: turns the console's operations into the bytes that standard output gets.
+//
+// On a terminal, output that only flows (text, line ends, column 1, clearing the rest of the
+// line) is written where the terminal's cursor stands, after whatever the user's shell printed
+// before; a wrap of the buffer shows as a line end. From the first operation that places the
+// cursor on another row or clears the screen, the window is drawn on the terminal's alternate
+// screen with its auto-wrap off: the rows of the buffer that hold the cursor, as many rows and
+// columns as the terminal has (fewer when the buffer is smaller), redrawn whole after a resize.
+// At the end the alternate screen is left, so the user's screen is as it was; a window that the
+// program leaves open then has its text printed below the user's earlier output.
+//
+// On a pipe or file, lines are written as they are completed (no wrap of the buffer), column 1
+// is "\r", and the other cursor, clear and title operations write nothing.
+//
+// Bytes below 32 and 127 in a text show as the console font's pictures: only the operations
+// themselves send control bytes.
+#ifndef PLATFORM_TERMINAL_SCREEN_H_
+#define PLATFORM_TERMINAL_SCREEN_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen_buffer.h"
+
+class TerminalScreen {
+ public:
+  // `terminal`: standard output is a terminal of `columns` x `rows`; otherwise a pipe or file.
+  explicit TerminalScreen(bool terminal, int columns = 80, int rows = 24);
+
+  // The console's operations, in Windows-1252.
+  void Write(std::string_view text);
+  void NewLine();
+  void Wrap();
+  void CarriageReturn();
+  void MoveCursor(int column, int row);
+  void ClearToEndOfLine();
+  void ClearScreen();
+  void SetTitle(std::string_view title);
+  void SetBufferSize(int columns, int rows);
+  // The window out of sight: output is held back (up to 1 MB of flowing text) until Show().
+  void Hide() { hidden_ = true; }
+  void Show() { hidden_ = false; }
+  // The terminal's own size changed: the window is drawn anew.
+  void SetTerminalSize(int columns, int rows);
+
+  // The bytes due now: the flowing text so far, or what changed in the window. Nothing while
+  // the window is out of sight.
+  std::string TakeOutput();
+  // Flowing bytes that wait for TakeOutput (to write them early when they grow).
+  size_t pending() const { return pending_.size(); }
+  // The program closes its window: the bytes that end the display (the user's screen back,
+  // the cursor on a fresh line). Output never shown is dropped. Later operations do nothing.
+  std::string Close();
+  // The program ends and leaves its window open: as Close, but what was held back is shown,
+  // and a window drawn on the alternate screen has its text from the first row to the
+  // cursor's row printed below the user's earlier output (rows that the flowing output already
+  // left there unchanged are not printed again).
+  std::string End();
+
+  // Whether the terminal now shows the window (alternate screen, auto-wrap off).
+  bool window_shown() const { return window_shown_; }
+  const ScreenBuffer& buffer() const { return buffer_; }
+
+  // Back from the window to the user's screen, for paths that can only write bytes (signals).
+  static constexpr std::string_view kLeaveWindow = "\x1b[?7h\x1b[?1049l";
+
+ private:
+  // Row `row` of the buffer changed: to be drawn, and no longer as the flow left it.
+  void RowChanged(int row);
+  // Column 1 of the next row (the buffer may scroll); `line_end`: a line end flows too.
+  void NewRow(bool line_end);
+  void EnterWindowMode();
+  void Draw(std::string* out);
+  void Flowing(std::string_view bytes);
+  void AppendCells(std::string_view cells, std::string* out) const;
+  int FlowedRowsNow() const;
+
+  const bool terminal_;
+  int terminal_columns_;
+  int terminal_rows_;
+  ScreenBuffer buffer_;
+
+  bool hidden_ = false;
+  bool closed_ = false;
+  std::string title_;
+  bool title_pending_ = false;
+
+  // Flowing output.
+  std::string pending_;
+  // Whether the terminal's current line holds text (a fresh line is due at the end), as written
+  // so far and as it will be once `pending_` is written.
+  bool line_has_text_ = false;
+  bool pending_line_has_text_ = false;
+  // The leading rows of the buffer that the user's screen shows as the flowing output left
+  // them (not printed again at the end).
+  int flowed_rows_ = 0;
+
+  // The window.
+  bool window_mode_ = false;
+  bool window_shown_ = false;
+  bool redraw_all_ = true;
+  std::vector<bool> dirty_;
+  int view_top_ = 1;
+  int drawn_cursor_column_ = 0;
+  int drawn_cursor_row_ = 0;
+};
+
+#endif  // PLATFORM_TERMINAL_SCREEN_H_

@@ -1,0 +1,87 @@
+// The confirmation after a wait with the reduced waiting window: the whole patient is shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "patimp_test_support.h"
+
+namespace {
+
+using namespace patimp_test;
+
+TEST(PatimpConfirmationTest, ReducedWindowGrowsBackToShowTheWholePatient) {
+  struct Row {
+    const char* ini;
+    int waiting_columns, waiting_rows;  // the buffer while waiting
+  } rows[] = {
+      {"", 70, 9},
+      {"errorwaitingtime=0\r\n", 49, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.waiting_columns);
+    PatimpRig rig(
+        std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\naskforconfirmation=1\r\n") +
+        row.ini);
+    FakeTerminal& terminal = rig.fake.terminal;
+    terminal.input_ends = false;
+    const uint32_t arrival = rig.fake.clock.now_ms + 3500;
+    int waiting_columns = 0, waiting_rows = 0;
+    std::vector<std::string> at_question;
+    terminal.on_wait = [&](uint32_t now) {
+      if (now == arrival) {
+        waiting_columns = terminal.buffer_columns;
+        waiting_rows = terminal.buffer_rows;
+        rig.fake.fs.AddFile(kGdtPath, Record(With(GoodFields(), "3101", "M\x81ller")));
+      }
+      // The question on the last row of the buffer; a minute later the answer comes anyway,
+      // so that a question out of place fails the test instead of waiting for ever.
+      bool asked = terminal.screen.rows() == 25 && terminal.screen.Text(25).substr(0, 4) == "Soll";
+      if (at_question.empty() && (asked || now == arrival + 60000)) {
+        for (int r = 1; r <= terminal.screen.rows(); ++r) {
+          at_question.emplace_back(terminal.screen.Text(r));
+        }
+        terminal.QueueKey('j');
+      }
+    };
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(waiting_columns, row.waiting_columns);
+    EXPECT_EQ(waiting_rows, row.waiting_rows);
+    EXPECT_EQ(terminal.buffer_columns, 80);
+    EXPECT_EQ(terminal.buffer_rows, 25);
+    EXPECT_TRUE(terminal.shown);
+    // Every line of the dialogue is in the buffer when the question is asked.
+    EXPECT_EQ(at_question,
+              (std::vector<std::string>{
+                  "Anzeige der eingelesenen Daten:",
+                  "",
+                  "8000: 6302",
+                  "8100: 00134",
+                  "8316: ZAVA_VOD",
+                  "8315: Kondiskp",
+                  "9218:",
+                  "3000: 4711",
+                  "3100:",
+                  "3101: M\xFCller",
+                  "3102: Anna",
+                  "3103: 05031961",
+                  "3104:",
+                  "3105:",
+                  "3106:",
+                  "3107:",
+                  "3108:",
+                  "3110:",
+                  "3622:",
+                  "3623:",
+                  "3628:",
+                  "8402: ALLG00",
+                  "8410:",
+                  "",
+                  "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N)"}));
+    std::string patient =
+        kPidHead + "group/pid: 4711\r\nname:  Anna M\xFCller\r\ndate of birth: 05.03.1961\r\n";
+    EXPECT_EQ(rig.Pid(), patient);
+  }
+}
+
+}  // namespace

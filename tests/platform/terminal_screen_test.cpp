@@ -1,0 +1,157 @@
+// What a terminal or a pipe gets for the console's operations. Expected bytes by hand.
+#include "platform/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kEnter = "\x1b[?1049h\x1b[?7l";
+constexpr const char* kLeave = "\x1b[?7h\x1b[?1049l";
+
+TEST(TerminalScreenTest, PipeGetsWholeLinesAndPicturesOnly) {
+  TerminalScreen s(false);
+  s.SetBufferSize(4, 3);
+  s.Write("ab\x01\x1b");  // fills the row: the buffer wraps, the pipe does not
+  s.Wrap();
+  s.Write("[2J\x7f\x81");
+  s.CarriageReturn();
+  s.MoveCursor(3, 3);
+  s.ClearToEndOfLine();
+  s.ClearScreen();
+  s.SetTitle("Titel");
+  s.NewLine();
+  EXPECT_EQ(s.TakeOutput(), "ab\xE2\x98\xBA\xE2\x86\x90[2J\xE2\x8C\x82\xC2\x81\r\n");
+  EXPECT_FALSE(s.window_shown());
+  EXPECT_EQ(s.End(), "");
+}
+
+TEST(TerminalScreenTest, FlowingOutputOnATerminal) {
+  struct Row {
+    const char* name;
+    void (*ops)(TerminalScreen&);
+    const char* output;
+    const char* close;  // a fresh line when the last one holds text
+  } rows[] = {
+      {"text, wrap, column 1, clear",
+       [](TerminalScreen& s) {
+         s.SetTitle("PATIMP\a\x1b]2;x\x9D\x7f");
+         s.SetBufferSize(3, 5);
+         s.Write("abc");
+         s.Wrap();
+         s.Write("d\x9D");
+         s.CarriageReturn();
+         s.ClearToEndOfLine();
+         s.Write("e");
+       },
+       "\x1b]0;PATIMP]2;x\a"
+       "abc\nd\xEF\xBF\xBD\r\x1b[Ke",
+       "\n"},
+      {"a cleared line is a fresh one",
+       [](TerminalScreen& s) {
+         s.Write("-");
+         s.CarriageReturn();
+         s.ClearToEndOfLine();
+       },
+       "-\r\x1b[K", ""},
+      {"a move on the same row stays in the flow",
+       [](TerminalScreen& s) {
+         s.Write("abcdef");
+         s.MoveCursor(3, 1);
+         s.Write("X");
+         s.NewLine();
+       },
+       "abcdef\r\x1b[2CX\n", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TerminalScreen s(true, 80, 24);
+    row.ops(s);
+    EXPECT_EQ(s.TakeOutput(), row.output);
+    EXPECT_FALSE(s.window_shown());
+    EXPECT_EQ(s.Close(), row.close);
+    s.Write("after");
+    EXPECT_EQ(s.TakeOutput(), "");
+  }
+}
+
+TEST(TerminalScreenTest, WindowOnTheAlternateScreen) {
+  TerminalScreen s(true, 80, 24);
+  s.SetBufferSize(10, 4);
+  s.Write("eins");
+  s.NewLine();
+  EXPECT_EQ(s.TakeOutput(), "eins\n");
+  // Not written yet when the window begins: drawn in the window, not on the user's screen.
+  s.Write("zwei");
+  s.NewLine();
+  s.MoveCursor(1, 1);
+  EXPECT_EQ(s.TakeOutput(), std::string(kEnter) +
+                                "\x1b[1;1Heins\x1b[K\x1b[2;1Hzwei\x1b[K\x1b[3;1H\x1b[K"
+                                "\x1b[4;1H\x1b[K\x1b[5;1H\x1b[J\x1b[1;1H");
+  EXPECT_TRUE(s.window_shown());
+  // Only what changed, then the cursor; nothing at all when nothing changed.
+  s.MoveCursor(1, 2);
+  s.Write("ZWEI\x1b[2J");
+  EXPECT_EQ(s.TakeOutput(), "\x1b[2;1HZWEI\xE2\x86\x90[2J\x1b[K\x1b[2;9H");
+  EXPECT_EQ(s.TakeOutput(), "");
+  s.MoveCursor(1, 3);
+  s.Write("drei");
+  // A plain end: the user's screen back, then the window's rows to the cursor's, without
+  // row 1, which the flow left there as it is.
+  EXPECT_EQ(s.End(), std::string(kLeave) + "ZWEI\xE2\x86\x90[2J\ndrei\n");
+  EXPECT_FALSE(s.window_shown());
+}
+
+TEST(TerminalScreenTest, ClosedWindowLeavesNothingBehind) {
+  TerminalScreen s(true, 80, 24);
+  s.Write("Eine beliebige Taste... ");
+  EXPECT_EQ(s.TakeOutput(), "Eine beliebige Taste... ");
+  s.ClearScreen();
+  s.Write("Anzeige");
+  // The 24 rows of the terminal that hold the cursor: rows 1 to 24 of the buffer.
+  const std::string out = s.TakeOutput();
+  const std::string head = std::string(kEnter) + "\x1b[1;1HAnzeige\x1b[K\x1b[2;1H\x1b[K";
+  const std::string tail = "\x1b[24;1H\x1b[K\x1b[1;8H";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos);
+  // The flowing line held text: the prompt comes on a fresh line.
+  EXPECT_EQ(s.Close(), std::string(kLeave) + "\n");
+}
+
+TEST(TerminalScreenTest, WindowShowsTheRowsThatHoldTheCursorWithinTheTerminal) {
+  TerminalScreen s(true, 6, 3);
+  s.SetBufferSize(8, 5);
+  s.ClearScreen();
+  for (int r = 1; r <= 5; ++r) {
+    if (r > 1) s.NewLine();
+    s.Write("r" + std::to_string(r) + "-45678");
+  }
+  // Rows 3 to 5 hold the cursor; each is cut at the terminal's 6 columns, and the cursor
+  // waits in the last of them.
+  EXPECT_EQ(s.TakeOutput(), std::string(kEnter) +
+                                "\x1b[1;1Hr3-456\x1b[K\x1b[2;1Hr4-456\x1b[K\x1b[3;1Hr5-456\x1b[K"
+                                "\x1b[3;6H");
+  // A resize draws the window anew in the new size.
+  s.SetTerminalSize(10, 10);
+  EXPECT_EQ(s.TakeOutput(),
+            "\x1b[1;1Hr1-45678\x1b[K\x1b[2;1Hr2-45678\x1b[K\x1b[3;1Hr3-45678\x1b[K"
+            "\x1b[4;1Hr4-45678\x1b[K\x1b[5;1Hr5-45678\x1b[K\x1b[6;1H\x1b[J\x1b[5;8H");
+}
+
+TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {
+  TerminalScreen s(true, 80, 24);
+  s.Hide();
+  s.SetTitle("T");
+  s.Write("x");
+  s.NewLine();
+  EXPECT_EQ(s.TakeOutput(), "");
+  s.Show();
+  EXPECT_EQ(s.TakeOutput(), "\x1b]0;T\ax\n");
+  s.Hide();
+  s.Write("never shown");
+  EXPECT_EQ(s.Close(), "");
+}
+
+}  // namespace
