@@ -356,14 +356,14 @@ class Win32Terminal : public Terminal {
   }
 
   // Redirected output is UTF-8 with "\n" line ends and the console's pictures for control
-  // bytes, as on POSIX; cursor and clear operations have no meaning there.
+  // bytes, as on POSIX: lines as they are completed, without the buffer's wrap; cursor and
+  // clear operations have no meaning there.
   void PerformOnStream(const Op& op) {
     switch (op.kind) {
       case Op::kText:
         AppendWindows1252AsConsoleUtf8(op.text, &out_buffer_);
         break;
       case Op::kNewLine:
-      case Op::kWrap:
         out_buffer_ += '\n';
         break;
       case Op::kCarriageReturn:
@@ -478,9 +478,16 @@ class Win32Terminal : public Terminal {
       if (pump_->bytes.empty() && !pump_->ended) ResetEvent(pump_->ready);
       LeaveCriticalSection(&pump_->lock);
       if (key >= 0) return key;
-      // Once the input has ended no key will come; the wait still lasts its time, so that a
-      // loop waiting for something else does not spin.
-      if (ended) return SleepThenEnded(start, timeout);
+      // Once the input has ended no key will come. The wait that finds the end reports it at
+      // once; every later one lasts its time, so that a loop waiting for something else does
+      // not spin.
+      if (ended) {
+        if (!end_reported_) {
+          end_reported_ = true;
+          return kInputEnded;
+        }
+        return SleepThenEnded(start, timeout);
+      }
       DWORD elapsed = GetTickCount() - start;
       if (elapsed >= timeout) return kNoKey;
       WaitForSingleObject(pump_->ready, timeout - elapsed);
@@ -559,6 +566,7 @@ class Win32Terminal : public Terminal {
   std::string out_buffer_;
   std::deque<int> keys_;
   std::shared_ptr<InputPump> pump_;
+  bool end_reported_ = false;
 };
 
 }  // namespace
