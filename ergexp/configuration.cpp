@@ -7,11 +7,6 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool IsConfigurationName(const std::string& argument) {
   return EndsWith(argument, ".ini") || EndsWith(argument, ".INI");
 }

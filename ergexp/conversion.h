@@ -57,8 +57,6 @@ struct Conversion {
   }
 };
 
-// The text without its leading and trailing spaces (code 32 only).
-ShortString SpaceTrim(const ShortString& text);
 
 // The mappings, called by the pass with the split (and recoded) parts and the whole line.
 // patient_mapping.cpp:

@@ -32,7 +32,7 @@ void DeleteEvery(ShortString& text, Predicate matches) {
 ShortString NormalisePatientNumber(const ErgexpSettings& s, const ShortString& value) {
   ShortString pid = value;
 
-  if (s.pid_delete_leading_trailing_spaces) pid = SpaceTrim(pid);
+  if (s.pid_delete_leading_trailing_spaces) pid = TrimBlanks(pid);
 
   bool reset = false;
   if (!reset && s.pid_if_pid_has_interspersed_spaces_then_reset_to_zero) {
@@ -104,10 +104,10 @@ void MapName(Conversion& c, const LineParts& parts, bool simple) {
   ShortString first_name;
   ShortString surname;
   if (space == ShortString::npos) {
-    surname = SpaceTrim(value);
+    surname = TrimBlanks(value);
   } else {
     first_name = value.Substr(0, space);
-    surname = SpaceTrim(value.Substr(space + 1));
+    surname = TrimBlanks(value.Substr(space + 1));
   }
   first_name.Truncate(kNamePartLength);
   surname.Truncate(kNamePartLength);
@@ -131,7 +131,7 @@ void MapInitials(Conversion& c, const LineParts& parts) {
                         "   frbwert: " + parts.value);
     c.console.WriteLine();
   }
-  ShortString text = parts.label + ": " + SpaceTrim(parts.value);
+  ShortString text = parts.label + ": " + TrimBlanks(parts.value);
   text.Truncate(kNamePartLength);
   c.Field("3101", text);
   c.Field("3102", text);

@@ -4,14 +4,6 @@
 #include "platform/byte_search.h"
 #include "ergexp/ergexp.h"
 
-ShortString SpaceTrim(const ShortString& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.Substr(begin, end - begin);
-}
-
 bool IsSectionHeader(std::string_view line) {
   return !line.empty() && line[0] == '[' && line.back() == ']';
 }
@@ -67,11 +59,6 @@ ShortString TimeFromResultText(const ShortString& value) {
 }
 
 namespace {
-
-bool EndsWith(const std::string& text, std::string_view suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 }  // namespace
 

@@ -11,14 +11,6 @@ int CapturedFields::IndexOf(std::string_view identifier) {
   return -1;
 }
 
-ShortString TrimBlanks(const ShortString& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.Substr(begin, end - begin);
-}
-
 bool ConvertInteger(std::string_view text, int32_t* value) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

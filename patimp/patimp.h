@@ -144,9 +144,6 @@ class Patimp {
 // Builds the run and returns its exit code.
 int RunPatimp(const std::vector<std::string>& args, Platform& platform);
 
-// `text` without leading and trailing blanks (code 32 only).
-ShortString TrimBlanks(const ShortString& text);
-
 // The system's integer conversion: leading blanks, then an optional "+" or "-", then decimal
 // digits, or "$" and hexadecimal digits; nothing may follow. The value must fit 32 bits
 // (hexadecimal up to $FFFFFFFF, taken as its two's-complement value). Returns false, leaving

@@ -172,4 +172,18 @@ inline ShortString ZeroPadded(std::string_view text, size_t width) {
   return result;
 }
 
+// `text` without its leading and trailing blanks (code 32 only; tabs and other bytes stay).
+inline ShortString TrimBlanks(const ShortString& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return text.Substr(begin, end - begin);
+}
+
+// Whether `text` ends with `suffix`, exactly (letter case counts).
+inline bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
 #endif  // PLATFORM_SHORT_STRING_H_

@@ -103,7 +103,7 @@ TEST(SpaceTrimTest, OnlySpacesAreRemoved) {
   } rows[] = {{"  a b  ", "a b"}, {"", ""}, {"    ", ""}, {"\ta\t", "\ta\t"}, {"x", "x"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(SpaceTrim(row.text).view(), row.trimmed);
+    EXPECT_EQ(TrimBlanks(row.text).view(), row.trimmed);
   }
 }
 
