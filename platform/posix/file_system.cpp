@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -15,6 +16,25 @@
 #include "platform/wildcard.h"
 
 namespace {
+
+// Holds back the signals that end a run (and remove its own files) while a file comes into
+// being or leaves under its name together with the run's record of it: a signal in between
+// would leave a pending file behind, or remove one that another run made under that name.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaddset(&ending, signal_number);
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // What a call was doing when it failed; decides the number for errors the table leaves open.
 enum class Failing { kOpenCreateCloseDelete, kRead, kWrite };
@@ -197,6 +217,7 @@ class PosixFileSystem : public FileSystem {
 
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
     std::string name = PathText(path);
+    EndingSignalsHeld held;
     int error = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
                          /*regular_only=*/false, file);
     if (error == io::kOk) RememberOwnFile(name);
@@ -207,6 +228,7 @@ class PosixFileSystem : public FileSystem {
     std::string source = PathText(from), target = PathText(to);
     // Forgotten first: an interruption right after the move must not remove a file that
     // another run may by then have created under the old name.
+    EndingSignalsHeld held;
     bool own = IsOwnFile(source);
     ForgetOwnFile(source);
     int error = MoveNoReplace(source, target);
@@ -217,6 +239,7 @@ class PosixFileSystem : public FileSystem {
   int Delete(std::string_view path) override {
     std::string name = PathText(path);
     // Forgotten first, as for a move.
+    EndingSignalsHeld held;
     bool own = IsOwnFile(name);
     ForgetOwnFile(name);
     if (unlink(name.c_str()) == 0) return io::kOk;
