@@ -1,8 +1,7 @@
 // The configuration file of ergexp: one key=value line per setting.
 //
-// Keys are compared exactly (letter case included) and are not trimmed: the key is all before
-// the first "=", the value all after it. Lines are trimmed of bytes up to 32 at both ends
-// first; empty lines, lines beginning with ";" and lines without "=" are skipped. A key that
+// Lines are split by SplitConfigurationLine (platform/config_line.h); keys are compared
+// exactly (letter case included). A key that
 // occurs again takes its last value; lists collect up to 500 values. The reading itself is
 // Ergexp::ReadConfiguration (it also switches debug output on); these are its pieces.
 #ifndef ERGEXP_CONFIGURATION_H_
@@ -23,13 +22,6 @@ bool YesValue(std::string_view value);
 // An integer value: the first three characters read as a whole number (leading blanks and a
 // sign allowed, 0 when they are not a number), then clamped to `low`..`high`.
 int16_t IntegerValue(std::string_view value, int16_t low, int16_t high);
-
-// The line as the reader looks at it: without the bytes up to 32 at both ends.
-ShortString TrimConfigurationLine(const ShortString& line);
-
-// Splits a trimmed line into key and value at its first "=". Returns false for a line that is
-// skipped (empty, a comment beginning with ";", or without "=").
-bool SplitConfigurationLine(const ShortString& line, ShortString* key, ShortString* value);
 
 // Sets the setting named `key` from `value`, for every key except the three debug keys
 // ("debug", "debug_ansi_cp437", "debug_pause"), which the reader handles itself. Returns

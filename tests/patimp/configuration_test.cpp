@@ -1,5 +1,7 @@
 // The configuration reader: its line rules, the value rules of each type, every key, and the
 // search for the file with its failures.
+#include "patimp/configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,13 +14,14 @@ namespace {
 
 using patimp_test::kPidBefore;
 using patimp_test::kProgram;
+using patimp_test::PatimpParts;
 using patimp_test::PatimpRig;
 
 // Reads `ini` as patimp.ini and returns the settings.
 PatimpSettings Read(const std::string& ini) {
   PatimpRig rig(ini);
-  Patimp run({kProgram, "x.pid"}, rig.fake.platform);
-  run.ReadConfiguration();
+  PatimpParts run({kProgram, "x.pid"}, rig.fake.platform);
+  ReadConfiguration(run.settings, run.state, run.platform, run.console);
   return run.settings;
 }
 
@@ -353,11 +356,11 @@ TEST(PatimpConfigurationTest, FileSearchAndFailures) {
     for (const auto& [path, content] : row.files) fake.fs.AddFile(path, content);
     std::vector<std::string> args = row.args;
     args.insert(args.begin(), kProgram);
-    Patimp run(args, fake.platform);
+    PatimpParts run(args, fake.platform);
     run.settings.errorwaitingtime = 1000;
     int code = 0;
     try {
-      run.ReadConfiguration();
+      ReadConfiguration(run.settings, run.state, run.platform, run.console);
     } catch (const ProgramEnd& end) {
       code = end.code;
       EXPECT_TRUE(end.close_window);

@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "gdt_record_builder.h"
 #include "patimp/patimp.h"
+#include "patimp/run_state.h"
+#include "patimp/settings.h"
 #include "platform/fake/fake_platform.h"
 
 namespace patimp_test {
@@ -68,6 +71,17 @@ struct PatimpRig {
   }
 
   FakePlatform fake;
+};
+
+// The structs of one run over `platform`, as RunPatimp builds them, for calling one step.
+struct PatimpParts {
+  PatimpParts(const std::vector<std::string>& args, Platform& platform)
+      : platform(platform), console(platform.terminal, platform.clock), state(args, platform) {}
+
+  Platform& platform;
+  Console console;
+  PatimpState state;
+  PatimpSettings settings;
 };
 
 // The banner and the abort text around a failure message, as the console shows them with

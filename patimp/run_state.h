@@ -1,0 +1,73 @@
+// What one patimp run learns and changes besides its settings: the command line, the last key,
+// the GDT file and its captured fields, the .pid file. RunPatimp owns it; every step takes it
+// with the settings, the platform and the console.
+#ifndef PATIMP_RUN_STATE_H_
+#define PATIMP_RUN_STATE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/short_string.h"
+#include "platform/text_file.h"
+
+// The 21 GDT fields that patimp keeps, in the order the confirmation screen shows them.
+struct CapturedFields {
+  static constexpr int kCount = 21;
+  static constexpr const char* kIdentifiers[kCount] = {
+      "8000", "8100", "8316", "8315", "9218", "3000", "3100", "3101", "3102", "3103", "3104",
+      "3105", "3106", "3107", "3108", "3110", "3622", "3623", "3628", "8402", "8410"};
+
+  // The position of `identifier` (all four characters) in kIdentifiers, or -1.
+  static int IndexOf(std::string_view identifier) {
+    for (int i = 0; i < kCount; ++i) {
+      if (identifier == kIdentifiers[i]) return i;
+    }
+    return -1;
+  }
+  // The value of one of the 21 identifiers.
+  ShortString& operator[](std::string_view identifier) { return values[IndexOf(identifier)]; }
+  const ShortString& operator[](std::string_view identifier) const {
+    return values[IndexOf(identifier)];
+  }
+
+  ShortString values[kCount];
+};
+
+struct PatimpState {
+  static constexpr int kEscape = 27;
+
+  // `args[0]` is the program as started (argument 0), the rest are its arguments.
+  PatimpState(const std::vector<std::string>& args, Platform& platform);
+
+  // The command line.
+  std::vector<ShortString> arguments;  // without argument 0
+  ShortString program_directory;       // with its trailing separator
+  ShortString configuration_file_name = "patimp.ini";
+  ShortString target_file_name;  // the chosen .pid argument, without destdir
+  int last_key = 0;
+
+  // Waiting for the GDT file.
+  ShortString gdt_base_name;  // sourcedir + infilename
+  ShortString gdt_file_name;  // the candidate that was opened
+  int candidate_number = 0;
+  DirEntry last_entry;  // what the last pattern search reported (debug output only)
+  int offset1 = 0, direction1 = 1;
+  int offset2 = 0, direction2 = 1;
+  bool display_prepared = false;
+  TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
+
+  // The record.
+  CapturedFields fields;
+  int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
+
+  // The .pid file.
+  ShortString saved_lines[3];
+  TextWriter pid_file;
+  int pid_write_error = 0;         // an abort-content write error, reported by ClosePidFile
+  bool pid_holds_patient = false;  // the open .pid file was given the patient content
+};
+
+#endif  // PATIMP_RUN_STATE_H_
