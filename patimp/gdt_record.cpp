@@ -5,10 +5,15 @@
 #include "console/program_end.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
+#include "patimp/run_state.h"
+#include "patimp/settings.h"
 #include "patimp/window.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
 
+namespace {
+
+// One line of the open GDT file.
 void ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                  Console& console) {
   ShortString line;
@@ -56,6 +61,8 @@ void ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Platform& p
   }
   field = content;
 }
+
+}  // namespace
 
 void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                    Console& console) {

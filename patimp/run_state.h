@@ -9,32 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "patimp/gdt_record.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
 #include "platform/text_file.h"
-
-// The 21 GDT fields that patimp keeps, in the order the confirmation screen shows them.
-struct CapturedFields {
-  static constexpr int kCount = 21;
-  static constexpr const char* kIdentifiers[kCount] = {
-      "8000", "8100", "8316", "8315", "9218", "3000", "3100", "3101", "3102", "3103", "3104",
-      "3105", "3106", "3107", "3108", "3110", "3622", "3623", "3628", "8402", "8410"};
-
-  // The position of `identifier` (all four characters) in kIdentifiers, or -1.
-  static int IndexOf(std::string_view identifier) {
-    for (int i = 0; i < kCount; ++i) {
-      if (identifier == kIdentifiers[i]) return i;
-    }
-    return -1;
-  }
-  // The value of one of the 21 identifiers.
-  ShortString& operator[](std::string_view identifier) { return values[IndexOf(identifier)]; }
-  const ShortString& operator[](std::string_view identifier) const {
-    return values[IndexOf(identifier)];
-  }
-
-  ShortString values[kCount];
-};
 
 struct PatimpState {
   static constexpr int kEscape = 27;
