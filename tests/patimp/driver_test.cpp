@@ -10,6 +10,7 @@
 
 namespace {
 
+using patimp_test::ConfirmationLines;
 using patimp_test::GoodFields;
 using patimp_test::kPidAbort;
 using patimp_test::kPidBefore;
@@ -131,36 +132,10 @@ TEST(PatimpDriverTest, Confirmation) {
     EXPECT_TRUE(rig.fake.terminal.closed);
     EXPECT_EQ(rig.fake.terminal.clear_screens, 1);
     char answer = row.keys[std::string(row.keys).size() - 1];
-    EXPECT_EQ(rig.Lines(),
-              (std::vector<std::string>{
-                  "Anzeige der eingelesenen Daten:",
-                  "",
-                  "8000: 6302",
-                  "8100: 00134",
-                  "8316: ZAVA_VOD",
-                  "8315: Kondiskp",
-                  "9218: ",
-                  "3000: 4711",
-                  "3100: ",
-                  "3101: M\xFCller",
-                  "3102: Anna",
-                  "3103: 05031961",
-                  "3104: ",
-                  "3105: ",
-                  "3106: ",
-                  "3107: ",
-                  "3108: ",
-                  "3110: ",
-                  "3622: ",
-                  "3623: ",
-                  "3628: ",
-                  "8402: ALLG00",
-                  "8410: ",
-                  "",
-                  std::string("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt "
-                              "werden? (J/N) ") +
-                      answer,
-                  " "}));
+    std::vector<std::string> dialogue = ConfirmationLines();
+    dialogue.back() += answer;
+    dialogue.push_back(" ");
+    EXPECT_EQ(rig.Lines(), dialogue);
   }
 }
 
