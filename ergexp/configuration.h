@@ -1,7 +1,8 @@
 // The configuration file of ergexp: one key=value line per setting.
 //
-// Lines are split by SplitConfigurationLine (platform/config_line.h); keys are compared
-// exactly (letter case included). A key that
+// Keys are compared exactly (letter case included) and are not trimmed: the key is all before
+// the first "=", the value all after it. Lines are trimmed of bytes up to 32 at both ends
+// first; empty lines, lines beginning with ";" and lines without "=" are skipped. A key that
 // occurs again takes its last value; lists collect up to 500 values. The reading itself is
 // Ergexp::ReadConfiguration (it also switches debug output on); these are its pieces.
 #ifndef ERGEXP_CONFIGURATION_H_
