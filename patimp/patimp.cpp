@@ -11,17 +11,6 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
-#include "platform/paths.h"
-
-PatimpState::PatimpState(const std::vector<std::string>& args, Platform& platform)
-    : gdt_file(platform.fs, TextKind::kExchange), pid_file(platform.fs) {
-  ShortString program_argument;
-  if (!args.empty()) program_argument = ShortString(args[0]);
-  for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
-  ShortString directory, name, extension;
-  SplitPath(platform.env.ProgramPath(program_argument), &directory, &name, &extension);
-  program_directory = directory;
-}
 
 namespace {
 

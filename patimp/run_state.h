@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patimp/gdt_record.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
 #include "platform/text_file.h"
@@ -18,7 +19,15 @@ struct PatimpState {
   static constexpr int kEscape = 27;
 
   // `args[0]` is the program as started (argument 0), the rest are its arguments.
-  PatimpState(const std::vector<std::string>& args, Platform& platform);
+  PatimpState(const std::vector<std::string>& args, Platform& platform)
+      : gdt_file(platform.fs, TextKind::kExchange), pid_file(platform.fs) {
+    ShortString program_argument;
+    if (!args.empty()) program_argument = ShortString(args[0]);
+    for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
+    ShortString directory, name, extension;
+    SplitPath(platform.env.ProgramPath(program_argument), &directory, &name, &extension);
+    program_directory = directory;
+  }
 
   // The command line.
   std::vector<ShortString> arguments;  // without argument 0

@@ -1,4 +1,4 @@
-// Fuzzes the configuration reader of patimp (Patimp::ReadConfiguration over the fake
+// Fuzzes the configuration reader of patimp (ReadConfiguration over the fake
 // platform).
 //
 // Oracle: any bytes give settings within their types and ranges (waitingtime and
