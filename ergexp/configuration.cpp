@@ -2,6 +2,7 @@
 
 #include "console/program_end.h"
 #include "ergexp/ergexp.h"
+#include "platform/config_line.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 
@@ -131,23 +132,6 @@ int16_t IntegerValue(std::string_view value, int16_t low, int16_t high) {
   return static_cast<int16_t>(number);
 }
 
-ShortString TrimConfigurationLine(const ShortString& line) {
-  size_t begin = 0;
-  size_t end = line.size();
-  while (begin < end && line.byte(begin) <= 32) ++begin;
-  while (end > begin && line.byte(end - 1) <= 32) --end;
-  return line.Substr(begin, end - begin);
-}
-
-bool SplitConfigurationLine(const ShortString& line, ShortString* key, ShortString* value) {
-  if (line.empty() || line[0] == ';') return false;
-  size_t equals = line.Find('=');
-  if (equals == ShortString::npos) return false;
-  *key = line.Substr(0, equals);
-  *value = line.Substr(equals + 1);
-  return true;
-}
-
 bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettings* settings) {
   for (const FlagKey& flag : kFlagKeys) {
     if (key == flag.key) {
@@ -208,7 +192,7 @@ void Ergexp::ReadConfiguration() {
     ShortString line, key, value;
     while (!reader.Eof()) {
       reader.ReadLine(&line);
-      if (!SplitConfigurationLine(TrimConfigurationLine(line), &key, &value)) continue;
+      if (!SplitConfigurationLine(line, &key, &value)) continue;
       if (key == "debug" && !driver_.debugfromcommandline) {
         settings_.debug = YesValue(value.view());
         if (settings_.debug) DebugActivation(false);

@@ -24,13 +24,6 @@ bool YesValue(std::string_view value);
 // sign allowed, 0 when they are not a number), then clamped to `low`..`high`.
 int16_t IntegerValue(std::string_view value, int16_t low, int16_t high);
 
-// The line as the reader looks at it: without the bytes up to 32 at both ends.
-ShortString TrimConfigurationLine(const ShortString& line);
-
-// Splits a trimmed line into key and value at its first "=". Returns false for a line that is
-// skipped (empty, a comment beginning with ";", or without "=").
-bool SplitConfigurationLine(const ShortString& line, ShortString* key, ShortString* value);
-
 // Sets the setting named `key` from `value`, for every key except the three debug keys
 // ("debug", "debug_ansi_cp437", "debug_pause"), which the reader handles itself. Returns
 // whether `key` names a setting. "writeout8406and8407" takes effect only while the current

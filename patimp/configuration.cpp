@@ -1,9 +1,11 @@
-// ReadConfiguration: the key=value file of patimp, by default "patimp.ini".
+#include "patimp/configuration.h"
+
 #include <cstring>
 
-#include "console/program_end.h"
-#include "patimp/patimp.h"
+#include "patimp/window.h"
+#include "platform/config_line.h"
 #include "platform/paths.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -102,18 +104,9 @@ bool IsIniName(const ShortString& name) { return name.EndsWith(".ini") || name.E
 
 }  // namespace
 
-void Patimp::ApplyConfigurationLine(ShortString line) {
-  size_t begin = 0;
-  size_t end = line.size();
-  while (begin < end && line.byte(begin) <= 32) ++begin;
-  while (end > begin && line.byte(end - 1) <= 32) --end;
-  line = line.Substr(begin, end - begin);
-  if (line.empty() || line[0] == ';') return;
-  size_t equals = line.Find('=');
-  if (equals == ShortString::npos) return;
-  // Neither key nor value is trimmed: "debug = 1" sets nothing.
-  std::string_view key = line.view().substr(0, equals);
-  ShortString value = line.Substr(equals + 1);
+void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings) {
+  ShortString key, value;
+  if (!SplitConfigurationLine(line, &key, &value)) return;
   for (const Key& k : kKeys) {
     if (key != k.name) continue;
     switch (k.kind) {
@@ -136,12 +129,13 @@ void Patimp::ApplyConfigurationLine(ShortString line) {
   }
 }
 
-void Patimp::ReadConfiguration() {
-  for (const ShortString& argument : args_) {
+void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
+                       Console& console) {
+  for (const ShortString& argument : state.arguments) {
     if (IsIniName(argument)) state.configuration_file_name = argument;
   }
 
-  TextReader reader(platform_.fs, TextKind::kLocal);
+  TextReader reader(platform.fs, TextKind::kLocal);
   int error = reader.Open(state.configuration_file_name);
   if (error == io::kFileNotFound && !HasDirectoryPart(state.configuration_file_name)) {
     // A bare name is looked for in the current directory, then beside the program.
@@ -161,14 +155,53 @@ void Patimp::ReadConfiguration() {
         error = read_error;
         break;
       }
-      ApplyConfigurationLine(line);
+      ApplyConfigurationLine(line, settings);
     }
     if (error == io::kOk) error = reader.TakeError();
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }
   if (error != io::kOk) {
-    FailImport(error, {"Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
-                       state.configuration_file_name + "."});
+    FailImport(error,
+               {"Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
+                state.configuration_file_name + "."},
+               settings, console, platform.clock);
   }
+}
+
+bool ConvertInteger(std::string_view text, int32_t* value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  bool hexadecimal = false;
+  if (i < text.size() && text[i] == '$') {
+    hexadecimal = true;
+    ++i;
+  }
+  if (i == text.size()) return false;
+  const uint64_t limit = hexadecimal ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
+  uint64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hexadecimal && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (hexadecimal && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
+    if (magnitude > limit) return false;
+  }
+  uint32_t bits = static_cast<uint32_t>(magnitude);
+  if (negative) bits = 0u - bits;
+  *value = static_cast<int32_t>(bits);
+  return true;
 }

@@ -1,9 +1,9 @@
-// WaitForGdtFile: polls for the numbered GDT file, pauses before opening it, shows the moving
-// waiting display and lets the user give up with ESC.
+#include "patimp/gdt_wait.h"
+
 #include <algorithm>
 
-#include "console/program_end.h"
-#include "patimp/patimp.h"
+#include "patimp/exit_codes.h"
+#include "patimp/window.h"
 
 namespace {
 
@@ -38,12 +38,13 @@ const char* DosErrorText(int error) {
 
 }  // namespace
 
-void Patimp::Pause(int32_t ms) {
+void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
+           Console& console) {
   const uint32_t duration = ms > 0 ? static_cast<uint32_t>(ms) : 0;
-  const uint32_t start = platform_.clock.Milliseconds();
+  const uint32_t start = clock.Milliseconds();
   unsigned spinner = 0;
   for (;;) {
-    uint32_t elapsed = platform_.clock.Milliseconds() - start;
+    uint32_t elapsed = clock.Milliseconds() - start;
     if (elapsed >= duration) break;
     uint32_t left = duration - elapsed;
     if (settings.debug) {
@@ -62,9 +63,9 @@ void Patimp::Pause(int32_t ms) {
   if (console.KeyPressed()) state.last_key = console.ReadKey();
 }
 
-void Patimp::DrawWaitingDisplay() {
+void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Console& console) {
   if (!settings.debug && !state.display_prepared) {
-    console.SetTitle(kWindowTitle);
+    console.SetTitle("PATIMP - Import von Patientendaten aus GDT-Datei");
     if (settings.reducescreensize) {
       if (settings.errorwaitingtime == 0) {
         console.SetBufferSize(49, 4);
@@ -76,7 +77,7 @@ void Patimp::DrawWaitingDisplay() {
       }
     }
     console.WriteLine();
-    ShowConsoleWindow();
+    ShowConsoleWindow(console);
     state.display_prepared = true;
   }
 
@@ -86,7 +87,7 @@ void Patimp::DrawWaitingDisplay() {
     saved_row = console.Row();
     console.GotoXY(1, 1);
   }
-  auto draw = [this](int& offset, int& direction, std::string_view text) {
+  auto draw = [&console](int& offset, int& direction, std::string_view text) {
     console.Write(ShortString(static_cast<size_t>(offset), ' '));
     console.Write(text);
     // At the right edge the console has wrapped to the next line by itself.
@@ -107,12 +108,42 @@ void Patimp::DrawWaitingDisplay() {
   }
 }
 
-void Patimp::WaitForGdtFile() {
+bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                        Console& console) {
+  for (; state.candidate_number <= 999; ++state.candidate_number) {
+    ShortString candidate =
+        state.gdt_base_name + "." + ZeroPadded(IntText(state.candidate_number), 3);
+    if (settings.debug) console.WriteLine("Suche " + candidate + "...");
+    // A lookup of exactly this name; no directory listing per candidate.
+    DirEntry entry;
+    if (platform.fs.FindFirst(candidate, &entry) != io::kOk) continue;
+    if (settings.debug) {
+      console.WriteLine("Datei " + entry.name + " gefunden. Ich warte kurz, um");
+      console.WriteLine("sicherzustellen, da\xDF diese nicht mehr beschrieben wird.");
+    }
+    // The writer may still be busy with the file; this pause is the only protection.
+    Pause(settings.foundwaitingtime, settings, state, platform.clock, console);
+    if (settings.debug) {
+      console.WriteLine("Versuche, die Datei " + candidate +
+                        " zu \xF6"
+                        "ffnen...");
+    }
+    if (state.gdt_file.Open(candidate) == io::kOk) {
+      state.gdt_file_name = candidate;
+      return true;
+    }
+  }
+  state.candidate_number = 0;
+  return false;
+}
+
+void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                    Console& console) {
   state.gdt_base_name = settings.sourcedir + settings.infilename;
   const ShortString pattern = state.gdt_base_name + ".*";
   bool open = false;
 
-  while (!open && state.last_key != kEscape) {
+  while (!open && state.last_key != PatimpState::kEscape) {
     if (settings.debug) {
       console.WriteLine("Suche nach GDT-Quelldatei...");
       console.WriteLine("<" + pattern + ">");
@@ -123,7 +154,7 @@ void Patimp::WaitForGdtFile() {
     }
 
     // One search for the whole pattern first: in the usual pass nothing has arrived yet.
-    int error = platform_.fs.FindFirst(pattern, &state.last_entry);
+    int error = platform.fs.FindFirst(pattern, &state.last_entry);
     if (error != io::kOk) {
       if (settings.debug) {
         console.Write("DOS error " + IntText(error) + ": ");
@@ -133,46 +164,25 @@ void Patimp::WaitForGdtFile() {
       if (settings.debug) {
         console.WriteLine("Mindestens eine Datei " + state.gdt_base_name + ".* ist vorhanden.");
       }
-      while (!open && state.candidate_number <= 999) {
-        ShortString candidate =
-            state.gdt_base_name + "." + ZeroPadded(IntText(state.candidate_number), 3);
-        if (settings.debug) console.WriteLine("Suche " + candidate + "...");
-        // A lookup of exactly this name; no directory listing per candidate.
-        DirEntry entry;
-        if (platform_.fs.FindFirst(candidate, &entry) == io::kOk) {
-          if (settings.debug) {
-            console.WriteLine("Datei " + entry.name + " gefunden. Ich warte kurz, um");
-            console.WriteLine("sicherzustellen, da\xDF diese nicht mehr beschrieben wird.");
-          }
-          // The writer may still be busy with the file; this pause is the only protection.
-          Pause(settings.foundwaitingtime);
-          if (settings.debug) {
-            console.WriteLine("Versuche, die Datei " + candidate +
-                              " zu \xF6"
-                              "ffnen...");
-          }
-          if (gdt_.Open(candidate) == io::kOk) {
-            state.gdt_file_name = candidate;
-            open = true;
-            break;
-          }
-        }
-        ++state.candidate_number;
-      }
-      if (!open) state.candidate_number = 0;
+      open = OpenFirstCandidate(settings, state, platform, console);
     }
 
     if (!open) {
       // The drawing counts into the pause: it is measured from before the drawing.
-      const uint32_t start = platform_.clock.Milliseconds();
-      if (settings.debug || settings.displaywaitingmessage) DrawWaitingDisplay();
-      uint32_t spent = platform_.clock.Milliseconds() - start;
+      const uint32_t start = platform.clock.Milliseconds();
+      if (settings.debug || settings.displaywaitingmessage) {
+        DrawWaitingDisplay(settings, state, console);
+      }
+      uint32_t spent = platform.clock.Milliseconds() - start;
       const int32_t pass = std::max(settings.waitingtime, kShortestPassMs);
-      Pause(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent));
+      Pause(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent), settings,
+            state, platform.clock, console);
     }
   }
 
-  if (state.last_key == kEscape) AbortImport(98);
+  if (state.last_key == PatimpState::kEscape) {
+    AbortImport(patimp_exit::kEscapePressed, settings, console, platform.clock);
+  }
 
-  if (settings.debug) DebugStop("Datei kann gelesen werden.");
+  if (settings.debug) DebugStop("Datei kann gelesen werden.", state, console);
 }

@@ -1,6 +1,3 @@
-// The patient identification file (.pid): three kept lines, an empty line, then the abort
-// content or the patient content.
-//
 // A failed write or close of the patient content takes it back again (the abort content goes
 // in as far as the file allows): after a failure the file never offers patient data.
 //
@@ -8,8 +5,10 @@
 // go, so the file is incomplete only for as long as the platform needs for that one write.
 // Every content is synced to the disk right after it is written (a failed sync is a failed
 // write), so it is on the disk before the run goes on or reports success.
+#include "patimp/pid_file.h"
+
 #include "console/program_end.h"
-#include "patimp/patimp.h"
+#include "patimp/window.h"
 
 namespace {
 
@@ -28,11 +27,11 @@ void AppendItem(std::string& out, std::string_view label, std::string_view separ
   out.append("\r\n");
 }
 
-}  // namespace
-
-void Patimp::PidFailure(const ShortString& text, int code) {
-  ShowBanner();
-  ShowConsoleWindow();
+// The failure block of all three operations.
+[[noreturn]] void PidFailure(const ShortString& text, int code, const PatimpSettings& settings,
+                             Console& console) {
+  ShowBanner(settings, console);
+  ShowConsoleWindow(console);
   console.WriteLine(text);
   console.WriteLine("Programm abgebrochen.");
   console.WriteLine();
@@ -42,23 +41,35 @@ void Patimp::PidFailure(const ShortString& text, int code) {
   EndProgram(code);
 }
 
-void Patimp::WithdrawPatientContent() {
-  pid_holds_patient_ = false;
-  pid_.Close();  // released even when it fails; its error is already being reported
-  std::string content;
-  for (const ShortString& line : state.saved_lines) AppendLine(content, line);
-  AppendLine(content, "");
-  content += PidContent(true);
-  TextWriter writer(platform_.fs);
+// The kept lines and the empty line in front of either content.
+std::string PidHead(const PatimpState& state) {
+  std::string head;
+  for (const ShortString& line : state.saved_lines) AppendLine(head, line);
+  AppendLine(head, "");
+  return head;
+}
+
+// After a failed write or close of the patient content: some or all of the patient's lines
+// may be on disk, and a partial patient number could pass for another patient. Puts the
+// abort content back as far as the file lets it (errors ignored: the first one is reported).
+void WithdrawPatientContent(const PatimpSettings& settings, PatimpState& state,
+                            Platform& platform) {
+  state.pid_holds_patient = false;
+  state.pid_file.Close();  // released even when it fails; its error is already being reported
+  std::string content = PidHead(state) + PidContent(true, settings, state);
+  TextWriter writer(platform.fs);
   if (writer.Create(settings.destdir + state.target_file_name) != io::kOk) return;
   writer.Write(content);
   writer.Sync();
   writer.Close();
 }
 
-void Patimp::OpenPidFile() {
+}  // namespace
+
+void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                 Console& console) {
   const ShortString full_name = settings.destdir + state.target_file_name;
-  TextReader reader(platform_.fs, TextKind::kExchange);
+  TextReader reader(platform.fs, TextKind::kExchange);
   int error = reader.Open(full_name);
   if (error == io::kOk) {
     for (ShortString& line : state.saved_lines) {
@@ -73,11 +84,11 @@ void Patimp::OpenPidFile() {
                    " beim \xD6"
                    "ffnen der Datei " +
                    state.target_file_name + ".",
-               error);
+               error, settings, console);
   }
 }
 
-std::string Patimp::PidContent(bool abort) {
+std::string PidContent(bool abort, const PatimpSettings& settings, PatimpState& state) {
   std::string out;
   if (abort) {
     AppendItem(out, "group/pid:     ", "", kAbortMarker);
@@ -146,42 +157,41 @@ std::string Patimp::PidContent(bool abort) {
   return out;
 }
 
-void Patimp::WritePidFile(bool abort) {
-  std::string content;
-  for (const ShortString& line : state.saved_lines) AppendLine(content, line);
-  AppendLine(content, "");
-  content += PidContent(abort);
+void WritePidFile(bool abort, const PatimpSettings& settings, PatimpState& state,
+                  Platform& platform, Console& console) {
+  std::string content = PidHead(state) + PidContent(abort, settings, state);
 
   const ShortString full_name = settings.destdir + state.target_file_name;
-  if (int error = pid_.Create(full_name); error != io::kOk) {
+  if (int error = state.pid_file.Create(full_name); error != io::kOk) {
     PidFailure("Fehler " + IntText(error) +
                    " beim \xD6"
                    "ffnen der Datei " +
                    state.target_file_name + ".",
-               error);
+               error, settings, console);
   }
-  pid_holds_patient_ = !abort;
-  pid_write_error_ = pid_.Write(content);
-  if (pid_write_error_ == io::kOk) pid_write_error_ = pid_.Sync();
-  if (!abort && pid_write_error_ != io::kOk) {
-    WithdrawPatientContent();
-    PidFailure("Fehler " + IntText(pid_write_error_) + " beim Schreiben nach " +
+  state.pid_holds_patient = !abort;
+  state.pid_write_error = state.pid_file.Write(content);
+  if (state.pid_write_error == io::kOk) state.pid_write_error = state.pid_file.Sync();
+  if (!abort && state.pid_write_error != io::kOk) {
+    WithdrawPatientContent(settings, state, platform);
+    PidFailure("Fehler " + IntText(state.pid_write_error) + " beim Schreiben nach " +
                    state.target_file_name + ".",
-               pid_write_error_);
+               state.pid_write_error, settings, console);
   }
 }
 
-void Patimp::ClosePidFile() {
-  int error = pid_.Close();
+void ClosePidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console) {
+  int error = state.pid_file.Close();
   // An error while writing the abort content shows here, as the file's close reports it.
-  if (pid_write_error_ != io::kOk) error = pid_write_error_;
-  pid_write_error_ = io::kOk;
+  if (state.pid_write_error != io::kOk) error = state.pid_write_error;
+  state.pid_write_error = io::kOk;
   if (error != io::kOk) {
-    if (pid_holds_patient_) WithdrawPatientContent();
+    if (state.pid_holds_patient) WithdrawPatientContent(settings, state, platform);
     PidFailure("Fehler " + IntText(error) +
                    " beim Schlie\xDF"
                    "en der Datei " +
                    state.target_file_name + ".",
-               error);
+               error, settings, console);
   }
 }

@@ -1,12 +1,13 @@
 // The console window of patimp: banner, help, confirmation and the common abort.
+#include "patimp/window.h"
+
 #include <cstring>
 
 #include "console/program_end.h"
-#include "patimp/patimp.h"
 
-void Patimp::ShowHelp() {
+void ShowHelp(const PatimpSettings& settings, Console& console) {
   // The configuration is not read yet: errorwaitingtime has its default, so the banner shows.
-  ShowBanner();
+  ShowBanner(settings, console);
   static constexpr const char* kHelp[] = {
       "patimp ist ein Konvertierungsprogramm, welches Dateien, die von einem",
       "Praxis-Management-Program im GDT-Format bereitgestellt wurden, in ein f\xFCr",
@@ -31,17 +32,17 @@ void Patimp::ShowHelp() {
   for (const char* line : kHelp) console.WriteLine(line);
 }
 
-void Patimp::ShowBanner() {
+void ShowBanner(const PatimpSettings& settings, Console& console) {
   if (settings.errorwaitingtime == 0 && !settings.debug) return;
   console.WriteLine("patimp for Windows");
   console.WriteLine("Version 0.3");
   console.WriteLine();
-  ShowConsoleWindow();
+  ShowConsoleWindow(console);
 }
 
-void Patimp::ShowConsoleWindow() { console.ShowCentred(); }
+void ShowConsoleWindow(Console& console) { console.ShowCentred(); }
 
-void Patimp::PressKeyToContinue() {
+void PressKeyToContinue(PatimpState& state, Console& console) {
   console.WriteLine();
   console.WriteLine(
       "Bitte dr\xFC"
@@ -50,7 +51,7 @@ void Patimp::PressKeyToContinue() {
   state.last_key = console.ReadKey();
 }
 
-void Patimp::DebugStop(std::string_view line) {
+void DebugStop(std::string_view line, PatimpState& state, Console& console) {
   console.WriteLine(line);
   console.Write(
       "Bitte dr\xFC"
@@ -60,24 +61,25 @@ void Patimp::DebugStop(std::string_view line) {
   console.WriteLine();
 }
 
-void Patimp::FailImport(int code, std::initializer_list<std::string_view> message) {
-  ShowBanner();
+void FailImport(int code, std::initializer_list<std::string_view> message,
+                const PatimpSettings& settings, Console& console, Clock& clock) {
+  ShowBanner(settings, console);
   if (settings.errorwaitingtime != 0) {
     for (std::string_view line : message) console.WriteLine(line);
   }
-  AbortImport(code);
+  AbortImport(code, settings, console, clock);
 }
 
-void Patimp::AskForConfirmation() {
+int AskForConfirmation(const CapturedFields& fields, Console& console) {
   // The reduced buffer of the waiting display holds a few lines only: the patient's number,
   // name and date of birth would scroll away before the question. The whole patient is shown.
   if (console.columns() < 80 || console.rows() < 25) console.SetBufferSize(80, 25);
   console.ClearScreen();
-  ShowConsoleWindow();
+  ShowConsoleWindow(console);
   console.WriteLine("Anzeige der eingelesenen Daten:");
   console.WriteLine();
   for (int i = 0; i < CapturedFields::kCount; ++i) {
-    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " + state.fields.values[i]);
+    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " + fields.values[i]);
   }
   console.WriteLine();
   console.Write("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) ");
@@ -86,14 +88,14 @@ void Patimp::AskForConfirmation() {
   do {
     key = console.ReadKey();
   } while (key <= 0 || key > 255 || std::strchr(kAnswers, key) == nullptr);
-  state.last_key = key;
   console.WriteLine(ShortString(1, static_cast<char>(key)));
+  return key;
 }
 
-void Patimp::AbortImport(int code) {
+void AbortImport(int code, const PatimpSettings& settings, Console& console, Clock& clock) {
   const int32_t wait = settings.errorwaitingtime;
   if (wait != 0) {
-    ShowConsoleWindow();
+    ShowConsoleWindow(console);
     console.WriteLine();
     console.WriteLine(
         "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
@@ -104,9 +106,9 @@ void Patimp::AbortImport(int code) {
     if (wait > 0) {
       console.Write("Dieses Fenster schlie\xDFt sich nach " + IntText(wait / 1000) +
                     " Sekunden oder auf Tastendruck.");
-      const uint32_t start = platform_.clock.Milliseconds();
+      const uint32_t start = clock.Milliseconds();
       for (;;) {
-        uint32_t elapsed = platform_.clock.Milliseconds() - start;
+        uint32_t elapsed = clock.Milliseconds() - start;
         if (elapsed >= static_cast<uint32_t>(wait)) break;
         if (console.WaitForKeyPressed(static_cast<int>(static_cast<uint32_t>(wait) - elapsed))) {
           console.ReadKey();

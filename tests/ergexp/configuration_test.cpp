@@ -53,37 +53,6 @@ TEST(ConfigurationValueTest, IntegersFromTheFirstThreeCharacters) {
   }
 }
 
-TEST(ConfigurationValueTest, LinesAreTrimmedAndSplitAtTheFirstEquals) {
-  struct Row {
-    const char* line;
-    bool used;
-    const char* key;
-    const char* value;
-  } rows[] = {
-      {"  destdir=out/\t", true, "destdir", "out/"},
-      {"destdir = out/", true, "destdir ", " out/"},
-      {"sourcedir=a=b", true, "sourcedir", "a=b"},
-      {"; synthesizeldt=1", false, "", ""},
-      {"   ;debug=1", false, "", ""},
-      {"[ergexp]", false, "", ""},
-      {"no equals sign", false, "", ""},
-      {"", false, "", ""},
-      {" \t ", false, "", ""},
-      {"recodesource=", true, "recodesource", ""},
-      {"=value", true, "", "value"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
-    ShortString key, value;
-    bool used = SplitConfigurationLine(TrimConfigurationLine(row.line), &key, &value);
-    EXPECT_EQ(used, row.used);
-    if (used) {
-      EXPECT_EQ(key.view(), row.key);
-      EXPECT_EQ(value.view(), row.value);
-    }
-  }
-}
-
 // Rows of a configuration file and a check of the settings it gives.
 struct FileCase {
   const char* name;

@@ -1,4 +1,4 @@
-// Fuzzes the configuration reader of patimp (Patimp::ReadConfiguration over the fake
+// Fuzzes the configuration reader of patimp (ReadConfiguration over the fake
 // platform).
 //
 // Oracle: any bytes give settings within their types and ranges (waitingtime and
@@ -14,8 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/program_end.h"
-#include "patimp/patimp.h"
+#include "patimp/configuration.h"
+#include "patimp/run_state.h"
+#include "patimp/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_model.h"
@@ -103,9 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakePlatform p;
   p.fs.AddDirectory("/opt/praxis");
   p.fs.AddFile("/work/patimp.ini", file);
-  Patimp run({"/opt/praxis/patimp", "x.pid"}, p.platform);
+  Console console(p.platform.terminal, p.platform.clock);
+  PatimpState state({"/opt/praxis/patimp", "x.pid"}, p.platform);
+  PatimpSettings settings;
   try {
-    run.ReadConfiguration();
+    ReadConfiguration(settings, state, p.platform, console);
   } catch (const ProgramEnd& end) {
     FUZZ_CHECK(false, "reading a readable file ended the run with " + std::to_string(end.code));
   } catch (const RunTimeFailure& failure) {
@@ -114,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(p.fs.open_files() == 0, "configuration file left open");
   FUZZ_CHECK(p.terminal.output.empty(), "reading the configuration wrote to the console");
 
-  const PatimpSettings& s = run.settings;
+  const PatimpSettings& s = settings;
   FUZZ_CHECK(s.waitingtime >= 0 && s.foundwaitingtime >= 0, "a negative waiting time");
 
   Model m = Expected(file);

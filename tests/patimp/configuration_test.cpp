@@ -1,8 +1,11 @@
 // The configuration reader: its line rules, the value rules of each type, every key, and the
 // search for the file with its failures.
+#include "patimp/configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "console/program_end.h"
@@ -12,13 +15,14 @@ namespace {
 
 using patimp_test::kPidBefore;
 using patimp_test::kProgram;
+using patimp_test::PatimpParts;
 using patimp_test::PatimpRig;
 
 // Reads `ini` as patimp.ini and returns the settings.
 PatimpSettings Read(const std::string& ini) {
   PatimpRig rig(ini);
-  Patimp run({kProgram, "x.pid"}, rig.fake.platform);
-  run.ReadConfiguration();
+  PatimpParts run({kProgram, "x.pid"}, rig.fake.platform);
+  ReadConfiguration(run.settings, run.state, run.platform, run.console);
   return run.settings;
 }
 
@@ -102,175 +106,122 @@ TEST(PatimpConfigurationTest, LineAndValueRules) {
   }
 }
 
+// Every one of the 57 keys: its member, its default, and a value away from it.
+struct TextKey {
+  const char* key;
+  ShortString PatimpSettings::*member;
+  const char* default_value;
+  const char* other;
+};
+struct TimeKey {
+  const char* key;
+  int32_t PatimpSettings::*member;
+  int32_t default_value;
+  int32_t other;
+};
+struct SwitchKey {
+  const char* key;
+  bool PatimpSettings::*member;
+  bool default_value;  // the other value is written as "1" or "0"
+};
+using S = PatimpSettings;
+const TextKey kTextKeys[] = {
+    {"infilename", &S::infilename, "VIREDUZE", "PATIENT"},
+    {"sourcedir", &S::sourcedir, "", "/in/"},
+    {"destdir", &S::destdir, "", "/out/"},
+    {"expectfield8000satzidentifikation", &S::expectfield8000satzidentifikation, "6301,6302",
+     "6301"},
+    {"expectfield8316gdtidsender", &S::expectfield8316gdtidsender, "ZAVA_VOD", "SENDER"},
+    {"expectfield8315gdtidreceiver", &S::expectfield8315gdtidreceiver, "Kondiskp", "RECEIVER"},
+    {"expectfield8402devicemethod", &S::expectfield8402devicemethod, "ALLG00", "METHOD"},
+    {"label3000", &S::label3000, "group/pid", "L3000"},
+    {"label3104_3102_3100_3101_inline", &S::label3104_3102_3100_3101_inline, "name", "LINLINE"},
+    {"label3100nameprefixseparate", &S::label3100nameprefixseparate, "nameprefix", "L3100"},
+    {"label3101lastnameseparate", &S::label3101lastnameseparate, "lastname", "L3101"},
+    {"label3102firstnameseparate", &S::label3102firstnameseparate, "lastname", "L3102"},
+    {"label3104titleseparate", &S::label3104titleseparate, "title", "L3104"},
+    {"label3103dob", &S::label3103dob, "date of birth", "L3103"},
+    {"label3106zipcityinline", &S::label3106zipcityinline, "zipcity", "LZIPCITY"},
+    {"label3106zipseparate", &S::label3106zipseparate, "zip", "LZIP"},
+    {"label3106citiyseparate", &S::label3106citiyseparate, "city", "LCITY"},
+    {"label3107address", &S::label3107address, "address", "L3107"},
+    {"label3105insurednumber", &S::label3105insurednumber, "insurednumber", "L3105"},
+    {"label3108insuredtype", &S::label3108insuredtype, "insuredtype", "L3108"},
+    {"label3110sex", &S::label3110sex, "sex", "L3110"},
+    {"label3622size", &S::label3622size, "size", "L3622"},
+    {"label3623weight", &S::label3623weight, "weight", "L3623"},
+    {"label3628mothertongue", &S::label3628mothertongue, "mothertongue", "L3628"},
+};
+const TimeKey kTimeKeys[] = {
+    {"waitingtime", &S::waitingtime, 5000, 11},
+    {"foundwaitingtime", &S::foundwaitingtime, 5000, 12},
+    {"errorwaitingtime", &S::errorwaitingtime, 60000, 13},
+};
+const SwitchKey kSwitchKeys[] = {
+    {"konvertCP437toANSI", &S::konvertCP437toANSI, true},
+    {"replaceCharsBelow32by128", &S::replaceCharsBelow32by128, true},
+    {"displaywaitingmessage", &S::displaywaitingmessage, true},
+    {"reducescreensize", &S::reducescreensize, true},
+    {"debug", &S::debug, false},
+    {"askforconfirmation", &S::askforconfirmation, false},
+    {"deleteinfile", &S::deleteinfile, true},
+    {"writeout3000pid", &S::writeout3000pid, true},
+    {"writeout3104titleinline", &S::writeout3104titleinline, false},
+    {"writeout3102firstnameinline", &S::writeout3102firstnameinline, true},
+    {"writeout3100nameprefixinline", &S::writeout3100nameprefixinline, false},
+    {"writeout3101lastnameinline", &S::writeout3101lastnameinline, true},
+    {"writeout3100nameprefixseparate", &S::writeout3100nameprefixseparate, false},
+    {"writeout3101lastnameseparate", &S::writeout3101lastnameseparate, false},
+    {"writeout3102firstnameseparate", &S::writeout3102firstnameseparate, false},
+    {"writeout3104titleseparate", &S::writeout3104titleseparate, false},
+    {"writeout3103dob", &S::writeout3103dob, true},
+    {"writeout3106zipinline", &S::writeout3106zipinline, false},
+    {"writeout3106cityinline", &S::writeout3106cityinline, false},
+    {"writeout3106zipseparate", &S::writeout3106zipseparate, false},
+    {"writeout3106citiyseparate", &S::writeout3106citiyseparate, false},
+    {"writeout3107address", &S::writeout3107address, false},
+    {"writeout3105insurednumber", &S::writeout3105insurednumber, false},
+    {"writeout3108insuredtype", &S::writeout3108insuredtype, false},
+    {"writeout3110sex", &S::writeout3110sex, false},
+    {"writeout3622size", &S::writeout3622size, false},
+    {"writeout3623weight", &S::writeout3623weight, false},
+    {"writeout3628mothertongue", &S::writeout3628mothertongue, false},
+    {"writeout8402devicemethod", &S::writeout8402devicemethod, false},
+    {"writeout8410testident", &S::writeout8410testident, false},
+};
+
+// Checks all 57 settings: each at its default, or (`away`) at its value away from it.
+void ExpectEveryKey(const PatimpSettings& s, bool away) {
+  for (const TextKey& k : kTextKeys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(s.*k.member, away ? k.other : k.default_value);
+  }
+  for (const TimeKey& k : kTimeKeys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(s.*k.member, away ? k.other : k.default_value);
+  }
+  for (const SwitchKey& k : kSwitchKeys) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(s.*k.member, away != k.default_value);
+  }
+}
+
 TEST(PatimpConfigurationTest, DefaultsOfAnEmptyFile) {
-  PatimpSettings s = Read("");
-  EXPECT_TRUE(s.konvertCP437toANSI);
-  EXPECT_TRUE(s.replaceCharsBelow32by128);
-  EXPECT_EQ(s.infilename, "VIREDUZE");
-  EXPECT_EQ(s.sourcedir, "");
-  EXPECT_EQ(s.destdir, "");
-  EXPECT_EQ(s.expectfield8000satzidentifikation, "6301,6302");
-  EXPECT_EQ(s.expectfield8316gdtidsender, "ZAVA_VOD");
-  EXPECT_EQ(s.expectfield8315gdtidreceiver, "Kondiskp");
-  EXPECT_EQ(s.expectfield8402devicemethod, "ALLG00");
-  EXPECT_EQ(s.waitingtime, 5000);
-  EXPECT_EQ(s.foundwaitingtime, 5000);
-  EXPECT_EQ(s.errorwaitingtime, 60000);
-  EXPECT_TRUE(s.displaywaitingmessage);
-  EXPECT_TRUE(s.reducescreensize);
-  EXPECT_FALSE(s.debug);
-  EXPECT_FALSE(s.askforconfirmation);
-  EXPECT_TRUE(s.deleteinfile);
-  EXPECT_EQ(s.label3000, "group/pid");
-  EXPECT_TRUE(s.writeout3000pid);
-  EXPECT_EQ(s.label3104_3102_3100_3101_inline, "name");
-  EXPECT_FALSE(s.writeout3104titleinline);
-  EXPECT_TRUE(s.writeout3102firstnameinline);
-  EXPECT_FALSE(s.writeout3100nameprefixinline);
-  EXPECT_TRUE(s.writeout3101lastnameinline);
-  EXPECT_EQ(s.label3100nameprefixseparate, "nameprefix");
-  EXPECT_EQ(s.label3101lastnameseparate, "lastname");
-  EXPECT_EQ(s.label3102firstnameseparate, "lastname");
-  EXPECT_EQ(s.label3104titleseparate, "title");
-  EXPECT_EQ(s.label3103dob, "date of birth");
-  EXPECT_TRUE(s.writeout3103dob);
-  EXPECT_EQ(s.label3106zipcityinline, "zipcity");
-  EXPECT_EQ(s.label3106zipseparate, "zip");
-  EXPECT_EQ(s.label3106citiyseparate, "city");
-  EXPECT_EQ(s.label3107address, "address");
-  EXPECT_EQ(s.label3105insurednumber, "insurednumber");
-  EXPECT_EQ(s.label3108insuredtype, "insuredtype");
-  EXPECT_EQ(s.label3110sex, "sex");
-  EXPECT_EQ(s.label3622size, "size");
-  EXPECT_EQ(s.label3623weight, "weight");
-  EXPECT_EQ(s.label3628mothertongue, "mothertongue");
-  EXPECT_FALSE(s.writeout3106zipinline || s.writeout3106cityinline || s.writeout3106zipseparate ||
-               s.writeout3106citiyseparate || s.writeout3107address ||
-               s.writeout3105insurednumber || s.writeout3108insuredtype || s.writeout3110sex ||
-               s.writeout3622size || s.writeout3623weight || s.writeout3628mothertongue ||
-               s.writeout8402devicemethod || s.writeout8410testident ||
-               s.writeout3100nameprefixseparate || s.writeout3101lastnameseparate ||
-               s.writeout3102firstnameseparate || s.writeout3104titleseparate);
+  ASSERT_EQ(std::size(kTextKeys) + std::size(kTimeKeys) + std::size(kSwitchKeys), 57u);
+  ExpectEveryKey(Read(""), false);
 }
 
 // Every one of the 57 keys, each set away from its default.
 TEST(PatimpConfigurationTest, EveryKeyIsRead) {
-  const std::string ini =
-      "konvertCP437toANSI=0\r\n"
-      "replaceCharsBelow32by128=0\r\n"
-      "infilename=PATIENT\r\n"
-      "sourcedir=/in/\r\n"
-      "destdir=/out/\r\n"
-      "expectfield8000satzidentifikation=6301\r\n"
-      "expectfield8316gdtidsender=SENDER\r\n"
-      "expectfield8315gdtidreceiver=RECEIVER\r\n"
-      "expectfield8402devicemethod=METHOD\r\n"
-      "waitingtime=11\r\n"
-      "foundwaitingtime=12\r\n"
-      "errorwaitingtime=13\r\n"
-      "displaywaitingmessage=0\r\n"
-      "reducescreensize=0\r\n"
-      "debug=1\r\n"
-      "askforconfirmation=1\r\n"
-      "deleteinfile=0\r\n"
-      "label3000=L3000\r\n"
-      "writeout3000pid=0\r\n"
-      "label3104_3102_3100_3101_inline=LINLINE\r\n"
-      "writeout3104titleinline=1\r\n"
-      "writeout3102firstnameinline=0\r\n"
-      "writeout3100nameprefixinline=1\r\n"
-      "writeout3101lastnameinline=0\r\n"
-      "label3100nameprefixseparate=L3100\r\n"
-      "writeout3100nameprefixseparate=1\r\n"
-      "label3101lastnameseparate=L3101\r\n"
-      "writeout3101lastnameseparate=1\r\n"
-      "label3102firstnameseparate=L3102\r\n"
-      "writeout3102firstnameseparate=1\r\n"
-      "label3104titleseparate=L3104\r\n"
-      "writeout3104titleseparate=1\r\n"
-      "label3103dob=L3103\r\n"
-      "writeout3103dob=0\r\n"
-      "label3106zipcityinline=LZIPCITY\r\n"
-      "writeout3106zipinline=1\r\n"
-      "writeout3106cityinline=1\r\n"
-      "label3106zipseparate=LZIP\r\n"
-      "writeout3106zipseparate=1\r\n"
-      "label3106citiyseparate=LCITY\r\n"
-      "writeout3106citiyseparate=1\r\n"
-      "label3107address=L3107\r\n"
-      "writeout3107address=1\r\n"
-      "label3105insurednumber=L3105\r\n"
-      "writeout3105insurednumber=1\r\n"
-      "label3108insuredtype=L3108\r\n"
-      "writeout3108insuredtype=1\r\n"
-      "label3110sex=L3110\r\n"
-      "writeout3110sex=1\r\n"
-      "label3622size=L3622\r\n"
-      "writeout3622size=1\r\n"
-      "label3623weight=L3623\r\n"
-      "writeout3623weight=1\r\n"
-      "label3628mothertongue=L3628\r\n"
-      "writeout3628mothertongue=1\r\n"
-      "writeout8402devicemethod=1\r\n"
-      "writeout8410testident=1\r\n";
-  PatimpSettings s = Read(ini);
-  EXPECT_FALSE(s.konvertCP437toANSI);
-  EXPECT_FALSE(s.replaceCharsBelow32by128);
-  EXPECT_EQ(s.infilename, "PATIENT");
-  EXPECT_EQ(s.sourcedir, "/in/");
-  EXPECT_EQ(s.destdir, "/out/");
-  EXPECT_EQ(s.expectfield8000satzidentifikation, "6301");
-  EXPECT_EQ(s.expectfield8316gdtidsender, "SENDER");
-  EXPECT_EQ(s.expectfield8315gdtidreceiver, "RECEIVER");
-  EXPECT_EQ(s.expectfield8402devicemethod, "METHOD");
-  EXPECT_EQ(s.waitingtime, 11);
-  EXPECT_EQ(s.foundwaitingtime, 12);
-  EXPECT_EQ(s.errorwaitingtime, 13);
-  EXPECT_FALSE(s.displaywaitingmessage);
-  EXPECT_FALSE(s.reducescreensize);
-  EXPECT_TRUE(s.debug);
-  EXPECT_TRUE(s.askforconfirmation);
-  EXPECT_FALSE(s.deleteinfile);
-  EXPECT_EQ(s.label3000, "L3000");
-  EXPECT_FALSE(s.writeout3000pid);
-  EXPECT_EQ(s.label3104_3102_3100_3101_inline, "LINLINE");
-  EXPECT_TRUE(s.writeout3104titleinline);
-  EXPECT_FALSE(s.writeout3102firstnameinline);
-  EXPECT_TRUE(s.writeout3100nameprefixinline);
-  EXPECT_FALSE(s.writeout3101lastnameinline);
-  EXPECT_EQ(s.label3100nameprefixseparate, "L3100");
-  EXPECT_TRUE(s.writeout3100nameprefixseparate);
-  EXPECT_EQ(s.label3101lastnameseparate, "L3101");
-  EXPECT_TRUE(s.writeout3101lastnameseparate);
-  EXPECT_EQ(s.label3102firstnameseparate, "L3102");
-  EXPECT_TRUE(s.writeout3102firstnameseparate);
-  EXPECT_EQ(s.label3104titleseparate, "L3104");
-  EXPECT_TRUE(s.writeout3104titleseparate);
-  EXPECT_EQ(s.label3103dob, "L3103");
-  EXPECT_FALSE(s.writeout3103dob);
-  EXPECT_EQ(s.label3106zipcityinline, "LZIPCITY");
-  EXPECT_TRUE(s.writeout3106zipinline);
-  EXPECT_TRUE(s.writeout3106cityinline);
-  EXPECT_EQ(s.label3106zipseparate, "LZIP");
-  EXPECT_TRUE(s.writeout3106zipseparate);
-  EXPECT_EQ(s.label3106citiyseparate, "LCITY");
-  EXPECT_TRUE(s.writeout3106citiyseparate);
-  EXPECT_EQ(s.label3107address, "L3107");
-  EXPECT_TRUE(s.writeout3107address);
-  EXPECT_EQ(s.label3105insurednumber, "L3105");
-  EXPECT_TRUE(s.writeout3105insurednumber);
-  EXPECT_EQ(s.label3108insuredtype, "L3108");
-  EXPECT_TRUE(s.writeout3108insuredtype);
-  EXPECT_EQ(s.label3110sex, "L3110");
-  EXPECT_TRUE(s.writeout3110sex);
-  EXPECT_EQ(s.label3622size, "L3622");
-  EXPECT_TRUE(s.writeout3622size);
-  EXPECT_EQ(s.label3623weight, "L3623");
-  EXPECT_TRUE(s.writeout3623weight);
-  EXPECT_EQ(s.label3628mothertongue, "L3628");
-  EXPECT_TRUE(s.writeout3628mothertongue);
-  EXPECT_TRUE(s.writeout8402devicemethod);
-  EXPECT_TRUE(s.writeout8410testident);
+  std::string ini;
+  for (const TextKey& k : kTextKeys) ini += std::string(k.key) + "=" + k.other + "\r\n";
+  for (const TimeKey& k : kTimeKeys) {
+    ini += std::string(k.key) + "=" + std::to_string(k.other) + "\r\n";
+  }
+  for (const SwitchKey& k : kSwitchKeys) {
+    ini += std::string(k.key) + (k.default_value ? "=0\r\n" : "=1\r\n");
+  }
+  ExpectEveryKey(Read(ini), true);
 }
 
 // Which file is read, and how a missing or unreadable one ends the run.
@@ -353,11 +304,11 @@ TEST(PatimpConfigurationTest, FileSearchAndFailures) {
     for (const auto& [path, content] : row.files) fake.fs.AddFile(path, content);
     std::vector<std::string> args = row.args;
     args.insert(args.begin(), kProgram);
-    Patimp run(args, fake.platform);
+    PatimpParts run(args, fake.platform);
     run.settings.errorwaitingtime = 1000;
     int code = 0;
     try {
-      run.ReadConfiguration();
+      ReadConfiguration(run.settings, run.state, run.platform, run.console);
     } catch (const ProgramEnd& end) {
       code = end.code;
       EXPECT_TRUE(end.close_window);

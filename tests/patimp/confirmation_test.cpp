@@ -50,34 +50,11 @@ TEST(PatimpConfirmationTest, ReducedWindowGrowsBackToShowTheWholePatient) {
     EXPECT_EQ(terminal.buffer_columns, 80);
     EXPECT_EQ(terminal.buffer_rows, 25);
     EXPECT_TRUE(terminal.shown);
-    // Every line of the dialogue is in the buffer when the question is asked.
-    EXPECT_EQ(at_question,
-              (std::vector<std::string>{
-                  "Anzeige der eingelesenen Daten:",
-                  "",
-                  "8000: 6302",
-                  "8100: 00134",
-                  "8316: ZAVA_VOD",
-                  "8315: Kondiskp",
-                  "9218:",
-                  "3000: 4711",
-                  "3100:",
-                  "3101: M\xFCller",
-                  "3102: Anna",
-                  "3103: 05031961",
-                  "3104:",
-                  "3105:",
-                  "3106:",
-                  "3107:",
-                  "3108:",
-                  "3110:",
-                  "3622:",
-                  "3623:",
-                  "3628:",
-                  "8402: ALLG00",
-                  "8410:",
-                  "",
-                  "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N)"}));
+    // Every line of the dialogue is in the buffer when the question is asked (the screen's
+    // rows without their trailing blanks).
+    std::vector<std::string> dialogue = ConfirmationLines();
+    for (std::string& line : dialogue) line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(at_question, dialogue);
     std::string patient =
         kPidHead + "group/pid: 4711\r\nname:  Anna M\xFCller\r\ndate of birth: 05.03.1961\r\n";
     EXPECT_EQ(rig.Pid(), patient);

@@ -2,6 +2,7 @@
 // normal run, the confirmation dialogue, debug stops and the three kinds of AbortImport.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using patimp_test::ConfirmationLines;
 using patimp_test::GoodFields;
 using patimp_test::kPidAbort;
 using patimp_test::kPidBefore;
@@ -20,31 +22,19 @@ using patimp_test::With;
 const std::string kPatient =
     kPidHead + "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n";
 
+// The console lines of an expected screen in expected/, in Windows-1252, one per line.
+std::vector<std::string> ExpectedLines(const std::string& name) {
+  std::string here = __FILE__;
+  std::ifstream in(here.substr(0, here.rfind('/') + 1) + "expected/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "missing expected file " << name;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 TEST(PatimpDriverTest, HelpText) {
-  const std::vector<std::string> help = {
-      "patimp for Windows",
-      "Version 0.3",
-      "",
-      "patimp ist ein Konvertierungsprogramm, welches Dateien, die von einem",
-      "Praxis-Management-Program im GDT-Format bereitgestellt wurden, in ein f\xFCr",
-      "Frabina for Windows lesbares Format umsetzt.",
-      "",
-      "Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid",
-      "",
-      "Das Programm wird in Frabina's Konfigurationsdatei eingetragen und",
-      "durchsucht dann das angegebene Quelldirectory nach eingegangenen GDT-Dateien",
-      "mit den ID-Daten des Patienten, f\xFCr den die n\xE4"
-      "chste Untersuchung angefordert",
-      "wurde. Frabina \xFC"
-      "bergibt dabei den Namen der Zieldatei f\xFCr die Konvertierung.",
-      "Weitere Informationen hierzu sind in der on-line-Hilfe von Frabina enthalten.",
-      "",
-      "Wenn keine Konfigurationsdatei angegeben wird, wird patimp.ini",
-      "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
-      "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
-      "",
-      "Weitere Informationen zu Frabina for Windows: https://frabina.example.org/",
-  };
+  const std::vector<std::string> help = ExpectedLines("help.txt");
+  ASSERT_EQ(help.size(), 20u);
   const std::vector<std::vector<std::string>> arg_lists = {
       {}, {"a.ini", "b.pid", "c"}, {"x.pid", "x.pid", "x.pid"}};
   for (const auto& args : arg_lists) {
@@ -142,36 +132,10 @@ TEST(PatimpDriverTest, Confirmation) {
     EXPECT_TRUE(rig.fake.terminal.closed);
     EXPECT_EQ(rig.fake.terminal.clear_screens, 1);
     char answer = row.keys[std::string(row.keys).size() - 1];
-    EXPECT_EQ(rig.Lines(),
-              (std::vector<std::string>{
-                  "Anzeige der eingelesenen Daten:",
-                  "",
-                  "8000: 6302",
-                  "8100: 00134",
-                  "8316: ZAVA_VOD",
-                  "8315: Kondiskp",
-                  "9218: ",
-                  "3000: 4711",
-                  "3100: ",
-                  "3101: M\xFCller",
-                  "3102: Anna",
-                  "3103: 05031961",
-                  "3104: ",
-                  "3105: ",
-                  "3106: ",
-                  "3107: ",
-                  "3108: ",
-                  "3110: ",
-                  "3622: ",
-                  "3623: ",
-                  "3628: ",
-                  "8402: ALLG00",
-                  "8410: ",
-                  "",
-                  std::string("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt "
-                              "werden? (J/N) ") +
-                      answer,
-                  " "}));
+    std::vector<std::string> dialogue = ConfirmationLines();
+    dialogue.back() += answer;
+    dialogue.push_back(" ");
+    EXPECT_EQ(rig.Lines(), dialogue);
   }
 }
 

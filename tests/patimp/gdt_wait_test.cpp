@@ -1,5 +1,7 @@
 // Waiting for the GDT file: the candidate scan with its single-name lookups, the pauses
 // (measured on the fake clock), ESC, and the moving waiting display.
+#include "patimp/gdt_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@ using patimp_test::GoodFields;
 using patimp_test::kPidAbort;
 using patimp_test::kPidHead;
 using patimp_test::kProgram;
+using patimp_test::PatimpParts;
 using patimp_test::PatimpRig;
 using patimp_test::Record;
 using patimp_test::With;
@@ -298,13 +301,13 @@ TEST(PatimpGdtWaitTest, BouncingOffsets) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.errorwaitingtime);
     FakePlatform fake;
-    Patimp run({kProgram, "x.pid"}, fake.platform);
+    PatimpParts run({kProgram, "x.pid"}, fake.platform);
     run.settings.errorwaitingtime = row.errorwaitingtime;
     std::vector<int> first, second;
     for (int i = 0; i < 200; ++i) {
       first.push_back(run.state.offset1);
       second.push_back(run.state.offset2);
-      run.DrawWaitingDisplay();
+      DrawWaitingDisplay(run.settings, run.state, run.console);
     }
     EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
     EXPECT_EQ(*std::max_element(first.begin(), first.end()), row.max1);
@@ -330,13 +333,13 @@ TEST(PatimpGdtWaitTest, BouncingOffsets) {
 // its line, so the next text follows on the same line.
 TEST(PatimpGdtWaitTest, TextsTurnAtOffset120InAWideBuffer) {
   FakePlatform fake;
-  Patimp run({kProgram, "x.pid"}, fake.platform);
+  PatimpParts run({kProgram, "x.pid"}, fake.platform);
   run.settings.reducescreensize = false;
   run.console.SetBufferSize(200, 25);
   std::vector<int> first;
   for (int i = 0; i < 125; ++i) {
     first.push_back(run.state.offset1);
-    run.DrawWaitingDisplay();
+    DrawWaitingDisplay(run.settings, run.state, run.console);
   }
   EXPECT_EQ(first[120], 120);
   EXPECT_EQ(first[121], 119);

@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "gdt_record_builder.h"
 #include "patimp/patimp.h"
+#include "patimp/run_state.h"
+#include "patimp/settings.h"
 #include "platform/fake/fake_platform.h"
 
 namespace patimp_test {
@@ -42,6 +45,36 @@ inline Fields GoodFields() {
           {"3102", "Anna"},     {"3103", "05031961"}, {"8402", "ALLG00"}};
 }
 
+// The confirmation dialogue for GoodFields() with the last name M\xFCller, as written: each
+// field line with the blank after its colon, the question without its answer.
+inline std::vector<std::string> ConfirmationLines() {
+  return {"Anzeige der eingelesenen Daten:",
+          "",
+          "8000: 6302",
+          "8100: 00134",
+          "8316: ZAVA_VOD",
+          "8315: Kondiskp",
+          "9218: ",
+          "3000: 4711",
+          "3100: ",
+          "3101: M\xFCller",
+          "3102: Anna",
+          "3103: 05031961",
+          "3104: ",
+          "3105: ",
+          "3106: ",
+          "3107: ",
+          "3108: ",
+          "3110: ",
+          "3622: ",
+          "3623: ",
+          "3628: ",
+          "8402: ALLG00",
+          "8410: ",
+          "",
+          "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) "};
+}
+
 // A fake with patimp.ini, the .pid file and (optionally) the GDT file, and the run.
 struct PatimpRig {
   // `ini` is the configuration file's text; small pauses keep the fake clock's runs short.
@@ -68,6 +101,17 @@ struct PatimpRig {
   }
 
   FakePlatform fake;
+};
+
+// The structs of one run over `platform`, as RunPatimp builds them, for calling one step.
+struct PatimpParts {
+  PatimpParts(const std::vector<std::string>& args, Platform& platform)
+      : platform(platform), console(platform.terminal, platform.clock), state(args, platform) {}
+
+  Platform& platform;
+  Console console;
+  PatimpState state;
+  PatimpSettings settings;
 };
 
 // The banner and the abort text around a failure message, as the console shows them with

@@ -217,68 +217,43 @@ TEST(PatimpPidFileTest, Failures) {
       "Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID",
       "fortf\xFChrt, brechen Sie diese Befragungssitzung bitte sofort ab!"};
   const std::string kGone = "(gone)";
+  // The three failure texts after "Fehler <error>".
+  const char* kOpening =
+      " beim \xD6"
+      "ffnen der Datei x.pid.";
+  const char* kWriting = " beim Schreiben nach x.pid.";
+  const char* kClosing =
+      " beim Schlie\xDF"
+      "en der Datei x.pid.";
   struct Row {
     const char* name;
     std::string ini;
     FakeOp op;  // failed on the .pid path, from this call of that kind on
     int call;   // 0: every call of that kind
     int error;
-    std::string message;
+    const char* failure;    // kOpening, kWriting or kClosing
     bool first_group_done;  // whether the abort content was written before the failure
     std::string pid;        // the .pid file afterwards
   };
   const Row rows[] = {
-      {"missing", "", FakeOp::kOpen, 0, 2,
-       "Fehler 2 beim \xD6"
-       "ffnen der Datei x.pid.",
-       false, kGone},
-      {"unreadable", "", FakeOp::kRead, 0, 100,
-       "Fehler 100 beim \xD6"
-       "ffnen der Datei x.pid.",
-       false, kPidBefore},
-      {"cannot be recreated", "", FakeOp::kCreate, 0, 5,
-       "Fehler 5 beim \xD6"
-       "ffnen der Datei x.pid.",
-       false, kPidBefore},
+      {"missing", "", FakeOp::kOpen, 0, 2, kOpening, false, kGone},
+      {"unreadable", "", FakeOp::kRead, 0, 100, kOpening, false, kPidBefore},
+      {"cannot be recreated", "", FakeOp::kCreate, 0, 5, kOpening, false, kPidBefore},
       // Buffered: the failed write of the abort content shows at the close.
-      {"abort content cannot be written", "", FakeOp::kWrite, 1, 101,
-       "Fehler 101 beim Schlie\xDF"
-       "en der Datei x.pid.",
-       false, ""},
-      {"first close fails", "", FakeOp::kClose, 2, 5,
-       "Fehler 5 beim Schlie\xDF"
-       "en der Datei x.pid.",
-       false, kPidAbort},
-      {"second open fails", "", FakeOp::kOpen, 2, 5,
-       "Fehler 5 beim \xD6"
-       "ffnen der Datei x.pid.",
-       true, kPidAbort},
-      {"second read fails", "", FakeOp::kRead, 2, 100,
-       "Fehler 100 beim \xD6"
-       "ffnen der Datei x.pid.",
-       true, kPidAbort},
-      {"second create fails", "", FakeOp::kCreate, 2, 5,
-       "Fehler 5 beim \xD6"
-       "ffnen der Datei x.pid.",
-       true, kPidAbort},
+      {"abort content cannot be written", "", FakeOp::kWrite, 1, 101, kClosing, false, ""},
+      {"first close fails", "", FakeOp::kClose, 2, 5, kClosing, false, kPidAbort},
+      {"second open fails", "", FakeOp::kOpen, 2, 5, kOpening, true, kPidAbort},
+      {"second read fails", "", FakeOp::kRead, 2, 100, kOpening, true, kPidAbort},
+      {"second create fails", "", FakeOp::kCreate, 2, 5, kOpening, true, kPidAbort},
       // The patient content is taken back; here no write succeeds any more.
-      {"patient content cannot be written", "", FakeOp::kWrite, 2, 101,
-       "Fehler 101 beim Schreiben nach x.pid.", true, ""},
+      {"patient content cannot be written", "", FakeOp::kWrite, 2, 101, kWriting, true, ""},
       // The patient content reached the file, but its close failed: replaced by the abort
       // content (whose own close fails too, unnoticed).
-      {"last close fails", "", FakeOp::kClose, 4, 5,
-       "Fehler 5 beim Schlie\xDF"
-       "en der Datei x.pid.",
-       true, kPidAbort},
-      {"last close fails, disk full", "", FakeOp::kClose, 4, 101,
-       "Fehler 101 beim Schlie\xDF"
-       "en der Datei x.pid.",
-       true, kPidAbort},
+      {"last close fails", "", FakeOp::kClose, 4, 5, kClosing, true, kPidAbort},
+      {"last close fails, disk full", "", FakeOp::kClose, 4, 101, kClosing, true, kPidAbort},
       // The window comes up whatever errorwaitingtime says; the banner does not.
-      {"missing, silent failures", "errorwaitingtime=0\r\n", FakeOp::kOpen, 0, 2,
-       "Fehler 2 beim \xD6"
-       "ffnen der Datei x.pid.",
-       false, kGone},
+      {"missing, silent failures", "errorwaitingtime=0\r\n", FakeOp::kOpen, 0, 2, kOpening, false,
+       kGone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -293,11 +268,11 @@ TEST(PatimpPidFileTest, Failures) {
     };
     if (row.call == 0 && row.op != FakeOp::kOpen) rig.fake.fs.FailPath(row.op, kPidPath, row.error);
     EXPECT_EQ(rig.Run(), row.error);
-    std::vector<std::string> block = {row.message};
+    const std::string message = "Fehler " + std::to_string(row.error) + row.failure;
+    std::vector<std::string> block = {message};
     block.insert(block.end(), warning.begin(), warning.end());
     EXPECT_TRUE(rig.Shows(block)) << rig.fake.terminal.output;
-    EXPECT_EQ(rig.Lines().front(),
-              row.ini.empty() ? std::string("patimp for Windows") : row.message);
+    EXPECT_EQ(rig.Lines().front(), row.ini.empty() ? std::string("patimp for Windows") : message);
     EXPECT_TRUE(rig.fake.terminal.shown);
     EXPECT_FALSE(rig.fake.terminal.closed);  // a plain end: the window stays open
     // The GDT file is read (and deleted) only after the abort content was written.

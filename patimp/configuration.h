@@ -1,0 +1,37 @@
+// ReadConfiguration: the key=value file of patimp, by default "patimp.ini", and the system's
+// integer conversion that its times and the GDT record's lengths share.
+//
+// Lines are split by SplitConfigurationLine (platform/config_line.h). Switches are on when
+// their value begins with one of "1tTwWyY"; times are ConvertInteger numbers, and waitingtime
+// and foundwaitingtime keep their value when the number is negative. Unknown keys and values
+// that do not convert are ignored without a message.
+#ifndef PATIMP_CONFIGURATION_H_
+#define PATIMP_CONFIGURATION_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "patimp/run_state.h"
+#include "patimp/settings.h"
+#include "platform/platform.h"
+#include "platform/short_string.h"
+
+// Finds the configuration file from the arguments (a ".ini" or ".INI" argument, else
+// "patimp.ini" here or beside the program), keeps its name in
+// state.configuration_file_name and reads it into `settings`. A file that cannot be opened,
+// read or closed ends the run through AbortImport with the I/O error number (103 when the
+// file is found neither here nor beside the program).
+void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
+                       Console& console);
+
+// Applies one line of the configuration file to `settings`.
+void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings);
+
+// The system's integer conversion: leading blanks, then an optional "+" or "-", then decimal
+// digits, or "$" and hexadecimal digits; nothing may follow. The value must fit 32 bits
+// (hexadecimal up to $FFFFFFFF, taken as its two's-complement value). Returns false, leaving
+// `*value` alone, when the text does not convert.
+bool ConvertInteger(std::string_view text, int32_t* value);
+
+#endif  // PATIMP_CONFIGURATION_H_

@@ -1,0 +1,37 @@
+// The patient identification file (.pid): destdir + the target file name. Its first three
+// lines are kept, then an empty line, then the abort content or the patient content.
+//
+// The driver writes it as one group of three calls, twice: OpenPidFile, WritePidFile,
+// ClosePidFile. Each failure ends the run with its I/O error number through the failure
+// block (banner, window, message, warning), leaving the window open.
+#ifndef PATIMP_PID_FILE_H_
+#define PATIMP_PID_FILE_H_
+
+#include <string>
+
+#include "console/console.h"
+#include "patimp/run_state.h"
+#include "patimp/settings.h"
+#include "platform/platform.h"
+
+// The value of every abort-content line.
+constexpr const char* kAbortMarker = "(abort)";
+
+// Reads the three kept lines (state.saved_lines) of the existing file.
+void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                 Console& console);
+
+// Recreates the file with the kept lines, the empty line and the abort content (`abort`) or
+// the patient content. A failed write of the patient content takes it back and ends the run;
+// a failed write of the abort content is reported by ClosePidFile.
+void WritePidFile(bool abort, const PatimpSettings& settings, PatimpState& state,
+                  Platform& platform, Console& console);
+
+void ClosePidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console);
+
+// The content after the three kept lines and the empty line. Trims field 3106 in
+// state.fields, as the postcode and town are taken from it.
+std::string PidContent(bool abort, const PatimpSettings& settings, PatimpState& state);
+
+#endif  // PATIMP_PID_FILE_H_

@@ -1,0 +1,60 @@
+// What one patimp run learns and changes besides its settings: the command line, the last key,
+// the GDT file and its captured fields, the .pid file. RunPatimp owns it; every step takes it
+// with the settings, the platform and the console.
+#ifndef PATIMP_RUN_STATE_H_
+#define PATIMP_RUN_STATE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patimp/gdt_record.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/short_string.h"
+#include "platform/text_file.h"
+
+struct PatimpState {
+  static constexpr int kEscape = 27;
+
+  // `args[0]` is the program as started (argument 0), the rest are its arguments.
+  PatimpState(const std::vector<std::string>& args, Platform& platform)
+      : gdt_file(platform.fs, TextKind::kExchange), pid_file(platform.fs) {
+    ShortString program_argument;
+    if (!args.empty()) program_argument = ShortString(args[0]);
+    for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
+    ShortString directory, name, extension;
+    SplitPath(platform.env.ProgramPath(program_argument), &directory, &name, &extension);
+    program_directory = directory;
+  }
+
+  // The command line.
+  std::vector<ShortString> arguments;  // without argument 0
+  ShortString program_directory;       // with its trailing separator
+  ShortString configuration_file_name = "patimp.ini";
+  ShortString target_file_name;  // the chosen .pid argument, without destdir
+  int last_key = 0;
+
+  // Waiting for the GDT file.
+  ShortString gdt_base_name;  // sourcedir + infilename
+  ShortString gdt_file_name;  // the candidate that was opened
+  int candidate_number = 0;
+  DirEntry last_entry;  // what the last pattern search reported (debug output only)
+  int offset1 = 0, direction1 = 1;
+  int offset2 = 0, direction2 = 1;
+  bool display_prepared = false;
+  TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
+
+  // The record.
+  CapturedFields fields;
+  int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
+
+  // The .pid file.
+  ShortString saved_lines[3];
+  TextWriter pid_file;
+  int pid_write_error = 0;         // an abort-content write error, reported by ClosePidFile
+  bool pid_holds_patient = false;  // the open .pid file was given the patient content
+};
+
+#endif  // PATIMP_RUN_STATE_H_

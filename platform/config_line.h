@@ -1,0 +1,18 @@
+// One line of a key=value configuration file, read the same way by both programs.
+//
+// The line is first freed of the bytes 0 to 32 at both ends. An empty line, a line beginning
+// with ";" (a comment) and a line without "=" (a section name such as "[patimp]", or any other
+// text) hold no setting. Otherwise the key is everything before the first "=" and the value
+// everything after it, neither of them trimmed: "debug = 1" has the key "debug " and the
+// value " 1", so that it sets nothing. What a key means and how its value is read belongs to
+// each program.
+#ifndef PLATFORM_CONFIG_LINE_H_
+#define PLATFORM_CONFIG_LINE_H_
+
+#include "platform/short_string.h"
+
+// Returns whether `line` holds a setting, and then its key and value. On false `*key` and
+// `*value` are left alone.
+bool SplitConfigurationLine(const ShortString& line, ShortString* key, ShortString* value);
+
+#endif  // PLATFORM_CONFIG_LINE_H_
