@@ -2,6 +2,8 @@
 #ifndef TESTS_E2E_E2E_SUPPORT_H_
 #define TESTS_E2E_E2E_SUPPORT_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +36,26 @@ struct RunResult {
   std::string output;   // standard output and standard error together
   bool timed_out = false;
 };
+
+// The standard streams of a started program: descriptors of this process, -1 for /dev/null.
+struct Streams {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+// Starts `command` in `directory` with `streams` as its standard input, output and error; its
+// first word is looked up on PATH unless it holds a "/". The program inherits no other
+// descriptor opened with close-on-exec (as Pipe() makes them). Returns the process id, or -1
+// when the program could not be started.
+pid_t Spawn(const std::vector<std::string>& command, const std::string& directory,
+            Streams streams = {});
+// Spawn() with standard input from /dev/null and standard output and error into the file
+// `log` (made afresh).
+pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& directory,
+                 const std::string& log);
+// pipe() with both ends close-on-exec; false when it failed.
+bool Pipe(int fds[2]);
 
 // Runs `binary` with `args` in `directory`, standard input fed from `input` (then closed),
 // killed after `timeout_seconds`.

@@ -1,5 +1,7 @@
 #include "window_support.h"
 
+#include "e2e_support.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -72,19 +74,12 @@ bool Exists(const std::string& path) {
 // Starts Xvfb on a display that it finds free itself (-displayfd) and returns ":N".
 std::string StartXvfb() {
   int fds[2];
-  if (pipe(fds) != 0) return "";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  if (!Pipe(fds)) return "";
+  // Xvfb writes its display number into the write end: that end it inherits.
+  fcntl(fds[1], F_SETFD, 0);
+  std::string fd = std::to_string(fds[1]);
+  pid_t pid = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                    ".");
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -293,19 +288,7 @@ WindowRun::WindowRun(const std::string& program, const std::vector<std::string>&
                      const std::string& directory) {
   std::vector<std::string> words = {"wine", "start", "/wait", WinePath(program)};
   words.insert(words.end(), args.begin(), args.end());
-  pid_ = fork();
-  if (pid_ == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  pid_ = Spawn(words, directory);
 }
 
 WindowRun::~WindowRun() {

@@ -1,8 +1,6 @@
 // The real ergexp binary in scratch directories: every exit code and message a run on a disk
 // can produce, the record lengths of real output files, many runs at once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +10,6 @@
 #include <vector>
 
 #include "e2e_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -595,27 +591,6 @@ TEST(ErgexpFiles, LdtFileWithItsRecordLengths) {
   EXPECT_NE(file.find("01330004711\r\n"), std::string::npos);
 }
 
-// Starts the binary (through the emulator, if any) in `directory` with standard input from
-// /dev/null and standard output and error into `log`; returns the process id.
-pid_t Spawn(const std::string& directory, const std::vector<std::string>& args,
-            const std::string& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  std::vector<std::string> command = ProgramCommand(ERGEXP_BINARY, args);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  // An emulator is looked up on PATH; a binary is run by its path.
-  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
-}
-
 TEST(ErgexpConcurrency, FiftyRunsAtOnceGiveFiftyCompleteFiles) {
   constexpr int kRuns = 50;
   ScratchDir dir;
@@ -625,7 +600,8 @@ TEST(ErgexpConcurrency, FiftyRunsAtOnceGiveFiftyCompleteFiles) {
   fs::create_directories(dir / "out");
   std::vector<pid_t> pids;
   for (int i = 0; i < kRuns; ++i) {
-    pid_t pid = Spawn(dir.path(), {"x.frb"}, logs / ("run" + std::to_string(i)));
+    pid_t pid = SpawnToLog(ProgramCommand(ERGEXP_BINARY, {"x.frb"}), dir.path(),
+                           logs / ("run" + std::to_string(i)));
     ASSERT_GT(pid, 0);
     pids.push_back(pid);
   }
