@@ -196,6 +196,14 @@ std::string ProgramSidePath(const std::string& path) {
   return windows.empty() || windows[0] != '\\' ? windows : "Z:" + windows;
 }
 
+std::string CaseFile(const std::string& relative) {
+  std::ifstream in(std::string(E2E_CASES_DIR) + "/" + relative, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + relative);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
 std::string Utf8(const std::string& cp1252) {
   // The upper half of Windows-1252 as Unicode code points; the five unassigned bytes (0)
   // keep their own value, as Windows converts them.

@@ -95,6 +95,9 @@ class WineShare {
   std::string unc_link_, drive_link_, unc_, drive_;
 };
 
+// The bytes of `relative`, a file under tests/e2e/ (the case folders' shared files).
+std::string CaseFile(const std::string& relative);
+
 // Windows-1252 text as the console shows it on POSIX (UTF-8), for comparing output.
 std::string Utf8(const std::string& cp1252);
 
