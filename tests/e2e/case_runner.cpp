@@ -71,9 +71,14 @@ std::string Expand(std::string text, const Placeholders& p) {
   return Replace(text, "{prog}", p.prog);
 }
 
-// The inverse for a rebase: the full paths only (a base name also occurs in ordinary text).
+// The inverse for a rebase: the full paths only (a base name also occurs in ordinary text);
+// the program's path only where it ends a word, since the start of a path beside it (its
+// configuration file "ergexp.ini") spells the same.
 std::string Unexpand(std::string text, const Placeholders& p) {
-  text = Replace(text, p.prog, "{prog}");
+  for (size_t at = text.find(p.prog); at != std::string::npos; at = text.find(p.prog, at + 1)) {
+    size_t end = at + p.prog.size();
+    if (end == text.size() || text[end] == '\n' || text[end] == ' ') text.replace(at, p.prog.size(), "{prog}");
+  }
   text = Replace(text, p.tempdir, "{tempdir}");
   return Replace(text, p.progdir, "{progdir}");
 }
