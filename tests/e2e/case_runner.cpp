@@ -202,6 +202,10 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
       checks.Expect(!dir.Exists(name), name + " does not exist");
     }
   }
+  if (fs::exists(folder / "listing")) {
+    checks.Expect(dir.List() == Words(folder / "listing"),
+                  "the start directory holds exactly the names of listing:\n" + Joined(dir.List()));
+  }
   // Never a pending output file left behind.
   for (const std::string& sub : {std::string(), std::string("out")}) {
     for (const std::string& name : dir.List(sub)) {
