@@ -18,31 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+std::string ReadFile(const fs::path& path) { return ReadBytes(path.string()); }
 
 void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
 // Text split at "\n" (a last line without one included).
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -77,16 +63,14 @@ std::string Expand(std::string text, const Placeholders& p) {
 std::string Unexpand(std::string text, const Placeholders& p) {
   for (size_t at = text.find(p.prog); at != std::string::npos; at = text.find(p.prog, at + 1)) {
     size_t end = at + p.prog.size();
-    if (end == text.size() || text[end] == '\n' || text[end] == ' ') text.replace(at, p.prog.size(), "{prog}");
+    if (end == text.size() || text[end] == '\n' || text[end] == ' ')
+      text.replace(at, p.prog.size(), "{prog}");
   }
   text = Replace(text, p.tempdir, "{tempdir}");
   return Replace(text, p.progdir, "{progdir}");
 }
 
-std::vector<std::string> Words(const fs::path& path) {
-  std::vector<std::string> words = SplitLines(ReadFile(path));
-  return words;
-}
+std::vector<std::string> Words(const fs::path& path) { return SplitLines(ReadFile(path)); }
 
 // Copies the case's in/ into the scratch directory; a file named .keep only makes its
 // directory (git keeps no empty directory).
@@ -165,12 +149,12 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
   }
 
   int exit_code = std::atoi(ReadFile(folder / "exit_code").c_str());
-  checks.Expect(result.exit_code == exit_code,
-                "exit code " + std::to_string(result.exit_code) + ", expected " +
-                    std::to_string(exit_code));
+  checks.Expect(result.exit_code == exit_code, "exit code " + std::to_string(result.exit_code) +
+                                                   ", expected " + std::to_string(exit_code));
 
   if (fs::exists(folder / "console.txt")) {
-    std::vector<std::string> expected = SplitLines(Expand(ReadFile(folder / "console.txt"), places));
+    std::vector<std::string> expected =
+        SplitLines(Expand(ReadFile(folder / "console.txt"), places));
     checks.Expect(lines == expected, "console text:\n--- expected\n" + Joined(expected) +
                                          "--- actual\n" + Joined(lines) + "---");
   }

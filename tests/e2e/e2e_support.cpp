@@ -39,8 +39,10 @@ void ScratchDir::Write(const std::string& name, const std::string& content) cons
   if (!out) throw std::runtime_error("cannot write " + target.string());
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(fs::path(path_) / name, std::ios::binary);
+std::string ScratchDir::Read(const std::string& name) const { return ReadBytes(*this / name); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::string();
   std::ostringstream content;
   content << in.rdbuf();
@@ -73,7 +75,8 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& director
     if (sources[i] >= 0) {
       posix_spawn_file_actions_adddup2(&actions, sources[i], targets[i]);
     } else {
-      posix_spawn_file_actions_addopen(&actions, targets[i], "/dev/null", i == 0 ? O_RDONLY : O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, targets[i], "/dev/null",
+                                       i == 0 ? O_RDONLY : O_WRONLY, 0);
     }
   }
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -99,8 +102,7 @@ pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& dir
 bool Pipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
 
 RunResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                     const std::string& directory, const std::string& input,
-                     int timeout_seconds) {
+                     const std::string& directory, const std::string& input, int timeout_seconds) {
   int in_pipe[2], out_pipe[2];
   if (!Pipe(in_pipe) || !Pipe(out_pipe)) throw std::runtime_error("pipe failed");
   pid_t child =
@@ -197,20 +199,18 @@ std::string ProgramSidePath(const std::string& path) {
 }
 
 std::string CaseFile(const std::string& relative) {
-  std::ifstream in(std::string(E2E_CASES_DIR) + "/" + relative, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + relative);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::string path = std::string(E2E_CASES_DIR) + "/" + relative;
+  if (!fs::is_regular_file(path)) throw std::runtime_error("cannot read " + path);
+  return ReadBytes(path);
 }
 
 std::string Utf8(const std::string& cp1252) {
   // The upper half of Windows-1252 as Unicode code points; the five unassigned bytes (0)
   // keep their own value, as Windows converts them.
   static const unsigned short kHigh[32] = {
-      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string out;
   for (unsigned char c : cp1252) {
     unsigned code = c;

@@ -32,8 +32,8 @@ class ScratchDir {
 };
 
 struct RunResult {
-  int exit_code = -1;   // the exit status, or 128 + signal number
-  std::string output;   // standard output and standard error together
+  int exit_code = -1;  // the exit status, or 128 + signal number
+  std::string output;  // standard output and standard error together
   bool timed_out = false;
 };
 
@@ -95,6 +95,8 @@ class WineShare {
   std::string unc_link_, drive_link_, unc_, drive_;
 };
 
+// The bytes of the file `path`; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
 // The bytes of `relative`, a file under tests/e2e/ (the case folders' shared files).
 std::string CaseFile(const std::string& relative);
 

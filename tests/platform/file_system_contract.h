@@ -4,7 +4,8 @@
 //
 // A backend provides: fs(); base(), a scratch directory; Path(name), a name below it with
 // "/" between its parts, written as the backend writes paths; AddFile, AddDirectory, Exists and
-// Content for full paths, past the file system under test; kNamesIgnoreCase.
+// Content for full paths, past the file system under test; kNamesIgnoreCase; kName, the name
+// in the tests' names.
 #ifndef TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 #define TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 
@@ -12,11 +13,78 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+
+// Everything `file` still holds, read a few bytes at a time.
+inline std::string ReadAll(File& file) {
+  std::string content;
+  char buffer[7];
+  size_t got = 0;
+  while (file.Read(buffer, sizeof buffer, &got) == 0 && got > 0) content.append(buffer, got);
+  return content;
+}
+
+// A real disk's files as the tests set them up and look at them, past the file system under
+// test.
+class DiskFiles {
+ public:
+  void AddFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+  // "<missing>" when it cannot be read.
+  std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+};
+
+// The backend's kName in the tests' names.
+struct BackendName {
+  template <typename T>
+  static std::string GetName(int) {
+    return T::kName;
+  }
+};
+
+struct FindFirstRow {
+  const char* pattern;
+  int result;
+  const char* name;
+  int attributes;
+};
+
+// FindFirst of each row's pattern, made a path by `path_of`: the result, and for a find the
+// name, the attributes, the size of VIREDUZE.007 (5 bytes) and a date after 1980.
+template <typename PathOf>
+void ExpectFindFirst(FileSystem& fs, PathOf path_of, const std::vector<FindFirstRow>& rows) {
+  for (const FindFirstRow& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    DirEntry entry;
+    ASSERT_EQ(fs.FindFirst(path_of(row.pattern), &entry), row.result);
+    if (row.result != 0) continue;
+    EXPECT_EQ(entry.name, row.name);
+    EXPECT_EQ(entry.attributes, row.attributes);
+    if (entry.name == "VIREDUZE.007") {
+      EXPECT_EQ(entry.size, 5);
+    }
+    // Some date after 1980 in DOS packed form: month 1..12, day 1..31.
+    uint32_t date = entry.packed_time >> 16;
+    EXPECT_GE((date >> 5) & 15, 1u);
+    EXPECT_LE((date >> 5) & 15, 12u);
+    EXPECT_GE(date & 31, 1u);
+  }
+}
 
 template <typename Backend>
 class FileSystemContractTest : public testing::Test {
@@ -24,13 +92,6 @@ class FileSystemContractTest : public testing::Test {
   void SetUp() override { ASSERT_FALSE(backend_.base().empty()); }
   FileSystem& fs() { return backend_.fs(); }
   std::string Path(const std::string& name) { return backend_.Path(name); }
-  std::string ReadAll(File& file) {
-    std::string content;
-    char buffer[7];
-    size_t got = 0;
-    while (file.Read(buffer, sizeof buffer, &got) == 0 && got > 0) content.append(buffer, got);
-    return content;
-  }
   Backend backend_;
 };
 
@@ -46,10 +107,13 @@ TYPED_TEST_P(FileSystemContractTest, OpenForReading) {
   EXPECT_EQ(this->fs().OpenForReading(this->Path("sub"), &file), 5);
   EXPECT_EQ(file, nullptr);
 
-  std::string bytes("a\r\nb\0\xFC\x1a" "end", 10);
+  std::string bytes(
+      "a\r\nb\0\xFC\x1a"
+      "end",
+      10);
   this->backend_.AddFile(this->Path("in.frb"), bytes);
   ASSERT_EQ(this->fs().OpenForReading(this->Path("in.frb"), &file), 0);
-  EXPECT_EQ(this->ReadAll(*file), bytes);
+  EXPECT_EQ(ReadAll(*file), bytes);
   size_t got = 99;
   char c;
   EXPECT_EQ(file->Read(&c, 1, &got), 0);
@@ -139,45 +203,26 @@ TYPED_TEST_P(FileSystemContractTest, FindFirst) {
   this->backend_.AddFile(this->Path("in/VIREDUZE.007"), "12345");
   this->backend_.AddDirectory(this->Path("in/subdir"));
   this->backend_.AddDirectory(this->Path("empty"));
-  struct Row {
-    const char* pattern;
-    int result;
-    const char* name;
-    int attributes;
-  } rows[] = {
-      {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
-      {"in/VIREDUZE.*", 0, "VIREDUZE.007", 0x20},
-      {"in/VIREDUZE.00?", 0, "VIREDUZE.007", 0x20},
-      {"in/*.007", 0, "VIREDUZE.007", 0x20},
-      {"in/VIREDUZE.000", 2, "", 0},
-      {"in/VIREDUZE.0?", 2, "", 0},
-      // Letter case counts as the backend's names do.
-      {"in/vireduze.*", TypeParam::kNamesIgnoreCase ? 0 : 2, "VIREDUZE.007", 0x20},
-      {"in/viREDUZE.007", TypeParam::kNamesIgnoreCase ? 0 : 2, "VIREDUZE.007", 0x20},
-      {"in/sub*", 0, "subdir", 0x10},
-      {"in/subdir", 0, "subdir", 0x10},
-      {"empty/*", 2, "", 0},  // "." and ".." are no entries
-      {"empty/x", 2, "", 0},
-      {"nodir/*", 3, "", 0},
-      {"nodir/x", 3, "", 0},
-      {"in/VIREDUZE.007/*", 3, "", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.pattern);
-    DirEntry entry;
-    ASSERT_EQ(this->fs().FindFirst(this->Path(row.pattern), &entry), row.result);
-    if (row.result != 0) continue;
-    EXPECT_EQ(entry.name, row.name);
-    EXPECT_EQ(entry.attributes, row.attributes);
-    if (entry.name == "VIREDUZE.007") {
-      EXPECT_EQ(entry.size, 5);
-    }
-    // Some date after 1980 in DOS packed form: year bits above 0, month 1..12, day 1..31.
-    uint32_t date = entry.packed_time >> 16;
-    EXPECT_GE((date >> 5) & 15, 1u);
-    EXPECT_LE((date >> 5) & 15, 12u);
-    EXPECT_GE(date & 31, 1u);
-  }
+  ExpectFindFirst(
+      this->fs(), [this](const std::string& name) { return this->Path(name); },
+      {
+          {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
+          {"in/VIREDUZE.*", 0, "VIREDUZE.007", 0x20},
+          {"in/VIREDUZE.00?", 0, "VIREDUZE.007", 0x20},
+          {"in/*.007", 0, "VIREDUZE.007", 0x20},
+          {"in/VIREDUZE.000", 2, "", 0},
+          {"in/VIREDUZE.0?", 2, "", 0},
+          // Letter case counts as the backend's names do.
+          {"in/vireduze.*", TypeParam::kNamesIgnoreCase ? 0 : 2, "VIREDUZE.007", 0x20},
+          {"in/viREDUZE.007", TypeParam::kNamesIgnoreCase ? 0 : 2, "VIREDUZE.007", 0x20},
+          {"in/sub*", 0, "subdir", 0x10},
+          {"in/subdir", 0, "subdir", 0x10},
+          {"empty/*", 2, "", 0},  // "." and ".." are no entries
+          {"empty/x", 2, "", 0},
+          {"nodir/*", 3, "", 0},
+          {"nodir/x", 3, "", 0},
+          {"in/VIREDUZE.007/*", 3, "", 0},
+      });
 }
 
 TYPED_TEST_P(FileSystemContractTest, FindNames) {
@@ -194,7 +239,8 @@ TYPED_TEST_P(FileSystemContractTest, FindNames) {
   } rows[] = {
       {"in/VIREDUZE.*", 0,
        TypeParam::kNamesIgnoreCase
-           ? std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub", "vireduze.009"}
+           ? std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub",
+                                      "vireduze.009"}
            : std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub"}},
       {"in/VIREDUZE.00?", 0,
        TypeParam::kNamesIgnoreCase

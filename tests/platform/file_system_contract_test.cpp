@@ -1,13 +1,14 @@
 // The fake file system held to the contract that the real ones keep
 // (file_system_contract.h; the POSIX side in file_system_posix_test.cpp, the Win32 side in
 // tests/win32/file_system_test.cpp).
+#include "file_system_contract.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/fake/fake_platform.h"
-#include "file_system_contract.h"
 #include "file_system_posix_rules.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class FakeBackend {
  public:
   FakeBackend() { fs_.AddDirectory(base_); }
   static constexpr bool kNamesIgnoreCase = false;
+  static constexpr const char* kName = "Fake";
   FileSystem& fs() { return fs_; }
   const std::string& base() const { return base_; }
   std::string Path(const std::string& name) const { return base_ + "/" + name; }
@@ -30,14 +32,7 @@ class FakeBackend {
   FakeFileSystem fs_;
 };
 
-class FakeBackendName {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return "Fake";
-  }
-};
-INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, FakeBackend, FakeBackendName);
-INSTANTIATE_TYPED_TEST_SUITE_P(Contract, PosixRulesContractTest, FakeBackend, FakeBackendName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, FakeBackend, BackendName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, PosixRulesContractTest, FakeBackend, BackendName);
 
 }  // namespace

@@ -8,22 +8,19 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <type_traits>
 
-#include "platform/interrupt_cleanup.h"
-#include "platform/posix/posix_platform.h"
 #include "file_system_contract.h"
 #include "file_system_posix_rules.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/posix/posix_platform.h"
 
 namespace {
 
 // The POSIX file system; with kHardLinkOnly as on a system without renameat2.
 template <NoReplaceRename kRename>
-class PosixBackendWith {
+class PosixBackendWith : public DiskFiles {
  public:
   PosixBackendWith() : fs_(NewPosixFileSystem(kRename)) {
     char name[] = "/tmp/platform-test-XXXXXX";
@@ -34,13 +31,11 @@ class PosixBackendWith {
     if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
   }
   static constexpr bool kNamesIgnoreCase = false;
+  static constexpr const char* kName =
+      kRename == NoReplaceRename::kHardLinkOnly ? "PosixHardLink" : "Posix";
   FileSystem& fs() { return *fs_; }
   const std::string& base() const { return base_; }
   std::string Path(const std::string& name) const { return base_ + "/" + name; }
-  void AddFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
   void AddLink(const std::string& path, const std::string& target) {
     std::filesystem::create_symlink(target, path);
   }
@@ -52,13 +47,6 @@ class PosixBackendWith {
   bool Exists(const std::string& path) {
     return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
   }
-  std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
 
  private:
   std::string base_;
@@ -69,15 +57,8 @@ using PosixBackend = PosixBackendWith<NoReplaceRename::kBestAvailable>;
 using PosixHardLinkBackend = PosixBackendWith<NoReplaceRename::kHardLinkOnly>;
 
 using PosixBackends = testing::Types<PosixBackend, PosixHardLinkBackend>;
-class PosixBackendNames {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return std::is_same_v<T, PosixBackend> ? "Posix" : "PosixHardLink";
-  }
-};
-INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, PosixBackends, PosixBackendNames);
-INSTANTIATE_TYPED_TEST_SUITE_P(Contract, PosixRulesContractTest, PosixBackends, PosixBackendNames);
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, PosixBackends, BackendName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, PosixRulesContractTest, PosixBackends, BackendName);
 
 // What only the POSIX side has: links and FIFOs.
 

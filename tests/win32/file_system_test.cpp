@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "../platform/file_system_contract.h"
@@ -20,9 +17,10 @@ namespace {
 using win32_test::InDirectory;
 using win32_test::Scratch;
 
-class Win32Backend {
+class Win32Backend : public DiskFiles {
  public:
   static constexpr bool kNamesIgnoreCase = true;
+  static constexpr const char* kName = "Win32";
   FileSystem& fs() { return *fs_; }
   const std::string& base() const { return scratch_.path(); }
   // The system's own separator.
@@ -31,19 +29,8 @@ class Win32Backend {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }
-  void AddFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-  void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
   bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
-  std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
   }
 
  private:
@@ -51,26 +38,12 @@ class Win32Backend {
   std::unique_ptr<FileSystem> fs_ = NewWin32FileSystem();
 };
 
-class Win32BackendName {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return "Win32";
-  }
-};
-INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, Win32Backend, Win32BackendName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, Win32Backend, BackendName);
 
 class Win32FileSystemTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
   std::string Path(const std::string& name) { return scratch_ / name; }
-  std::string ReadAll(File& file) {
-    std::string content;
-    char buffer[7];
-    size_t got = 0;
-    while (file.Read(buffer, sizeof buffer, &got) == 0 && got > 0) content.append(buffer, got);
-    return content;
-  }
 
   Scratch scratch_;
   std::unique_ptr<FileSystem> fs_ = NewWin32FileSystem();
@@ -97,28 +70,17 @@ TEST_F(Win32FileSystemTest, NamesAsTheSystemMatchesThem) {
   ASSERT_TRUE(SetFileAttributesA(Path("in\\hidden.txt").c_str(),
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
   scratch_.MakeDirectory("empty");
-  struct Row {
-    const char* pattern;
-    int result;
-    const char* name;
-    int attributes;
-  } rows[] = {
-      {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
-      {"in\\subdir.*", 0, "subdir", 0x10},  // the system's rule: ".*" matches no extension too
-      {"in\\hidden.txt", 0, "hidden.txt", 0x22},
-      {"in\\hid*", 0, "hidden.txt", 0x22},
-      {"empty\\.", 2, "", 0},
-      {"empty\\..", 2, "", 0},
-      {"nodir\\.", 3, "", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.pattern);
-    DirEntry entry;
-    ASSERT_EQ(fs_->FindFirst(Path(row.pattern), &entry), row.result);
-    if (row.result != 0) continue;
-    EXPECT_EQ(entry.name, row.name);
-    EXPECT_EQ(entry.attributes, row.attributes);
-  }
+  ExpectFindFirst(
+      *fs_, [this](const std::string& name) { return Path(name); },
+      {
+          {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
+          {"in\\subdir.*", 0, "subdir", 0x10},  // the system's rule: ".*" matches no extension too
+          {"in\\hidden.txt", 0, "hidden.txt", 0x22},
+          {"in\\hid*", 0, "hidden.txt", 0x22},
+          {"empty\\.", 2, "", 0},
+          {"empty\\..", 2, "", 0},
+          {"nodir\\.", 3, "", 0},
+      });
 }
 
 TEST_F(Win32FileSystemTest, AFileBeingWrittenDoesNotOpenForReading) {
@@ -140,8 +102,8 @@ TEST_F(Win32FileSystemTest, CreateNewDoesNotFollowLinks) {
   // Making links takes a privilege on Windows; wine answers success and makes none.
   CreateSymbolicLinkA(Path("link").c_str(), Path("target").c_str(), 0);
   CreateSymbolicLinkA(Path("dangling").c_str(), Path("nowhere").c_str(), 0);
-  if (!scratch_.Exists("link") || GetFileAttributesA(Path("dangling").c_str()) ==
-                                      INVALID_FILE_ATTRIBUTES) {
+  if (!scratch_.Exists("link") ||
+      GetFileAttributesA(Path("dangling").c_str()) == INVALID_FILE_ATTRIBUTES) {
     GTEST_SKIP() << "no symbolic links can be made here";
   }
   std::unique_ptr<File> file;

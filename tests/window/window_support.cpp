@@ -1,7 +1,5 @@
 #include "window_support.h"
 
-#include "e2e_support.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "e2e_support.h"
 
 namespace window_test {
 namespace {
@@ -78,8 +78,8 @@ std::string StartXvfb() {
   // Xvfb writes its display number into the write end: that end it inherits.
   fcntl(fds[1], F_SETFD, 0);
   std::string fd = std::to_string(fds[1]);
-  pid_t pid = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                    ".");
+  pid_t pid =
+      Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, ".");
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);

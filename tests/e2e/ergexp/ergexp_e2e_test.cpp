@@ -172,4 +172,3 @@ TEST(ErgexpConcurrency, FiftyRunsAtOnceGiveFiftyCompleteFiles) {
 }
 
 }  // namespace
-

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,12 +90,13 @@ TEST(Concurrency, PatimpNeverImportsAPartialRecord) {
       hostile::GdtLine("8315", "Kondiskp"), hostile::GdtLine("8316", "ZAVA_VOD"),
       hostile::GdtLine("3000", "4711"),     hostile::GdtLine("3101", "Meier"),
       hostile::GdtLine("3102", "Eva"),      hostile::GdtLine("3103", "01021960")};
-  for (int i = 0; i < 20; ++i) lines.push_back(hostile::GdtLine("6220", "Befund " + std::to_string(i)));
+  for (int i = 0; i < 20; ++i)
+    lines.push_back(hostile::GdtLine("6220", "Befund " + std::to_string(i)));
   std::string body;
   for (const std::string& line : lines) body += line;
   const std::string record = hostile::GdtRecord("6301", body);
-  const std::string patient = hostile::kPidHead +
-                              "group/pid: 4711\r\nname:  Eva Meier\r\ndate of birth: 01.02.1960\r\n";
+  const std::string patient =
+      hostile::kPidHead + "group/pid: 4711\r\nname:  Eva Meier\r\ndate of birth: 01.02.1960\r\n";
 
   int imported = 0, rejected = 0;
   for (int round = 0; round < 20; ++round) {

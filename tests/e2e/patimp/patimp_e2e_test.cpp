@@ -177,4 +177,3 @@ TEST_F(PatimpSamplesTest, RecordsWithWrongLengthsAreRejected) {
 }
 
 }  // namespace
-
