@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +203,32 @@ std::string CaseFile(const std::string& relative) {
   std::string path = std::string(E2E_CASES_DIR) + "/" + relative;
   if (!fs::is_regular_file(path)) throw std::runtime_error("cannot read " + path);
   return ReadBytes(path);
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen((command + " </dev/null").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+bool Have(const std::string& program) {
+  return std::system(("command -v " + program + " </dev/null >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string Utf8(const std::string& cp1252) {

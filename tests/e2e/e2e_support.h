@@ -100,6 +100,13 @@ std::string ReadBytes(const std::string& path);
 // The bytes of `relative`, a file under tests/e2e/ (the case folders' shared files).
 std::string CaseFile(const std::string& relative);
 
+// `text` as one word for sh, in single quotes.
+std::string Quoted(const std::string& text);
+// What the shell command `command` writes on standard output (standard input from /dev/null).
+std::string Output(const std::string& command);
+// Whether `program` is found on PATH.
+bool Have(const std::string& program);
+
 // Windows-1252 text as the console shows it on POSIX (UTF-8), for comparing output.
 std::string Utf8(const std::string& cp1252);
 

@@ -29,35 +29,10 @@ struct Desk {
 };
 Desk desk;
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-// What `command` writes on standard output (standard input from /dev/null).
-std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen((command + " </dev/null").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
-
 int Run(const std::string& command) {
   int status = std::system((command + " </dev/null >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-bool Have(const std::string& program) { return Run("command -v " + program) == 0; }
 
 // A path of this machine on wine's drive Z:.
 std::string WinePath(const std::string& path) {

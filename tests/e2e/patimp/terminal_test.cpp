@@ -26,46 +26,16 @@ using terminal_test::UmlautRecord;
 
 // One patimp run in a 100 x 30 terminal. After patimp ends the pane shows "EXIT=" and the
 // code, then the terminal's echo and icanon flags as stty reports them.
-class TmuxRun {
+class TmuxRun : public terminal_test::TmuxSession {
  public:
   // Each run has a server of its own: a new server on the socket of one that is still
   // shutting down may die at once.
   TmuxRun(const ScratchDir& dir, const std::string& args, const std::string& socket = "tmux.sock")
-      : socket_(dir / socket) {
-    std::string inner = std::string(PATIMP_BINARY) + " " + args +
+      : TmuxSession(dir, "sh",
+                    std::string(PATIMP_BINARY) + " " + args +
                         "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$'"
-                        " | tr '\\n' ' '; echo MODES; sleep 60";
-    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
-                          " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
-                          Quoted("sh -c " + Quoted(inner));
-    started_ = std::system(command.c_str()) == 0;
-  }
-  ~TmuxRun() {
-    std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-      // Already gone.
-    }
-  }
-  bool started() const { return started_; }
-
-  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
-  void Keys(const std::string& keys) {
-    std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  // Waits (20 s at most, a safety net only) until the screen shows `text`.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 400; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
-    return false;
-  }
-
- private:
-  std::string socket_;
-  bool started_ = false;
+                        " | tr '\\n' ' '; echo MODES; sleep 60",
+                    socket, 20) {}
 };
 
 // The terminal is in its normal mode again after patimp ended.
