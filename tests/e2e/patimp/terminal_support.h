@@ -71,6 +71,21 @@ class TmuxSession {
   bool started_ = false;
 };
 
+// A configuration that asks for confirmation and shows the city in 3106.
+inline const char kConfirmationIni[] =
+    "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
+    "writeout3106citiyseparate=1\r\n";
+
+// The captured fields of UmlautRecord() and the question, as the screen (UTF-8) shows them.
+inline void ExpectConfirmationScreen(const std::string& screen) {
+  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
+                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
+                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
+                           "werden? (J/N)"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
+}
+
 // 6302 with its correct length (8100 = 153 bytes), umlauts in code page 437.
 inline std::string UmlautRecord() {
   using patimp_test::FieldLine;

@@ -123,20 +123,12 @@ TEST_F(TerminalPatimpTest, EscapeEndsTheWaitWith98) {
 }
 
 TEST_F(TerminalPatimpTest, ConfirmationShowsTheCapturedFields) {
-  dir.Write("patimp.ini",
-            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
-            "writeout3106citiyseparate=1\r\n");
+  dir.Write("patimp.ini", terminal_test::kConfirmationIni);
   dir.Write("VIREDUZE.000", UmlautRecord());
   TmuxRun run(dir, "x.pid");
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitFor("(J/N)"));
-  std::string screen = run.Screen();
-  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
-                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
-                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
-                           "werden? (J/N)"}) {
-    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
-  }
+  terminal_test::ExpectConfirmationScreen(run.Screen());
   // Keys that are no answer change nothing; then yes.
   run.Keys("q Enter Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

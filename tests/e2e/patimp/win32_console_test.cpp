@@ -98,21 +98,14 @@ TEST_F(TerminalWin32ConsoleTest, WaitingDisplayWithItsTitleEndsWithEscape) {
 }
 
 TEST_F(TerminalWin32ConsoleTest, ConfirmationTakesOnlyAnAnswer) {
-  dir.Write("patimp.ini",
-            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
-            "writeout3106citiyseparate=1\r\n");
+  dir.Write("patimp.ini", terminal_test::kConfirmationIni);
   dir.Write("VIREDUZE.000", UmlautRecord());
   WineConsoleRun run(dir, {"x.pid"});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitFor("(J/N)"));
   std::string screen = run.Screen();
   // Windows-1252 text through the wide console API: the umlauts arrive as such.
-  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
-                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
-                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
-                           "werden? (J/N)"}) {
-    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
-  }
+  terminal_test::ExpectConfirmationScreen(screen);
   // Keys that are no answer change nothing (Escape and Enter included); then yes.
   run.Keys("q Enter Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
