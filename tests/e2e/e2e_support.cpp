@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 ScratchDir::ScratchDir() {
   std::string pattern = (fs::temp_directory_path() / "xdt-e2e-XXXXXX").string();
@@ -36,8 +40,10 @@ void ScratchDir::Write(const std::string& name, const std::string& content) cons
   if (!out) throw std::runtime_error("cannot write " + target.string());
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(fs::path(path_) / name, std::ios::binary);
+std::string ScratchDir::Read(const std::string& name) const { return ReadBytes(*this / name); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::string();
   std::ostringstream content;
   content << in.rdbuf();
@@ -59,33 +65,55 @@ std::vector<std::string> ScratchDir::List(const std::string& subdir) const {
   return names;
 }
 
-RunResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
-                     const std::string& directory, const std::string& input,
-                     int timeout_seconds) {
-  std::vector<std::string> command = ProgramCommand(binary, args);
-  int in_pipe[2], out_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(out_pipe[1], 2);
-    close(in_pipe[0]);
-    close(in_pipe[1]);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // An emulator is looked up on PATH; a binary is run by its path.
-    if (command.size() > args.size() + 1) {
-      execvp(argv[0], argv.data());
+pid_t Spawn(const std::vector<std::string>& command, const std::string& directory,
+            Streams streams) {
+  if (command.empty()) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int targets[3] = {0, 1, 2};
+  const int sources[3] = {streams.in, streams.out, streams.err};
+  for (int i = 0; i < 3; ++i) {
+    if (sources[i] >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, sources[i], targets[i]);
     } else {
-      execv(argv[0], argv.data());
+      posix_spawn_file_actions_addopen(&actions, targets[i], "/dev/null",
+                                       i == 0 ? O_RDONLY : O_WRONLY, 0);
     }
-    _exit(127);
+  }
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  std::vector<std::string> words = command;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& directory,
+                 const std::string& log) {
+  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return -1;
+  pid_t pid = Spawn(command, directory, {-1, out, out});
+  close(out);
+  return pid;
+}
+
+bool Pipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+
+RunResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
+                     const std::string& directory, const std::string& input, int timeout_seconds) {
+  int in_pipe[2], out_pipe[2];
+  if (!Pipe(in_pipe) || !Pipe(out_pipe)) throw std::runtime_error("pipe failed");
+  pid_t child =
+      Spawn(ProgramCommand(binary, args), directory, {in_pipe[0], out_pipe[1], out_pipe[1]});
+  if (child < 0) {
+    // As a shell reports a program it cannot start.
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
+    RunResult failed;
+    failed.exit_code = 127;
+    return failed;
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
@@ -148,11 +176,7 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
 }
 
 std::vector<std::string> Emulator() {
-#ifdef E2E_EMULATOR
   std::istringstream words(E2E_EMULATOR);
-#else
-  std::istringstream words;
-#endif
   std::vector<std::string> emulator;
   for (std::string word; words >> word;) emulator.push_back(word);
   return emulator;
@@ -175,13 +199,45 @@ std::string ProgramSidePath(const std::string& path) {
   return windows.empty() || windows[0] != '\\' ? windows : "Z:" + windows;
 }
 
+std::string CaseFile(const std::string& relative) {
+  std::string path = std::string(E2E_CASES_DIR) + "/" + relative;
+  if (!fs::is_regular_file(path)) throw std::runtime_error("cannot read " + path);
+  return ReadBytes(path);
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  FILE* pipe = popen((command + " </dev/null").c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+bool Have(const std::string& program) {
+  return std::system(("command -v " + program + " </dev/null >/dev/null 2>&1").c_str()) == 0;
+}
+
 std::string Utf8(const std::string& cp1252) {
   // The upper half of Windows-1252 as Unicode code points; the five unassigned bytes (0)
   // keep their own value, as Windows converts them.
   static const unsigned short kHigh[32] = {
-      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string out;
   for (unsigned char c : cp1252) {
     unsigned code = c;

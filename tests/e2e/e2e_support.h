@@ -2,6 +2,8 @@
 #ifndef TESTS_E2E_E2E_SUPPORT_H_
 #define TESTS_E2E_E2E_SUPPORT_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -30,10 +32,30 @@ class ScratchDir {
 };
 
 struct RunResult {
-  int exit_code = -1;   // the exit status, or 128 + signal number
-  std::string output;   // standard output and standard error together
+  int exit_code = -1;  // the exit status, or 128 + signal number
+  std::string output;  // standard output and standard error together
   bool timed_out = false;
 };
+
+// The standard streams of a started program: descriptors of this process, -1 for /dev/null.
+struct Streams {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+// Starts `command` in `directory` with `streams` as its standard input, output and error; its
+// first word is looked up on PATH unless it holds a "/". The program inherits no other
+// descriptor opened with close-on-exec (as Pipe() makes them). Returns the process id, or -1
+// when the program could not be started.
+pid_t Spawn(const std::vector<std::string>& command, const std::string& directory,
+            Streams streams = {});
+// Spawn() with standard input from /dev/null and standard output and error into the file
+// `log` (made afresh).
+pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& directory,
+                 const std::string& log);
+// pipe() with both ends close-on-exec; false when it failed.
+bool Pipe(int fds[2]);
 
 // Runs `binary` with `args` in `directory`, standard input fed from `input` (then closed),
 // killed after `timeout_seconds`.
@@ -72,6 +94,18 @@ class WineShare {
  private:
   std::string unc_link_, drive_link_, unc_, drive_;
 };
+
+// The bytes of the file `path`; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
+// The bytes of `relative`, a file under tests/e2e/ (the case folders' shared files).
+std::string CaseFile(const std::string& relative);
+
+// `text` as one word for sh, in single quotes.
+std::string Quoted(const std::string& text);
+// What the shell command `command` writes on standard output (standard input from /dev/null).
+std::string Output(const std::string& command);
+// Whether `program` is found on PATH.
+bool Have(const std::string& program);
 
 // Windows-1252 text as the console shows it on POSIX (UTF-8), for comparing output.
 std::string Utf8(const std::string& cp1252);

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "split_path_rows.h"
+
 namespace {
 
 TEST(PathsTest, SplitPath) {
-  struct Row {
-    const char* path;
-    const char* directory;
-    const char* name;
-    const char* extension;
-  } rows[] = {
+  ExpectSplitPath({
       {"/opt/praxis/ergexp", "/opt/praxis/", "ergexp", ""},
       {"/opt/praxis/ergexp.MSG", "/opt/praxis/", "ergexp", ".MSG"},
       {"x.tar.gz", "", "x.tar", ".gz"},
@@ -21,15 +18,7 @@ TEST(PathsTest, SplitPath) {
       {"in/", "in/", "", ""},
       {"", "", "", ""},
       {"C:\\X.FRB", "", "C:\\X", ".FRB"},  // a backslash is part of a POSIX name
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    ShortString directory("junk"), name("junk"), extension("junk");
-    SplitPath(row.path, &directory, &name, &extension);
-    EXPECT_EQ(directory, row.directory);
-    EXPECT_EQ(name, row.name);
-    EXPECT_EQ(extension, row.extension);
-  }
+  });
 }
 
 TEST(PathsTest, DirectoryParts) {

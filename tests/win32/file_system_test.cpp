@@ -1,10 +1,13 @@
-// The Win32 file system in a scratch directory: the same contract as the POSIX side's, with
-// the system's own name rules (letter case does not count, "X.*" also finds "X").
+// The Win32 file system in a scratch directory: the contract that every file system keeps
+// (tests/platform/file_system_contract.h), and the system's own rules (letter case does not
+// count, "X.*" also finds "X", "/" separates as "\\" does).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "../platform/file_system_contract.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/win32/win32_platform.h"
 #include "win32_test_support.h"
@@ -14,43 +17,70 @@ namespace {
 using win32_test::InDirectory;
 using win32_test::Scratch;
 
+class Win32Backend : public DiskFiles {
+ public:
+  static constexpr bool kNamesIgnoreCase = true;
+  static constexpr const char* kName = "Win32";
+  FileSystem& fs() { return *fs_; }
+  const std::string& base() const { return scratch_.path(); }
+  // The system's own separator.
+  std::string Path(const std::string& name) const {
+    std::string path = scratch_ / name;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
+  bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+ private:
+  Scratch scratch_;
+  std::unique_ptr<FileSystem> fs_ = NewWin32FileSystem();
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, Win32Backend, BackendName);
+
 class Win32FileSystemTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
   std::string Path(const std::string& name) { return scratch_ / name; }
-  std::string ReadAll(File& file) {
-    std::string content;
-    char buffer[7];
-    size_t got = 0;
-    while (file.Read(buffer, sizeof buffer, &got) == 0 && got > 0) content.append(buffer, got);
-    return content;
-  }
 
   Scratch scratch_;
   std::unique_ptr<FileSystem> fs_ = NewWin32FileSystem();
 };
 
-TEST_F(Win32FileSystemTest, OpenForReading) {
+// What the contract leaves to each side: here letter case does not count, "/" separates as
+// "\\" does, and the hidden attribute shows.
+TEST_F(Win32FileSystemTest, NamesAsTheSystemMatchesThem) {
   std::unique_ptr<File> file;
-  EXPECT_EQ(fs_->OpenForReading(Path("none.txt"), &file), 2);
-  EXPECT_EQ(fs_->OpenForReading(Path("nodir\\none.txt"), &file), 3);
-  scratch_.MakeDirectory("sub");
-  EXPECT_EQ(fs_->OpenForReading(Path("sub"), &file), 5);
-  EXPECT_EQ(file, nullptr);
-
-  std::string bytes("a\r\nb\0\xFC\x1a" "end", 10);
-  scratch_.Write("in.frb", bytes);
-  // "/" separates as "\" does, and letter case does not count.
+  scratch_.Write("in.frb", "x");
   ASSERT_EQ(fs_->OpenForReading(scratch_.path() + "/IN.FRB", &file), 0);
-  EXPECT_EQ(ReadAll(*file), bytes);
-  size_t got = 99;
-  char c;
-  EXPECT_EQ(file->Read(&c, 1, &got), 0);
-  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(ReadAll(*file), "x");
   EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(file->Read(&c, 1, &got), 103);
-  EXPECT_EQ(file->Write("x", 1), 103);
-  EXPECT_EQ(file->Close(), 103);
+  scratch_.Write("taken.pid", "keep");
+  EXPECT_EQ(fs_->CreateNew(Path("TAKEN.PID"), &file), 5);
+  EXPECT_EQ(scratch_.Read("taken.pid"), "keep");
+  EXPECT_EQ(fs_->MakeDirectory(Path("temp")), 0);
+  EXPECT_EQ(fs_->MakeDirectory(Path("TEMP")), 5);
+
+  scratch_.MakeDirectory("in");
+  scratch_.Write("in\\VIREDUZE.007", "12345");
+  scratch_.MakeDirectory("in\\subdir");
+  scratch_.Write("in\\hidden.txt", "");
+  ASSERT_TRUE(SetFileAttributesA(Path("in\\hidden.txt").c_str(),
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  scratch_.MakeDirectory("empty");
+  ExpectFindFirst(
+      *fs_, [this](const std::string& name) { return Path(name); },
+      {
+          {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
+          {"in\\subdir.*", 0, "subdir", 0x10},  // the system's rule: ".*" matches no extension too
+          {"in\\hidden.txt", 0, "hidden.txt", 0x22},
+          {"in\\hid*", 0, "hidden.txt", 0x22},
+          {"empty\\.", 2, "", 0},
+          {"empty\\..", 2, "", 0},
+          {"nodir\\.", 3, "", 0},
+      });
 }
 
 TEST_F(Win32FileSystemTest, AFileBeingWrittenDoesNotOpenForReading) {
@@ -67,129 +97,13 @@ TEST_F(Win32FileSystemTest, AFileBeingWrittenDoesNotOpenForReading) {
   EXPECT_EQ(fs_->Delete(Path("VIREDUZE.000")), 0);
 }
 
-TEST_F(Win32FileSystemTest, CreateWritesBytesAndEmpties) {
-  std::unique_ptr<File> file;
-  scratch_.Write("out.gdt", "old content that is longer");
-  ASSERT_EQ(fs_->Create(Path("out.gdt"), &file), 0);
-  EXPECT_EQ(file->Write("ab\r\n", 4), 0);
-  EXPECT_EQ(file->Write("c\n", 2), 0);  // no line-end translation
-  EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(file->Write("x", 1), 103);
-  EXPECT_EQ(scratch_.Read("out.gdt"), "ab\r\nc\n");
-  EXPECT_EQ(fs_->Create(Path("nodir\\out.gdt"), &file), 3);
-  scratch_.MakeDirectory("sub");
-  EXPECT_EQ(fs_->Create(Path("sub"), &file), 5);
-}
-
-TEST_F(Win32FileSystemTest, CreateNewNeverReplaces) {
-  std::unique_ptr<File> file;
-  scratch_.Write("taken.pid", "keep");
-  EXPECT_EQ(fs_->CreateNew(Path("taken.pid"), &file), 5);
-  EXPECT_EQ(fs_->CreateNew(Path("TAKEN.PID"), &file), 5);
-  EXPECT_EQ(scratch_.Read("taken.pid"), "keep");
-  scratch_.MakeDirectory("sub");
-  EXPECT_EQ(fs_->CreateNew(Path("sub"), &file), 5);
-  EXPECT_EQ(fs_->CreateNew(Path("nodir\\x"), &file), 3);
-  ASSERT_EQ(fs_->CreateNew(Path("fresh.pid"), &file), 0);
-  EXPECT_EQ(file->Write("new", 3), 0);
-  EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(scratch_.Read("fresh.pid"), "new");
-}
-
-TEST_F(Win32FileSystemTest, RenameNoReplace) {
-  scratch_.Write("a.tmp", "A");
-  scratch_.Write("b.gdt", "B");
-  EXPECT_EQ(fs_->RenameNoReplace(Path("a.tmp"), Path("b.gdt")), 5);
-  EXPECT_EQ(scratch_.Read("a.tmp"), "A");
-  EXPECT_EQ(scratch_.Read("b.gdt"), "B");
-  EXPECT_EQ(fs_->RenameNoReplace(Path("a.tmp"), Path("c.gdt")), 0);
-  EXPECT_FALSE(scratch_.Exists("a.tmp"));
-  EXPECT_EQ(scratch_.Read("c.gdt"), "A");
-  EXPECT_EQ(fs_->RenameNoReplace(Path("a.tmp"), Path("d.gdt")), 2);
-  EXPECT_EQ(fs_->RenameNoReplace(Path("c.gdt"), Path("nodir\\d.gdt")), 3);
-  EXPECT_EQ(scratch_.Read("c.gdt"), "A");
-}
-
-TEST_F(Win32FileSystemTest, MakeDirectoryAndDelete) {
-  EXPECT_EQ(fs_->MakeDirectory(Path("temp")), 0);
-  EXPECT_EQ(fs_->MakeDirectory(Path("TEMP")), 5);
-  EXPECT_EQ(fs_->MakeDirectory(Path("nodir\\temp")), 3);
-  scratch_.Write("file", "x");
-  EXPECT_EQ(fs_->MakeDirectory(Path("file")), 5);
-  EXPECT_EQ(fs_->MakeDirectory(Path("temp\\00000000.und")), 0);
-  DirEntry entry;
-  ASSERT_EQ(fs_->FindFirst(Path("temp\\00000000.und"), &entry), 0);
-  EXPECT_EQ(entry.attributes, 0x10);
-
-  EXPECT_EQ(fs_->Delete(Path("file")), 0);
-  EXPECT_FALSE(scratch_.Exists("file"));
-  EXPECT_EQ(fs_->Delete(Path("file")), 2);
-  EXPECT_EQ(fs_->Delete(Path("nodir\\file")), 3);
-  EXPECT_EQ(fs_->Delete(Path("temp")), 5);
-}
-
-TEST_F(Win32FileSystemTest, FindFirst) {
-  scratch_.MakeDirectory("in");
-  scratch_.Write("in\\VIREDUZE.007", "12345");
-  scratch_.MakeDirectory("in\\subdir");
-  scratch_.Write("in\\hidden.txt", "");
-  ASSERT_TRUE(SetFileAttributesA(Path("in\\hidden.txt").c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-  scratch_.MakeDirectory("empty");
-  struct Row {
-    const char* pattern;
-    int result;
-    const char* name;
-    int attributes;
-  } rows[] = {
-      {"in\\VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
-      {"in\\VIREDUZE.*", 0, "VIREDUZE.007", 0x20},
-      {"in\\VIREDUZE.00?", 0, "VIREDUZE.007", 0x20},
-      {"in\\*.007", 0, "VIREDUZE.007", 0x20},
-      {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
-      {"in\\vireduze.*", 0, "VIREDUZE.007", 0x20},  // letter case does not count
-      {"in\\viREDUZE.007", 0, "VIREDUZE.007", 0x20},
-      {"in\\VIREDUZE.000", 2, "", 0},
-      {"in\\VIREDUZE.0?", 2, "", 0},
-      {"in\\sub*", 0, "subdir", 0x10},
-      {"in\\subdir", 0, "subdir", 0x10},
-      {"in\\subdir.*", 0, "subdir", 0x10},  // the system's rule: ".*" matches no extension too
-      {"in\\hidden.txt", 0, "hidden.txt", 0x22},
-      {"in\\hid*", 0, "hidden.txt", 0x22},
-      {"empty\\*", 2, "", 0},  // "." and ".." are no entries
-      {"empty\\.", 2, "", 0},
-      {"empty\\..", 2, "", 0},
-      {"empty\\x", 2, "", 0},
-      {"nodir\\*", 3, "", 0},
-      {"nodir\\x", 3, "", 0},
-      {"nodir\\.", 3, "", 0},
-      {"in\\VIREDUZE.007\\*", 3, "", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.pattern);
-    DirEntry entry;
-    ASSERT_EQ(fs_->FindFirst(Path(row.pattern), &entry), row.result);
-    if (row.result != 0) continue;
-    EXPECT_EQ(entry.name, row.name);
-    EXPECT_EQ(entry.attributes, row.attributes);
-    if (entry.name == "VIREDUZE.007") {
-      EXPECT_EQ(entry.size, 5);
-    }
-    // Some date after 1980 in DOS packed form: month 1..12, day 1..31.
-    uint32_t date = entry.packed_time >> 16;
-    EXPECT_GE((date >> 5) & 15, 1u);
-    EXPECT_LE((date >> 5) & 15, 12u);
-    EXPECT_GE(date & 31, 1u);
-  }
-}
-
 TEST_F(Win32FileSystemTest, CreateNewDoesNotFollowLinks) {
   scratch_.Write("target", "keep");
   // Making links takes a privilege on Windows; wine answers success and makes none.
   CreateSymbolicLinkA(Path("link").c_str(), Path("target").c_str(), 0);
   CreateSymbolicLinkA(Path("dangling").c_str(), Path("nowhere").c_str(), 0);
-  if (!scratch_.Exists("link") || GetFileAttributesA(Path("dangling").c_str()) ==
-                                      INVALID_FILE_ATTRIBUTES) {
+  if (!scratch_.Exists("link") ||
+      GetFileAttributesA(Path("dangling").c_str()) == INVALID_FILE_ATTRIBUTES) {
     GTEST_SKIP() << "no symbolic links can be made here";
   }
   std::unique_ptr<File> file;
@@ -252,18 +166,6 @@ TEST_F(Win32FileSystemTest, FullPathKeepsUncNamesAndDrives) {
     SCOPED_TRACE(row.path);
     EXPECT_EQ(fs_->FullPath(row.path), row.full);
   }
-}
-
-TEST_F(Win32FileSystemTest, SyncAndSyncDirectory) {
-  std::unique_ptr<File> file;
-  ASSERT_EQ(fs_->CreateNew(Path("~00000000.tmp"), &file), 0);
-  EXPECT_EQ(file->Write("record", 6), 0);
-  EXPECT_EQ(file->Sync(), 0);
-  EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(file->Sync(), 103);
-  ASSERT_EQ(fs_->RenameNoReplace(Path("~00000000.tmp"), Path("X.000")), 0);
-  EXPECT_EQ(fs_->SyncDirectoryOf(Path("X.000")), 0);
-  EXPECT_EQ(scratch_.Read("X.000"), "record");
 }
 
 TEST_F(Win32FileSystemTest, OnlyDiskFilesOpenForReading) {

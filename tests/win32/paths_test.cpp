@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/split_path_rows.h"
+
 namespace {
 
 TEST(Win32PathsTest, SplitPath) {
-  struct Row {
-    const char* path;
-    const char* directory;
-    const char* name;
-    const char* extension;
-  } rows[] = {
+  ExpectSplitPath({
       {"C:\\TOOLS\\ERGEXP.EXE", "C:\\TOOLS\\", "ERGEXP", ".EXE"},
       {"C:\\TOOLS\\ergexp", "C:\\TOOLS\\", "ergexp", ""},
       {"C:ERGEXP.EXE", "C:", "ERGEXP", ".EXE"},
@@ -25,15 +22,7 @@ TEST(Win32PathsTest, SplitPath) {
       {"a.b\\c", "a.b\\", "c", ""},
       {"name.", "", "name", "."},
       {"", "", "", ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    ShortString directory("junk"), name("junk"), extension("junk");
-    SplitPath(row.path, &directory, &name, &extension);
-    EXPECT_EQ(directory, row.directory);
-    EXPECT_EQ(name, row.name);
-    EXPECT_EQ(extension, row.extension);
-  }
+  });
 }
 
 TEST(Win32PathsTest, DirectoryParts) {

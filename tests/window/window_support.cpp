@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e_support.h"
+
 namespace window_test {
 namespace {
 
@@ -27,35 +29,10 @@ struct Desk {
 };
 Desk desk;
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-// What `command` writes on standard output (standard input from /dev/null).
-std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen((command + " </dev/null").c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
-
 int Run(const std::string& command) {
   int status = std::system((command + " </dev/null >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-bool Have(const std::string& program) { return Run("command -v " + program) == 0; }
 
 // A path of this machine on wine's drive Z:.
 std::string WinePath(const std::string& path) {
@@ -72,19 +49,12 @@ bool Exists(const std::string& path) {
 // Starts Xvfb on a display that it finds free itself (-displayfd) and returns ":N".
 std::string StartXvfb() {
   int fds[2];
-  if (pipe(fds) != 0) return "";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  if (!Pipe(fds)) return "";
+  // Xvfb writes its display number into the write end: that end it inherits.
+  fcntl(fds[1], F_SETFD, 0);
+  std::string fd = std::to_string(fds[1]);
+  pid_t pid =
+      Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, ".");
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -293,19 +263,7 @@ WindowRun::WindowRun(const std::string& program, const std::vector<std::string>&
                      const std::string& directory) {
   std::vector<std::string> words = {"wine", "start", "/wait", WinePath(program)};
   words.insert(words.end(), args.begin(), args.end());
-  pid_ = fork();
-  if (pid_ == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  pid_ = Spawn(words, directory);
 }
 
 WindowRun::~WindowRun() {

@@ -49,13 +49,11 @@ Interrupted RunAndInterrupt(const ScratchDir& dir, int signal_number) {
     ADD_FAILURE() << "inotify";
     return result;
   }
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0), dup2(null, 1), dup2(null, 2);
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    execl(ERGEXP_BINARY, ERGEXP_BINARY, "in.frb", static_cast<char*>(nullptr));
-    _exit(127);
+  pid_t child = Spawn({ERGEXP_BINARY, "in.frb"}, dir.path());
+  if (child < 0) {
+    ADD_FAILURE() << "cannot start " << ERGEXP_BINARY;
+    close(watch);
+    return result;
   }
   alignas(inotify_event) char buffer[4096];
   pollfd waiting{watch, POLLIN, 0};

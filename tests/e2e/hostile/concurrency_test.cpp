@@ -2,14 +2,13 @@
 // that finds its GDT file while the writer is still appending to it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,32 +16,9 @@
 #include "e2e_support.h"
 #include "hostile_support.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// Starts `binary` (through the emulator, if any) with `args` in `directory`, output to `log`;
-// returns the process id.
-pid_t Spawn(const std::string& binary, const std::vector<std::string>& args,
-            const std::string& directory, const std::string& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  std::vector<std::string> words = ProgramCommand(binary, args);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  // An emulator is looked up on PATH; a binary is run by its path.
-  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return error == 0 ? pid : -1;
-}
 
 std::string Number(int n) {
   std::string digits = std::to_string(n);
@@ -76,8 +52,8 @@ TEST(Concurrency, FiftyErgexpRunsAtOnce) {
   dir.Write("out/VUDIZ002.LDT", "older LDT file");
   std::vector<pid_t> pids;
   for (int i = 0; i < kRuns; ++i) {
-    pid_t pid = Spawn(ERGEXP_BINARY, {i % 2 ? "ldt.ini" : "gdt.ini", "x.frb"}, dir.path(),
-                      logs / ("run" + std::to_string(i)));
+    pid_t pid = SpawnToLog(ProgramCommand(ERGEXP_BINARY, {i % 2 ? "ldt.ini" : "gdt.ini", "x.frb"}),
+                           dir.path(), logs / ("run" + std::to_string(i)));
     ASSERT_GT(pid, 0);
     pids.push_back(pid);
   }
@@ -114,12 +90,13 @@ TEST(Concurrency, PatimpNeverImportsAPartialRecord) {
       hostile::GdtLine("8315", "Kondiskp"), hostile::GdtLine("8316", "ZAVA_VOD"),
       hostile::GdtLine("3000", "4711"),     hostile::GdtLine("3101", "Meier"),
       hostile::GdtLine("3102", "Eva"),      hostile::GdtLine("3103", "01021960")};
-  for (int i = 0; i < 20; ++i) lines.push_back(hostile::GdtLine("6220", "Befund " + std::to_string(i)));
+  for (int i = 0; i < 20; ++i)
+    lines.push_back(hostile::GdtLine("6220", "Befund " + std::to_string(i)));
   std::string body;
   for (const std::string& line : lines) body += line;
   const std::string record = hostile::GdtRecord("6301", body);
-  const std::string patient = hostile::kPidHead +
-                              "group/pid: 4711\r\nname:  Eva Meier\r\ndate of birth: 01.02.1960\r\n";
+  const std::string patient =
+      hostile::kPidHead + "group/pid: 4711\r\nname:  Eva Meier\r\ndate of birth: 01.02.1960\r\n";
 
   int imported = 0, rejected = 0;
   for (int round = 0; round < 20; ++round) {
@@ -130,7 +107,7 @@ TEST(Concurrency, PatimpNeverImportsAPartialRecord) {
               "sourcedir=in/\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n");
     dir.Write("x.pid", hostile::kPidBefore);
     fs::create_directories(dir / "in");
-    pid_t pid = Spawn(PATIMP_BINARY, {"x.pid"}, dir.path(), logs / "run");
+    pid_t pid = SpawnToLog(ProgramCommand(PATIMP_BINARY, {"x.pid"}), dir.path(), logs / "run");
     ASSERT_GT(pid, 0);
 
     // Pieces of a few bytes, a little apart, the pace changing from round to round.

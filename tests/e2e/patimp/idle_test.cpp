@@ -35,20 +35,16 @@ uint64_t NowMs() {
 IdleRun RunIdle(const ScratchDir& dir, int ms, bool keys_open) {
   IdleRun run;
   int out[2], in[2];
-  if (pipe(out) != 0 || pipe(in) != 0) return run;
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(127);
-    int input = keys_open ? in[0] : open("/dev/null", O_RDONLY);
-    dup2(input, 0);
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]), close(out[1]), close(in[0]), close(in[1]);
-    execl(PATIMP_BINARY, PATIMP_BINARY, "x.pid", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  if (!Pipe(out) || !Pipe(in)) return run;
+  pid_t child =
+      Spawn({PATIMP_BINARY, "x.pid"}, dir.path(), {keys_open ? in[0] : -1, out[1], out[1]});
   close(out[1]);
   close(in[0]);
+  if (child < 0) {
+    close(out[0]);
+    close(in[1]);
+    return run;
+  }
   const uint64_t end = NowMs() + static_cast<uint64_t>(ms);
   char buffer[65536];
   for (uint64_t now = NowMs(); now < end; now = NowMs()) {

@@ -2,6 +2,8 @@
 #ifndef TESTS_E2E_PATIMP_TERMINAL_SUPPORT_H_
 #define TESTS_E2E_PATIMP_TERMINAL_SUPPORT_H_
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,35 +14,76 @@
 #include <vector>
 
 #include "../../patimp/gdt_record_builder.h"
+#include "e2e_support.h"
 
 namespace terminal_test {
 
-// `text` as one word for sh, in single quotes.
-inline std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
+using ::Have;
+using ::Output;
+using ::Quoted;
+
+// A detached tmux session of its own (a private socket under `dir`) in a 100 x 30 terminal that
+// runs `shell` -c `inner`; keys sent with send-keys, the screen and the title read back. The
+// server ends with the object.
+class TmuxSession {
+ public:
+  TmuxSession(const ScratchDir& dir, const std::string& shell, const std::string& inner,
+              const std::string& socket, int wait_seconds)
+      : socket_(dir / socket), wait_seconds_(wait_seconds) {
+    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
+                          " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
+                          Quoted(shell + " -c " + Quoted(inner));
+    started_ = std::system(command.c_str()) == 0;
+  }
+  ~TmuxSession() {
+    std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      // Already gone.
     }
   }
-  return quoted + "'";
-}
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
 
-// What `command` writes on standard output.
-inline std::string Output(const std::string& command) {
-  std::string text;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
+  bool started() const { return started_; }
+  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
+  std::string Title() {
+    std::string title = Output("tmux -u -S " + Quoted(socket_) + " display -p '#{pane_title}'");
+    if (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+  }
+  void Keys(const std::string& keys) {
+    std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  // Waits (the seconds given, a safety net only) until the screen shows `text`.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < wait_seconds_ * 20; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
+    return false;
+  }
 
-inline bool Have(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+ private:
+  std::string socket_;
+  int wait_seconds_;
+  bool started_ = false;
+};
+
+// A configuration that asks for confirmation and shows the city in 3106.
+inline const char kConfirmationIni[] =
+    "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
+    "writeout3106citiyseparate=1\r\n";
+
+// The captured fields of UmlautRecord() and the question, as the screen (UTF-8) shows them.
+inline void ExpectConfirmationScreen(const std::string& screen) {
+  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
+                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
+                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
+                           "werden? (J/N)"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
 }
 
 // 6302 with its correct length (8100 = 153 bytes), umlauts in code page 437.

@@ -26,46 +26,16 @@ using terminal_test::UmlautRecord;
 
 // One patimp run in a 100 x 30 terminal. After patimp ends the pane shows "EXIT=" and the
 // code, then the terminal's echo and icanon flags as stty reports them.
-class TmuxRun {
+class TmuxRun : public terminal_test::TmuxSession {
  public:
   // Each run has a server of its own: a new server on the socket of one that is still
   // shutting down may die at once.
   TmuxRun(const ScratchDir& dir, const std::string& args, const std::string& socket = "tmux.sock")
-      : socket_(dir / socket) {
-    std::string inner = std::string(PATIMP_BINARY) + " " + args +
+      : TmuxSession(dir, "sh",
+                    std::string(PATIMP_BINARY) + " " + args +
                         "; echo EXIT=$?; stty -a | tr ' ;' '\\n\\n' | grep -E '^-?(echo|icanon)$'"
-                        " | tr '\\n' ' '; echo MODES; sleep 60";
-    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
-                          " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
-                          Quoted("sh -c " + Quoted(inner));
-    started_ = std::system(command.c_str()) == 0;
-  }
-  ~TmuxRun() {
-    std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-      // Already gone.
-    }
-  }
-  bool started() const { return started_; }
-
-  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
-  void Keys(const std::string& keys) {
-    std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  // Waits (20 s at most, a safety net only) until the screen shows `text`.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 400; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
-    return false;
-  }
-
- private:
-  std::string socket_;
-  bool started_ = false;
+                        " | tr '\\n' ' '; echo MODES; sleep 60",
+                    socket, 20) {}
 };
 
 // The terminal is in its normal mode again after patimp ended.
@@ -153,20 +123,12 @@ TEST_F(TerminalPatimpTest, EscapeEndsTheWaitWith98) {
 }
 
 TEST_F(TerminalPatimpTest, ConfirmationShowsTheCapturedFields) {
-  dir.Write("patimp.ini",
-            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
-            "writeout3106citiyseparate=1\r\n");
+  dir.Write("patimp.ini", terminal_test::kConfirmationIni);
   dir.Write("VIREDUZE.000", UmlautRecord());
   TmuxRun run(dir, "x.pid");
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitFor("(J/N)"));
-  std::string screen = run.Screen();
-  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
-                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
-                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
-                           "werden? (J/N)"}) {
-    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
-  }
+  terminal_test::ExpectConfirmationScreen(run.Screen());
   // Keys that are no answer change nothing; then yes.
   run.Keys("q Enter Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

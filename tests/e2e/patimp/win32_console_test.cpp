@@ -47,51 +47,21 @@ const char kControlBytePictures[] =
 
 // One run of a program (patimp unless given) in a 100 x 30 terminal; after it ends the pane
 // shows "EXIT=" and the code. The shell outlives a Ctrl+C that the program gets.
-class WineConsoleRun {
+class WineConsoleRun : public terminal_test::TmuxSession {
  public:
+  // 30 s to wait at most: the first run of wine sets up its prefix.
   WineConsoleRun(const ScratchDir& dir, const std::vector<std::string>& args,
                  const std::string& binary = PATIMP_BINARY)
-      : socket_(dir / "tmux.sock") {
-    std::string program;
-    for (const std::string& word : ProgramCommand(binary, args)) program += Quoted(word) + " ";
-    std::string inner = "trap true INT; " + program + "; echo EXIT=$?; sleep 60";
-    std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
-                          " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
-                          Quoted("bash -c " + Quoted(inner));
-    started_ = std::system(command.c_str()) == 0;
-  }
-  ~WineConsoleRun() {
-    std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-      // Already gone.
-    }
-  }
-  bool started() const { return started_; }
-
-  std::string Screen() { return Output("tmux -u -S " + Quoted(socket_) + " capture-pane -p"); }
-  std::string Title() {
-    std::string title = Output("tmux -u -S " + Quoted(socket_) + " display -p '#{pane_title}'");
-    if (!title.empty() && title.back() == '\n') title.pop_back();
-    return title;
-  }
-  void Keys(const std::string& keys) {
-    std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  // Waits (30 s at most, a safety net only: the first run of wine sets up its prefix) until
-  // the screen shows `text`.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 600; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "never shown: " << text << "\n" << Screen();
-    return false;
-  }
+      : TmuxSession(dir, "bash", "trap true INT; " + Words(ProgramCommand(binary, args)) +
+                                     "; echo EXIT=$?; sleep 60",
+                    "tmux.sock", 30) {}
 
  private:
-  std::string socket_;
-  bool started_ = false;
+  static std::string Words(const std::vector<std::string>& command) {
+    std::string program;
+    for (const std::string& word : command) program += Quoted(word) + " ";
+    return program;
+  }
 };
 
 const char kAbortContent[] =
@@ -128,21 +98,14 @@ TEST_F(TerminalWin32ConsoleTest, WaitingDisplayWithItsTitleEndsWithEscape) {
 }
 
 TEST_F(TerminalWin32ConsoleTest, ConfirmationTakesOnlyAnAnswer) {
-  dir.Write("patimp.ini",
-            "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n"
-            "writeout3106citiyseparate=1\r\n");
+  dir.Write("patimp.ini", terminal_test::kConfirmationIni);
   dir.Write("VIREDUZE.000", UmlautRecord());
   WineConsoleRun run(dir, {"x.pid"});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitFor("(J/N)"));
   std::string screen = run.Screen();
   // Windows-1252 text through the wide console API: the umlauts arrive as such.
-  for (const char* line : {"Anzeige der eingelesenen Daten:", "3101: M\xC3\xBCller",
-                           "3102: J\xC3\xB6rg", "3106: 50667 K\xC3\xB6ln", "8402: ALLG00",
-                           "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt "
-                           "werden? (J/N)"}) {
-    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
-  }
+  terminal_test::ExpectConfirmationScreen(screen);
   // Keys that are no answer change nothing (Escape and Enter included); then yes.
   run.Keys("q Enter Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

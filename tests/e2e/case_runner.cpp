@@ -1,0 +1,213 @@
+// Runs one end-to-end case folder (layout in tests/e2e/README.md) against a program:
+//   e2e_case_runner <program> <case folder>
+// Exit code 0 when every check holds, 1 otherwise (each failed check on standard error).
+// With the environment variable E2E_REBASE=1 the case's expected exit code, console text and
+// expected files are rewritten from the run instead.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) { return ReadBytes(path.string()); }
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// Text split at "\n" (a last line without one included).
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// What the placeholders of the console files stand for, as the program names them.
+struct Placeholders {
+  std::string tempdir;   // {tempdir}: the start directory's "temp" directory, with separator
+  std::string prog;      // {prog}: the program's full path
+  std::string progdir;   // {progdir}: its directory, with separator
+  std::string progname;  // {progname}: its base name
+  std::string progext;   // {progext}: its extension
+};
+
+std::string Expand(std::string text, const Placeholders& p) {
+  text = Replace(text, "{tempdir}", p.tempdir);
+  text = Replace(text, "{progdir}", p.progdir);
+  text = Replace(text, "{progname}", p.progname);
+  text = Replace(text, "{progext}", p.progext);
+  return Replace(text, "{prog}", p.prog);
+}
+
+// The inverse for a rebase: the full paths only (a base name also occurs in ordinary text);
+// the program's path only where it ends a word, since the start of a path beside it (its
+// configuration file "ergexp.ini") spells the same.
+std::string Unexpand(std::string text, const Placeholders& p) {
+  for (size_t at = text.find(p.prog); at != std::string::npos; at = text.find(p.prog, at + 1)) {
+    size_t end = at + p.prog.size();
+    if (end == text.size() || text[end] == '\n' || text[end] == ' ')
+      text.replace(at, p.prog.size(), "{prog}");
+  }
+  text = Replace(text, p.tempdir, "{tempdir}");
+  return Replace(text, p.progdir, "{progdir}");
+}
+
+std::vector<std::string> Words(const fs::path& path) { return SplitLines(ReadFile(path)); }
+
+// Copies the case's in/ into the scratch directory; a file named .keep only makes its
+// directory (git keeps no empty directory).
+void CopyInput(const fs::path& from, const fs::path& to) {
+  if (!fs::is_directory(from)) return;
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    fs::path relative = entry.path().lexically_relative(from);
+    if (entry.is_directory()) {
+      fs::create_directories(to / relative);
+    } else if (relative.filename() == ".keep") {
+      fs::create_directories(to / relative.parent_path());
+    } else {
+      fs::create_directories(to / relative.parent_path());
+      fs::copy_file(entry.path(), to / relative, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+// The expected files of expected/, relative names, in a stable order.
+std::vector<fs::path> ExpectedFiles(const fs::path& expected) {
+  std::vector<fs::path> names;
+  if (!fs::is_directory(expected)) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(expected)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().lexically_relative(expected));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Checks {
+  int done = 0;
+  int failed = 0;
+  void Expect(bool holds, const std::string& what) {
+    ++done;
+    if (!holds) {
+      ++failed;
+      std::cerr << "FAILED: " << what << "\n";
+    }
+  }
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
+  ScratchDir dir;
+  CopyInput(folder / "in", dir.path());
+  std::vector<std::string> args;
+  if (fs::exists(folder / "args")) args = Words(folder / "args");
+  std::string input = ReadFile(folder / "stdin");
+
+  const fs::path program = fs::canonical(binary);
+  const std::string start = fs::canonical(dir.path()).string();
+  Placeholders places{ProgramSidePath(start + "/temp/"), ProgramSidePath(program.string()),
+                      ProgramSidePath(program.parent_path().string() + "/"),
+                      program.stem().string(), program.extension().string()};
+
+  RunResult result = RunProgram(binary, args, dir.path(), input);
+  Checks checks;
+  checks.Expect(!result.timed_out, "the run ended in time");
+  std::vector<std::string> lines = SplitLines(result.output);
+
+  if (rebase) {
+    WriteFile(folder / "exit_code", std::to_string(result.exit_code) + "\n");
+    if (fs::exists(folder / "console.txt")) {
+      WriteFile(folder / "console.txt", Unexpand(result.output, places));
+    }
+    for (const fs::path& name : ExpectedFiles(folder / "expected")) {
+      if (dir.Exists(name.string())) WriteFile(folder / "expected" / name, dir.Read(name.string()));
+    }
+    std::cerr << "rebased " << folder.string() << "\n";
+    return 0;
+  }
+
+  int exit_code = std::atoi(ReadFile(folder / "exit_code").c_str());
+  checks.Expect(result.exit_code == exit_code, "exit code " + std::to_string(result.exit_code) +
+                                                   ", expected " + std::to_string(exit_code));
+
+  if (fs::exists(folder / "console.txt")) {
+    std::vector<std::string> expected =
+        SplitLines(Expand(ReadFile(folder / "console.txt"), places));
+    checks.Expect(lines == expected, "console text:\n--- expected\n" + Joined(expected) +
+                                         "--- actual\n" + Joined(lines) + "---");
+  }
+  if (fs::exists(folder / "console-in-order.txt")) {
+    size_t at = 0;
+    for (const std::string& line :
+         SplitLines(Expand(ReadFile(folder / "console-in-order.txt"), places))) {
+      while (at < lines.size() && lines[at] != line) ++at;
+      checks.Expect(at < lines.size(), "missing or out of order: " + line);
+      at = at < lines.size() ? at + 1 : 0;
+    }
+    if (checks.failed > 0) std::cerr << "--- actual console text\n" << result.output << "---\n";
+  }
+
+  for (const fs::path& name : ExpectedFiles(folder / "expected")) {
+    checks.Expect(dir.Exists(name.string()), name.string() + " exists");
+    if (dir.Exists(name.string())) {
+      checks.Expect(dir.Read(name.string()) == ReadFile(folder / "expected" / name),
+                    name.string() + " holds the bytes of expected/" + name.string());
+    }
+  }
+  if (fs::exists(folder / "exists")) {
+    for (const std::string& name : Words(folder / "exists")) {
+      checks.Expect(dir.Exists(name), name + " exists");
+    }
+  }
+  if (fs::exists(folder / "absent")) {
+    for (const std::string& name : Words(folder / "absent")) {
+      checks.Expect(!dir.Exists(name), name + " does not exist");
+    }
+  }
+  if (fs::exists(folder / "listing")) {
+    checks.Expect(dir.List() == Words(folder / "listing"),
+                  "the start directory holds exactly the names of listing:\n" + Joined(dir.List()));
+  }
+  // Never a pending output file left behind.
+  for (const std::string& sub : {std::string(), std::string("out")}) {
+    for (const std::string& name : dir.List(sub)) {
+      checks.Expect(name[0] != '~', "no pending file, found " + name);
+    }
+  }
+
+  std::cerr << checks.done << " checks, " << checks.failed << " failed\n";
+  return checks.failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: e2e_case_runner <program> <case folder>\n";
+    return 2;
+  }
+  const char* rebase = std::getenv("E2E_REBASE");
+  return RunCase(argv[1], argv[2], rebase != nullptr && std::string(rebase) == "1");
+}

@@ -1,0 +1,314 @@
+// One set of tests for every FileSystem, instantiated by each side for its backends (the POSIX
+// one, its hard-link variant and the fake in tests/platform/, the Win32 one in tests/win32/), so
+// that the fake answers as the real ones do.
+//
+// A backend provides: fs(); base(), a scratch directory; Path(name), a name below it with
+// "/" between its parts, written as the backend writes paths; AddFile, AddDirectory, Exists and
+// Content for full paths, past the file system under test; kNamesIgnoreCase; kName, the name
+// in the tests' names.
+#ifndef TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
+#define TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Everything `file` still holds, read a few bytes at a time.
+inline std::string ReadAll(File& file) {
+  std::string content;
+  char buffer[7];
+  size_t got = 0;
+  while (file.Read(buffer, sizeof buffer, &got) == 0 && got > 0) content.append(buffer, got);
+  return content;
+}
+
+// A real disk's files as the tests set them up and look at them, past the file system under
+// test.
+class DiskFiles {
+ public:
+  void AddFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+  // "<missing>" when it cannot be read.
+  std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+};
+
+// The backend's kName in the tests' names.
+struct BackendName {
+  template <typename T>
+  static std::string GetName(int) {
+    return T::kName;
+  }
+};
+
+struct FindFirstRow {
+  const char* pattern;
+  int result;
+  const char* name;
+  int attributes;
+};
+
+// FindFirst of each row's pattern, made a path by `path_of`: the result, and for a find the
+// name, the attributes, the size of VIREDUZE.007 (5 bytes) and a date after 1980.
+template <typename PathOf>
+void ExpectFindFirst(FileSystem& fs, PathOf path_of, const std::vector<FindFirstRow>& rows) {
+  for (const FindFirstRow& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    DirEntry entry;
+    ASSERT_EQ(fs.FindFirst(path_of(row.pattern), &entry), row.result);
+    if (row.result != 0) continue;
+    EXPECT_EQ(entry.name, row.name);
+    EXPECT_EQ(entry.attributes, row.attributes);
+    if (entry.name == "VIREDUZE.007") {
+      EXPECT_EQ(entry.size, 5);
+    }
+    // Some date after 1980 in DOS packed form: month 1..12, day 1..31.
+    uint32_t date = entry.packed_time >> 16;
+    EXPECT_GE((date >> 5) & 15, 1u);
+    EXPECT_LE((date >> 5) & 15, 12u);
+    EXPECT_GE(date & 31, 1u);
+  }
+}
+
+template <typename Backend>
+class FileSystemContractTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(backend_.base().empty()); }
+  FileSystem& fs() { return backend_.fs(); }
+  std::string Path(const std::string& name) { return backend_.Path(name); }
+  Backend backend_;
+};
+
+TYPED_TEST_SUITE_P(FileSystemContractTest);
+
+TYPED_TEST_P(FileSystemContractTest, OpenForReading) {
+  std::unique_ptr<File> file;
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("none.txt"), &file), 2);
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("nodir/none.txt"), &file), 3);
+  this->backend_.AddFile(this->Path("plain"), "x");
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("plain/below"), &file), 3);
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().OpenForReading(this->Path("sub"), &file), 5);
+  EXPECT_EQ(file, nullptr);
+
+  std::string bytes(
+      "a\r\nb\0\xFC\x1a"
+      "end",
+      10);
+  this->backend_.AddFile(this->Path("in.frb"), bytes);
+  ASSERT_EQ(this->fs().OpenForReading(this->Path("in.frb"), &file), 0);
+  EXPECT_EQ(ReadAll(*file), bytes);
+  size_t got = 99;
+  char c;
+  EXPECT_EQ(file->Read(&c, 1, &got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Read(&c, 1, &got), 103);
+  EXPECT_EQ(file->Write("x", 1), 103);
+  EXPECT_EQ(file->Close(), 103);
+}
+
+TYPED_TEST_P(FileSystemContractTest, CreateWritesBytesAndEmpties) {
+  std::unique_ptr<File> file;
+  this->backend_.AddFile(this->Path("out.gdt"), "old content that is longer");
+  ASSERT_EQ(this->fs().Create(this->Path("out.gdt"), &file), 0);
+  EXPECT_EQ(file->Write("ab\r\n", 4), 0);
+  EXPECT_EQ(file->Write("c\n", 2), 0);  // no line-end translation
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Write("x", 1), 103);
+  EXPECT_EQ(this->backend_.Content(this->Path("out.gdt")), "ab\r\nc\n");
+  EXPECT_EQ(this->fs().Create(this->Path("nodir/out.gdt"), &file), 3);
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().Create(this->Path("sub"), &file), 5);
+}
+
+TYPED_TEST_P(FileSystemContractTest, CreateNewNeverReplaces) {
+  std::unique_ptr<File> file;
+  this->backend_.AddFile(this->Path("taken.pid"), "keep");
+  EXPECT_EQ(this->fs().CreateNew(this->Path("taken.pid"), &file), 5);
+  EXPECT_EQ(this->backend_.Content(this->Path("taken.pid")), "keep");
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().CreateNew(this->Path("sub"), &file), 5);
+  EXPECT_EQ(this->fs().CreateNew(this->Path("nodir/x"), &file), 3);
+  ASSERT_EQ(this->fs().CreateNew(this->Path("fresh.pid"), &file), 0);
+  EXPECT_EQ(file->Write("new", 3), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("fresh.pid")), "new");
+}
+
+TYPED_TEST_P(FileSystemContractTest, RenameNoReplace) {
+  this->backend_.AddFile(this->Path("a.tmp"), "A");
+  this->backend_.AddFile(this->Path("b.gdt"), "B");
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("a.tmp"), this->Path("b.gdt")), 5);
+  EXPECT_EQ(this->backend_.Content(this->Path("a.tmp")), "A");
+  EXPECT_EQ(this->backend_.Content(this->Path("b.gdt")), "B");
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("a.tmp"), this->Path("c.gdt")), 0);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("a.tmp")));
+  EXPECT_EQ(this->backend_.Content(this->Path("c.gdt")), "A");
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("a.tmp"), this->Path("d.gdt")), 2);
+  EXPECT_EQ(this->fs().RenameNoReplace(this->Path("c.gdt"), this->Path("nodir/d.gdt")), 3);
+  EXPECT_EQ(this->backend_.Content(this->Path("c.gdt")), "A");
+}
+
+TYPED_TEST_P(FileSystemContractTest, SyncAndSyncDirectory) {
+  std::unique_ptr<File> file;
+  ASSERT_EQ(this->fs().CreateNew(this->Path("~00000000.tmp"), &file), 0);
+  EXPECT_EQ(file->Write("record", 6), 0);
+  EXPECT_EQ(file->Sync(), 0);
+  EXPECT_EQ(file->Write("\r\n", 2), 0);
+  EXPECT_EQ(file->Sync(), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Sync(), 103);
+  ASSERT_EQ(this->fs().RenameNoReplace(this->Path("~00000000.tmp"), this->Path("X.000")), 0);
+  EXPECT_EQ(this->fs().SyncDirectoryOf(this->Path("X.000")), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("X.000")), "record\r\n");
+}
+
+TYPED_TEST_P(FileSystemContractTest, MakeDirectoryAndDelete) {
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp")), 0);
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp")), 5);
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("nodir/temp")), 3);
+  this->backend_.AddFile(this->Path("file"), "x");
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("file")), 5);
+  EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp/00000000.und")), 0);
+  DirEntry entry;
+  ASSERT_EQ(this->fs().FindFirst(this->Path("temp/00000000.und"), &entry), 0);
+  EXPECT_EQ(entry.attributes, 0x10);
+
+  EXPECT_EQ(this->fs().Delete(this->Path("file")), 0);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("file")));
+  EXPECT_EQ(this->fs().Delete(this->Path("file")), 2);
+  EXPECT_EQ(this->fs().Delete(this->Path("nodir/file")), 3);
+  EXPECT_EQ(this->fs().Delete(this->Path("temp")), 5);
+}
+
+TYPED_TEST_P(FileSystemContractTest, FindFirst) {
+  this->backend_.AddDirectory(this->Path("in"));
+  this->backend_.AddFile(this->Path("in/VIREDUZE.007"), "12345");
+  this->backend_.AddDirectory(this->Path("in/subdir"));
+  this->backend_.AddDirectory(this->Path("empty"));
+  ExpectFindFirst(
+      this->fs(), [this](const std::string& name) { return this->Path(name); },
+      {
+          {"in/VIREDUZE.007", 0, "VIREDUZE.007", 0x20},
+          {"in/VIREDUZE.*", 0, "VIREDUZE.007", 0x20},
+          {"in/VIREDUZE.00?", 0, "VIREDUZE.007", 0x20},
+          {"in/*.007", 0, "VIREDUZE.007", 0x20},
+          {"in/VIREDUZE.000", 2, "", 0},
+          {"in/VIREDUZE.0?", 2, "", 0},
+          // Letter case counts as the backend's names do.
+          {"in/vireduze.*", TypeParam::kNamesIgnoreCase ? 0 : 2, "VIREDUZE.007", 0x20},
+          {"in/viREDUZE.007", TypeParam::kNamesIgnoreCase ? 0 : 2, "VIREDUZE.007", 0x20},
+          {"in/sub*", 0, "subdir", 0x10},
+          {"in/subdir", 0, "subdir", 0x10},
+          {"empty/*", 2, "", 0},  // "." and ".." are no entries
+          {"empty/x", 2, "", 0},
+          {"nodir/*", 3, "", 0},
+          {"nodir/x", 3, "", 0},
+          {"in/VIREDUZE.007/*", 3, "", 0},
+      });
+}
+
+TYPED_TEST_P(FileSystemContractTest, FindNames) {
+  this->backend_.AddDirectory(this->Path("in"));
+  this->backend_.AddFile(this->Path("in/VIREDUZE.007"), "12345");
+  this->backend_.AddFile(this->Path("in/VIREDUZE.008"), "");
+  this->backend_.AddFile(this->Path("in/vireduze.009"), "");
+  this->backend_.AddDirectory(this->Path("in/VIREDUZE.sub"));
+  this->backend_.AddDirectory(this->Path("empty"));
+  struct Row {
+    const char* pattern;
+    int result;
+    std::vector<std::string> names;  // sorted
+  } rows[] = {
+      {"in/VIREDUZE.*", 0,
+       TypeParam::kNamesIgnoreCase
+           ? std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub",
+                                      "vireduze.009"}
+           : std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub"}},
+      {"in/VIREDUZE.00?", 0,
+       TypeParam::kNamesIgnoreCase
+           ? std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008", "vireduze.009"}
+           : std::vector<std::string>{"VIREDUZE.007", "VIREDUZE.008"}},
+      {"in/*", 0, {"VIREDUZE.007", "VIREDUZE.008", "VIREDUZE.sub", "vireduze.009"}},
+      {"in/VIREDUZE.007", 0, {"VIREDUZE.007"}},
+      {"in/VIREDUZE.000", 2, {}},
+      {"in/VIREDUZE.0?", 2, {}},
+      {"empty/*", 2, {}},
+      {"nodir/*", 3, {}},
+      {"nodir/x", 3, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    std::vector<std::string> names;
+    EXPECT_EQ(this->fs().FindNames(this->Path(row.pattern), &names), row.result);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, row.names);
+  }
+}
+
+TYPED_TEST_P(FileSystemContractTest, CopyRestToAppendsFromThePosition) {
+  std::string big;
+  for (int i = 0; big.size() < 600000; ++i) big += std::to_string(i) + "\r\n";
+  struct Row {
+    std::string content;
+    size_t skipped;  // read before the copy
+  } rows[] = {{"0123456789", 3}, {"0123456789", 0}, {"0123456789", 10}, {"", 0}, {big, 7}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content.size());
+    this->backend_.AddFile(this->Path("temp.tmp"), row.content);
+    std::unique_ptr<File> source, target;
+    ASSERT_EQ(this->fs().OpenForReading(this->Path("temp.tmp"), &source), 0);
+    std::string skipped(row.skipped, '\0');
+    size_t got = 0;
+    if (row.skipped > 0) {
+      ASSERT_EQ(source->Read(skipped.data(), row.skipped, &got), 0);
+      ASSERT_EQ(got, row.skipped);
+    }
+    ASSERT_EQ(this->fs().Create(this->Path("out.gdt"), &target), 0);
+    ASSERT_EQ(target->Write("AB", 2), 0);
+    EXPECT_EQ(source->CopyRestTo(*target), 0);
+    EXPECT_EQ(target->Write("Z", 1), 0);
+    char c;
+    EXPECT_EQ(source->Read(&c, 1, &got), 0);
+    EXPECT_EQ(got, 0u);  // the source is at its end
+    EXPECT_EQ(target->Close(), 0);
+    EXPECT_EQ(source->Close(), 0);
+    EXPECT_EQ(this->backend_.Content(this->Path("out.gdt")),
+              "AB" + row.content.substr(row.skipped) + "Z");
+  }
+}
+
+TYPED_TEST_P(FileSystemContractTest, CopyRestToAClosedFile) {
+  this->backend_.AddFile(this->Path("temp.tmp"), "abc");
+  std::unique_ptr<File> source, target;
+  ASSERT_EQ(this->fs().OpenForReading(this->Path("temp.tmp"), &source), 0);
+  ASSERT_EQ(this->fs().Create(this->Path("out.gdt"), &target), 0);
+  ASSERT_EQ(target->Close(), 0);
+  EXPECT_EQ(source->CopyRestTo(*target), 103);
+  ASSERT_EQ(source->Close(), 0);
+  EXPECT_EQ(source->CopyRestTo(*target), 103);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
+                            CreateNewNeverReplaces, RenameNoReplace, SyncAndSyncDirectory,
+                            MakeDirectoryAndDelete, FindFirst, FindNames,
+                            CopyRestToAppendsFromThePosition, CopyRestToAClosedFile);
+
+#endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

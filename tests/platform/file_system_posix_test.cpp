@@ -1,0 +1,171 @@
+// The POSIX file system in a scratch directory, with and without renameat2: the shared
+// contract (file_system_contract.h) and what only the POSIX side has, links and FIFOs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "file_system_contract.h"
+#include "file_system_posix_rules.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/posix/posix_platform.h"
+
+namespace {
+
+// The POSIX file system; with kHardLinkOnly as on a system without renameat2.
+template <NoReplaceRename kRename>
+class PosixBackendWith : public DiskFiles {
+ public:
+  PosixBackendWith() : fs_(NewPosixFileSystem(kRename)) {
+    char name[] = "/tmp/platform-test-XXXXXX";
+    if (mkdtemp(name) != nullptr) base_ = name;
+  }
+  ~PosixBackendWith() {
+    std::error_code ignored;
+    if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
+  }
+  static constexpr bool kNamesIgnoreCase = false;
+  static constexpr const char* kName =
+      kRename == NoReplaceRename::kHardLinkOnly ? "PosixHardLink" : "Posix";
+  FileSystem& fs() { return *fs_; }
+  const std::string& base() const { return base_; }
+  std::string Path(const std::string& name) const { return base_ + "/" + name; }
+  void AddLink(const std::string& path, const std::string& target) {
+    std::filesystem::create_symlink(target, path);
+  }
+  // How many names the file `path` has.
+  int Links(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_nlink) : 0;
+  }
+  bool Exists(const std::string& path) {
+    return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+  }
+
+ private:
+  std::string base_;
+  std::unique_ptr<FileSystem> fs_;
+};
+
+using PosixBackend = PosixBackendWith<NoReplaceRename::kBestAvailable>;
+using PosixHardLinkBackend = PosixBackendWith<NoReplaceRename::kHardLinkOnly>;
+
+using PosixBackends = testing::Types<PosixBackend, PosixHardLinkBackend>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, PosixBackends, BackendName);
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, PosixRulesContractTest, PosixBackends, BackendName);
+
+// What only the POSIX side has: links and FIFOs.
+
+TEST(FileSystemPosixTest, CreateNewDoesNotFollowLinks) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  std::string base = backend.base();
+  std::unique_ptr<File> file;
+  backend.AddFile(base + "/target", "keep");
+  backend.AddLink(base + "/link", base + "/target");
+  EXPECT_EQ(backend.fs().CreateNew(base + "/link", &file), 5);
+  EXPECT_EQ(backend.Content(base + "/target"), "keep");
+  backend.AddLink(base + "/dangling", base + "/nowhere");
+  EXPECT_EQ(backend.fs().CreateNew(base + "/dangling", &file), 5);
+  EXPECT_FALSE(backend.Exists(base + "/nowhere"));
+  // A dangling link is still an entry for the search.
+  DirEntry entry;
+  EXPECT_EQ(backend.fs().FindFirst(base + "/dangling", &entry), 0);
+  EXPECT_EQ(backend.fs().FindFirst(base + "/dang*", &entry), 0);
+  EXPECT_EQ(entry.name, "dangling");
+}
+
+TEST(FileSystemPosixTest, OnlyRegularFilesOpenForReading) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  std::string fifo = backend.base() + "/VIREDUZE.000";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string socket_path = backend.base() + "/VIREDUZE.001";
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  backend.AddFile(backend.base() + "/target", "x");
+  backend.AddLink(backend.base() + "/link-to-fifo", fifo);
+  backend.AddLink(backend.base() + "/link-to-file", backend.base() + "/target");
+  struct Row {
+    std::string path;
+    int result;
+  } rows[] = {
+      {fifo, 5},  // without a writer it must not wait either
+      {socket_path, 5},
+      {"/dev/null", 5},
+      {"/dev/zero", 5},
+      {backend.base() + "/link-to-fifo", 5},
+      {backend.base() + "/link-to-file", 0},
+      {backend.base(), 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    std::unique_ptr<File> file;
+    EXPECT_EQ(backend.fs().OpenForReading(row.path, &file), row.result);
+    EXPECT_EQ(file != nullptr, row.result == 0);
+  }
+  close(sock);
+  // Nobody reads the FIFO: a create cannot write there and must not wait either.
+  std::unique_ptr<File> file;
+  EXPECT_EQ(backend.fs().Create(fifo, &file), 5);
+}
+
+TEST(FileSystemPosixTest, HardLinkMoveLeavesOneName) {
+  PosixHardLinkBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  std::string pending = backend.base() + "/~00000000.tmp";
+  std::string numbered = backend.base() + "/VUDIZUVO.000";
+  std::unique_ptr<File> file;
+  ASSERT_EQ(backend.fs().CreateNew(pending, &file), 0);
+  ASSERT_EQ(file->Write("6310", 4), 0);
+  ASSERT_EQ(file->Close(), 0);
+  ASSERT_EQ(backend.fs().RenameNoReplace(pending, numbered), 0);
+  EXPECT_FALSE(backend.Exists(pending));
+  EXPECT_EQ(backend.Links(numbered), 1);
+  EXPECT_EQ(backend.Content(numbered), "6310");
+}
+
+TEST(FileSystemPosixTest, OwnFilesAreRemovedOnInterruptUntilHandedOn) {
+  ForgetAllOwnFiles();  // files of earlier tests in this process
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  std::string base = backend.base();
+  std::unique_ptr<File> temp, pending, renamed, created;
+  ASSERT_EQ(backend.fs().CreateNew(base + "/00000000.tmp", &temp), 0);
+  ASSERT_EQ(backend.fs().CreateNew(base + "/~00000000.tmp", &pending), 0);
+  ASSERT_EQ(backend.fs().CreateNew(base + "/~00000001.tmp", &renamed), 0);
+  ASSERT_EQ(backend.fs().Create(base + "/x.pid", &created), 0);
+  backend.AddFile(base + "/VUDIZUVO.000", "taken");
+  ASSERT_EQ(renamed->Close(), 0);
+  // A move that fails keeps the file the run's own; one that succeeds hands it on.
+  EXPECT_EQ(backend.fs().RenameNoReplace(base + "/~00000001.tmp", base + "/VUDIZUVO.000"), 5);
+  EXPECT_TRUE(IsOwnFile(base + "/~00000001.tmp"));
+  EXPECT_EQ(backend.fs().RenameNoReplace(base + "/~00000001.tmp", base + "/VUDIZUVO.001"), 0);
+  EXPECT_FALSE(IsOwnFile(base + "/~00000001.tmp"));
+  ASSERT_EQ(temp->Close(), 0);
+  EXPECT_EQ(backend.fs().Delete(base + "/00000000.tmp"), 0);
+  EXPECT_FALSE(IsOwnFile(base + "/00000000.tmp"));
+  // Recreated by someone else under the deleted name: not ours.
+  backend.AddFile(base + "/00000000.tmp", "someone else's");
+
+  RemoveOwnFiles();  // as the interrupt handlers do, with the pending file still open
+  EXPECT_FALSE(backend.Exists(base + "/~00000000.tmp"));
+  EXPECT_EQ(backend.Content(base + "/00000000.tmp"), "someone else's");
+  EXPECT_EQ(backend.Content(base + "/VUDIZUVO.000"), "taken");
+  EXPECT_TRUE(backend.Exists(base + "/VUDIZUVO.001"));
+  EXPECT_TRUE(backend.Exists(base + "/x.pid"));
+  ForgetOwnFile(base + "/~00000000.tmp");
+}
+
+}  // namespace
