@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/short_string.h"
+#include "xdt/field_writer.h"
 
 // An ordered list of at most 500 texts.
 struct TextList {
@@ -20,12 +21,11 @@ struct TextList {
   bool empty() const { return entries.empty(); }
 };
 
-struct ErgexpSettings {
-  bool debug = false;
-  bool debug_ansi_cp437 = false;
+// The field writer's settings (konvertANSItoCP437, replaceCharsBelow32by254, debug,
+// debug_ansi_cp437) are part of these, under the same names, so SchreibeFeld reads the
+// configuration itself.
+struct ErgexpSettings : FieldWriterSettings {
   bool debug_pause = false;
-  bool konvertANSItoCP437 = true;
-  bool replaceCharsBelow32by254 = true;
   bool writeout6227languageversion = true;
   bool writeout8432and8439 = true;
   bool writeout8410testident = true;

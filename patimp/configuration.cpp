@@ -1,7 +1,7 @@
 // ReadConfiguration: the key=value file of patimp, by default "patimp.ini".
 #include <cstring>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/patimp.h"
 #include "platform/paths.h"
 

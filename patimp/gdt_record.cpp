@@ -3,7 +3,7 @@
 //
 // A partial file (still being written when it was opened) cannot pass: its record length in
 // 8100 counts bytes that were not there, or 8100 or 8000 itself is missing.
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/patimp.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"

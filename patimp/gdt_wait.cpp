@@ -2,7 +2,7 @@
 // waiting display and lets the user give up with ESC.
 #include <algorithm>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/patimp.h"
 
 namespace {

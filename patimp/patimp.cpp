@@ -1,7 +1,7 @@
 // The main sequence of patimp and the helpers every step shares.
 #include "patimp/patimp.h"
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "platform/paths.h"
 
 int CapturedFields::IndexOf(std::string_view identifier) {

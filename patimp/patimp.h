@@ -3,7 +3,7 @@
 //
 // One Patimp object is one program run. It owns the settings, the run state and the console;
 // every step is a member function. A step that ends the run calls EndProgram / FailAtRunTime
-// (console/program_end.h); only Run() catches them.
+// (platform/program_end.h); only Run() catches them.
 //
 // The rule that ties the run together: the .pid file gets the abort content before the wait
 // starts, and only the very last step replaces it with the patient data. Every earlier end

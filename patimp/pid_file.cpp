@@ -8,7 +8,7 @@
 // go, so the file is incomplete only for as long as the platform needs for that one write.
 // Every content is synced to the disk right after it is written (a failed sync is a failed
 // write), so it is on the disk before the run goes on or reports success.
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/patimp.h"
 
 namespace {

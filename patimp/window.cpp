@@ -1,7 +1,7 @@
 // The console window of patimp: banner, help, confirmation and the common abort.
 #include <cstring>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/patimp.h"
 
 void Patimp::ShowHelp() {

@@ -4,6 +4,7 @@
 #define XDT_RECODE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/short_string.h"
@@ -25,6 +26,11 @@ extern const std::array<std::array<uint8_t, 256>, 4> kOutgoingTables;
 inline const uint8_t* OutgoingContentTable(bool recode, bool replace) {
   return kOutgoingTables[(recode ? 2 : 0) + (replace ? 1 : 0)].data();
 }
+
+// Writes the `size` bytes of `from`, byte b becoming table[b], to `to`; `to` may be `from`.
+// Every table here maps the printable ASCII bytes (32 to 127) to themselves, which the routine
+// relies on to pass them on in whole words.
+void RecodeInto(char* to, const char* from, size_t size, const uint8_t* table);
 
 // Each maps every byte of `text` in place; the length stays the same.
 void RecodeAnsiToCp437(ShortString& text);

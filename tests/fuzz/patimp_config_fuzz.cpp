@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/patimp.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/fuzz/fuzz_check.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp_test_support.h"
 
 namespace {
