@@ -11,9 +11,9 @@
 
 namespace xdt {
 // Windows-1252 to code page 437, for outgoing GDT/LDT contents (ergexp).
-extern const uint8_t kAnsiToCp437[256];
+extern const std::array<uint8_t, 256> kAnsiToCp437;
 // Code page 437 to Windows-1252, for incoming GDT contents (patimp).
-extern const uint8_t kCp437ToAnsi[256];
+extern const std::array<uint8_t, 256> kCp437ToAnsi;
 
 // What SchreibeFeld puts in place of a content byte below 32 (a small filled square in code
 // page 437): control characters would break the receiving side's line structure.

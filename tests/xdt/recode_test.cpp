@@ -57,7 +57,7 @@ TEST(RecodeTableTest, AnsiToCp437Rows) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("row " + Hex(row.high * 16));
-    ExpectRow(xdt::kAnsiToCp437, row.high, row.entries);
+    ExpectRow(xdt::kAnsiToCp437.data(), row.high, row.entries);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(RecodeTableTest, Cp437ToAnsiRows) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("row " + Hex(row.high * 16));
-    ExpectRow(xdt::kCp437ToAnsi, row.high, row.entries);
+    ExpectRow(xdt::kCp437ToAnsi.data(), row.high, row.entries);
   }
 }
 
