@@ -167,4 +167,37 @@ TEST(RecodeTest, ReplacesEveryByteBelow32) {
   }
 }
 
+// Plain letters with one byte that a conversion changes, at every place of texts from 0 to 40
+// bytes: the routines pass plain bytes on in whole words, and the words and the bytes between
+// them meet everywhere.
+TEST(RecodeTest, EveryPositionOfTextsOfEveryLength) {
+  struct Case {
+    const char* name;
+    void (*convert)(ShortString&);
+    char odd;
+    char converted;
+  } cases[] = {
+      {"to code page 437", xdt::RecodeAnsiToCp437, '\xFC', '\x81'},
+      {"to Windows", xdt::RecodeCp437ToAnsi, '\x81', '\xFC'},
+      {"control character", [](ShortString& t) { xdt::ReplaceControlChars(t, 128); }, '\t', '\x80'},
+      {"DEL stays", xdt::RecodeAnsiToCp437, '\x7F', '\x7F'},
+  };
+  for (const Case& c : cases) {
+    for (size_t n = 0; n <= 40; ++n) {
+      for (size_t at = 0; at <= n; ++at) {  // at == n: no odd byte
+        std::string input, expected;
+        for (size_t i = 0; i < n; ++i) {
+          char letter = static_cast<char>('a' + i % 26);
+          input += i == at ? c.odd : letter;
+          expected += i == at ? c.converted : letter;
+        }
+        SCOPED_TRACE(testing::Message() << c.name << ", at " << at << " of " << n);
+        ShortString text(input);
+        c.convert(text);
+        ASSERT_EQ(text.view(), expected);
+      }
+    }
+  }
+}
+
 }  // namespace
