@@ -182,17 +182,17 @@ TEST(RecodeTest, EveryPositionOfTextsOfEveryLength) {
       {"control character", [](ShortString& t) { xdt::ReplaceControlChars(t, 128); }, '\t', '\x80'},
       {"DEL stays", xdt::RecodeAnsiToCp437, '\x7F', '\x7F'},
   };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";  // 40
   for (const Case& c : cases) {
-    for (size_t n = 0; n <= 40; ++n) {
+    for (size_t n = 0; n <= letters.size(); ++n) {
       for (size_t at = 0; at <= n; ++at) {  // at == n: no odd byte
-        std::string input, expected;
-        for (size_t i = 0; i < n; ++i) {
-          char letter = static_cast<char>('a' + i % 26);
-          input += i == at ? c.odd : letter;
-          expected += i == at ? c.converted : letter;
-        }
         SCOPED_TRACE(testing::Message() << c.name << ", at " << at << " of " << n);
-        ShortString text(input);
+        std::string expected = letters.substr(0, n);
+        ShortString text(expected);
+        if (at < n) {
+          text[at] = c.odd;
+          expected[at] = c.converted;
+        }
         c.convert(text);
         ASSERT_EQ(text.view(), expected);
       }
