@@ -37,7 +37,7 @@ void BM_SchreibeFeld(benchmark::State& state) {
   settings.konvertANSItoCP437 = true;
   settings.replaceCharsBelow32by254 = true;
   WriterCounters counters;
-  FieldWriter writer{settings, counters, console};
+  FieldWriter writer{settings, counters, nullptr};  // debug off, as in a normal run
   TextWriter file(fs);
   file.Create("/work/out.tmp");
   const ShortString identifier = "8411";
@@ -59,7 +59,7 @@ void BM_SchreibeFeldResultLines(benchmark::State& state) {
   Console console(fake.terminal, fake.clock);
   FieldWriterSettings settings;
   WriterCounters counters;
-  FieldWriter writer{settings, counters, console};
+  FieldWriter writer{settings, counters, nullptr};  // debug off, as in a normal run
   TextWriter file(fs);
   file.Create("/work/out.tmp");
   const struct {

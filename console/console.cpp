@@ -1,6 +1,6 @@
 #include "console/console.h"
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 
 namespace {
 // A key read waits in blocks of this length; a key ends a block at once. A side that notices

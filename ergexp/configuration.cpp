@@ -1,6 +1,5 @@
 #include "ergexp/configuration.h"
 
-#include "console/program_end.h"
 #include "ergexp/ergexp.h"
 #include "platform/config_line.h"
 #include "platform/paths.h"
@@ -8,86 +7,73 @@
 
 namespace {
 
-bool IsConfigurationName(const std::string& argument) {
-  return EndsWith(argument, ".ini") || EndsWith(argument, ".INI");
-}
-
 const char* YesNoText(bool value) { return value ? "TRUE" : "FALSE"; }
 
-// The settings, by key, in the order the reader tests them.
-struct FlagKey {
+// The settings, by key, in the order the reader tests them. A key is its member's name.
+template <typename Value>
+struct Key {
   std::string_view key;
-  bool ErgexpSettings::*member;
+  Value ErgexpSettings::*member;
 };
-struct TextKey {
-  std::string_view key;
-  ShortString ErgexpSettings::*member;
-};
-struct ListKey {
-  std::string_view key;
-  TextList ErgexpSettings::*member;
+#define SETTING(name) \
+  { #name, &ErgexpSettings::name }
+
+constexpr Key<bool> kFlagKeys[] = {
+    SETTING(konvertANSItoCP437),
+    SETTING(replaceCharsBelow32by254),
+    SETTING(writeout6227languageversion),
+    SETTING(writeout8432and8439),
+    SETTING(writeout8410testident),
+    SETTING(writeout8421unit),
+    SETTING(replaceMissingUnitWithkAfor8421),
+    SETTING(synthesizeldt),
+    SETTING(transferpidevenforldt),
+    SETTING(pid_delete_leading_trailing_spaces),
+    SETTING(pid_if_pid_has_interspersed_spaces_then_reset_to_zero),
+    SETTING(pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero),
+    SETTING(pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero),
+    SETTING(pid_if_pid_has_interspersed_nondigits_then_reset_to_zero),
+    SETTING(pid_if_pid_exceeds_10_digits_reset_to_zero),
+    SETTING(pid_delete_interspersed_spaces),
+    SETTING(pid_delete_any_chars_below_32),
+    SETTING(pid_delete_any_chars_above_126),
+    SETTING(pid_delete_any_non_digits),
+    SETTING(pid_strip_all_leading_zeros),
+    SETTING(writeout8490languageversion),
+    SETTING(writeout8432and8433),
 };
 
-constexpr FlagKey kFlagKeys[] = {
-    {"konvertANSItoCP437", &ErgexpSettings::konvertANSItoCP437},
-    {"replaceCharsBelow32by254", &ErgexpSettings::replaceCharsBelow32by254},
-    {"writeout6227languageversion", &ErgexpSettings::writeout6227languageversion},
-    {"writeout8432and8439", &ErgexpSettings::writeout8432and8439},
-    {"writeout8410testident", &ErgexpSettings::writeout8410testident},
-    {"writeout8421unit", &ErgexpSettings::writeout8421unit},
-    {"replaceMissingUnitWithkAfor8421", &ErgexpSettings::replaceMissingUnitWithkAfor8421},
-    {"synthesizeldt", &ErgexpSettings::synthesizeldt},
-    {"transferpidevenforldt", &ErgexpSettings::transferpidevenforldt},
-    {"pid_delete_leading_trailing_spaces", &ErgexpSettings::pid_delete_leading_trailing_spaces},
-    {"pid_if_pid_has_interspersed_spaces_then_reset_to_zero",
-     &ErgexpSettings::pid_if_pid_has_interspersed_spaces_then_reset_to_zero},
-    {"pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero",
-     &ErgexpSettings::pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero},
-    {"pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero",
-     &ErgexpSettings::pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero},
-    {"pid_if_pid_has_interspersed_nondigits_then_reset_to_zero",
-     &ErgexpSettings::pid_if_pid_has_interspersed_nondigits_then_reset_to_zero},
-    {"pid_if_pid_exceeds_10_digits_reset_to_zero",
-     &ErgexpSettings::pid_if_pid_exceeds_10_digits_reset_to_zero},
-    {"pid_delete_interspersed_spaces", &ErgexpSettings::pid_delete_interspersed_spaces},
-    {"pid_delete_any_chars_below_32", &ErgexpSettings::pid_delete_any_chars_below_32},
-    {"pid_delete_any_chars_above_126", &ErgexpSettings::pid_delete_any_chars_above_126},
-    {"pid_delete_any_non_digits", &ErgexpSettings::pid_delete_any_non_digits},
-    {"pid_strip_all_leading_zeros", &ErgexpSettings::pid_strip_all_leading_zeros},
-    {"writeout8490languageversion", &ErgexpSettings::writeout8490languageversion},
-    {"writeout8432and8433", &ErgexpSettings::writeout8432and8433},
+constexpr Key<ShortString> kTextKeys[] = {
+    SETTING(gdtversion),
+    SETTING(sourcedir),
+    SETTING(destdir),
+    SETTING(outfilename),
+    SETTING(field8402devicemethod),
+    SETTING(field8316gdtidsender),
+    SETTING(field8315gdtidreceiver),
+    SETTING(ldtversion),
+    SETTING(field0201receiverarztnummer),
+    SETTING(field0203receiverarztname),
+    SETTING(field0205receiverpraxisadressestrasse),
+    SETTING(field0215receiverpraxisadresseplz),
+    SETTING(field0216receiverpraxisort),
+    SETTING(field8300labor),
+    SETTING(field8320laborname),
+    SETTING(field8321laboradressestrasse),
+    SETTING(field8322laboradresseplz),
+    SETTING(field8323laboradresseort),
+    SETTING(field0101kbvpruefnummer),
+    SETTING(field9106verwendeterzeichensatz),
+    SETTING(field8312kundenarztnummer),
 };
 
-constexpr TextKey kTextKeys[] = {
-    {"gdtversion", &ErgexpSettings::gdtversion},
-    {"sourcedir", &ErgexpSettings::sourcedir},
-    {"destdir", &ErgexpSettings::destdir},
-    {"outfilename", &ErgexpSettings::outfilename},
-    {"field8402devicemethod", &ErgexpSettings::field8402devicemethod},
-    {"field8316gdtidsender", &ErgexpSettings::field8316gdtidsender},
-    {"field8315gdtidreceiver", &ErgexpSettings::field8315gdtidreceiver},
-    {"ldtversion", &ErgexpSettings::ldtversion},
-    {"field0201receiverarztnummer", &ErgexpSettings::field0201receiverarztnummer},
-    {"field0203receiverarztname", &ErgexpSettings::field0203receiverarztname},
-    {"field0205receiverpraxisadressestrasse",
-     &ErgexpSettings::field0205receiverpraxisadressestrasse},
-    {"field0215receiverpraxisadresseplz", &ErgexpSettings::field0215receiverpraxisadresseplz},
-    {"field0216receiverpraxisort", &ErgexpSettings::field0216receiverpraxisort},
-    {"field8300labor", &ErgexpSettings::field8300labor},
-    {"field8320laborname", &ErgexpSettings::field8320laborname},
-    {"field8321laboradressestrasse", &ErgexpSettings::field8321laboradressestrasse},
-    {"field8322laboradresseplz", &ErgexpSettings::field8322laboradresseplz},
-    {"field8323laboradresseort", &ErgexpSettings::field8323laboradresseort},
-    {"field0101kbvpruefnummer", &ErgexpSettings::field0101kbvpruefnummer},
-    {"field9106verwendeterzeichensatz", &ErgexpSettings::field9106verwendeterzeichensatz},
-    {"field8312kundenarztnummer", &ErgexpSettings::field8312kundenarztnummer},
+constexpr Key<TextList> kListKeys[] = {
+    SETTING(selectlabel),
+    SETTING(recodesource),
+    SETTING(recodetarget),
 };
 
-constexpr ListKey kListKeys[] = {
-    {"selectlabel", &ErgexpSettings::selectlabel},
-    {"recodesource", &ErgexpSettings::recodesource},
-    {"recodetarget", &ErgexpSettings::recodetarget},
-};
+#undef SETTING
 
 }  // namespace
 
@@ -133,13 +119,13 @@ int16_t IntegerValue(std::string_view value, int16_t low, int16_t high) {
 }
 
 bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettings* settings) {
-  for (const FlagKey& flag : kFlagKeys) {
+  for (const Key<bool>& flag : kFlagKeys) {
     if (key == flag.key) {
       settings->*flag.member = YesValue(value.view());
       return true;
     }
   }
-  for (const TextKey& text : kTextKeys) {
+  for (const Key<ShortString>& text : kTextKeys) {
     if (key == text.key) {
       settings->*text.member = value;
       return true;
@@ -159,7 +145,7 @@ bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettin
       settings->writeout8406and8407 = YesValue(value.view());
     return true;
   }
-  for (const ListKey& list : kListKeys) {
+  for (const Key<TextList>& list : kListKeys) {
     if (key == list.key) {
       (settings->*list.member).Add(value);
       return true;
@@ -168,24 +154,19 @@ bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettin
   return false;
 }
 
-void Ergexp::ReadConfiguration() {
-  // The name, and the debug switch, from the arguments.
-  size_t count = args_.size() - 1;
-  if (count >= 1) {
-    if (IsDebugSwitch(args_[1])) DebugActivation(true);
-    if (IsConfigurationName(args_[1])) driver_.configfilename = ShortString(args_[1]);
+void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& command_line,
+                       DriverState& driver, ErgexpSettings& settings) {
+  if (command_line.debug) {
+    driver.configfilename = command_line.configfilename_at_debug;
+    DebugActivation(console, command_line, driver, settings, /*from_command_line=*/true);
   }
-  if (count >= 2) {
-    if (!settings_.debug && IsDebugSwitch(args_[2])) DebugActivation(true);
-    if (IsConfigurationName(args_[2])) driver_.configfilename = ShortString(args_[2]);
-  }
-  if (count >= 3 && !settings_.debug && IsDebugSwitch(args_[3])) DebugActivation(true);
+  driver.configfilename = command_line.configfilename;
 
-  TextReader reader(platform_.fs, TextKind::kLocal);
-  int error = reader.Open(driver_.configfilename.view());
-  if (error == io::kFileNotFound && !HasDirectoryPart(driver_.configfilename.view())) {
-    driver_.configfilename = driver_.ProgQuelldir + driver_.configfilename;
-    error = reader.Open(driver_.configfilename.view());
+  TextReader reader(fs, TextKind::kLocal);
+  int error = reader.Open(driver.configfilename.view());
+  if (error == io::kFileNotFound && !HasDirectoryPart(driver.configfilename.view())) {
+    driver.configfilename = driver.ProgQuelldir + driver.configfilename;
+    error = reader.Open(driver.configfilename.view());
   }
 
   if (error == io::kOk) {
@@ -193,14 +174,16 @@ void Ergexp::ReadConfiguration() {
     while (!reader.Eof()) {
       reader.ReadLine(&line);
       if (!SplitConfigurationLine(line, &key, &value)) continue;
-      if (key == "debug" && !driver_.debugfromcommandline) {
-        settings_.debug = YesValue(value.view());
-        if (settings_.debug) DebugActivation(false);
+      if (key == "debug" && !driver.debugfromcommandline) {
+        settings.debug = YesValue(value.view());
+        if (settings.debug) {
+          DebugActivation(console, command_line, driver, settings, /*from_command_line=*/false);
+        }
       }
-      if (key == "debug_ansi_cp437") settings_.debug_ansi_cp437 = YesValue(value.view());
-      if (key == "debug_pause") settings_.debug_pause = YesValue(value.view());
-      if (settings_.debug) console_.WriteLine((key + " = " + value).view());
-      ApplySetting(key, value, &settings_);
+      if (key == "debug_ansi_cp437") settings.debug_ansi_cp437 = YesValue(value.view());
+      if (key == "debug_pause") settings.debug_pause = YesValue(value.view());
+      if (settings.debug) console.WriteLine((key + " = " + value).view());
+      ApplySetting(key, value, &settings);
     }
     error = reader.TakeError();
     int closed = reader.Close();
@@ -208,60 +191,61 @@ void Ergexp::ReadConfiguration() {
   }
 
   if (error != io::kOk) {
-    Abort("Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
-              driver_.configfilename + ".",
+    Abort(console,
+          "Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
+              driver.configfilename + ".",
           error);
   }
-  SyncWriterSettings();
 }
 
-void Ergexp::DebugActivation(bool from_command_line) {
-  if (!driver_.debugnotyetannounced) return;
-  driver_.debugnotyetannounced = false;
-  console_.SetBufferSize(127, 512);
-  Banner();
-  console_.WriteLine();
+void DebugActivation(Console& console, const CommandLine& command_line, DriverState& driver,
+                     ErgexpSettings& settings, bool from_command_line) {
+  if (!driver.debugnotyetannounced) return;
+  driver.debugnotyetannounced = false;
+  console.SetBufferSize(127, 512);
+  Banner(console);
+  console.WriteLine();
   if (from_command_line) {
-    console_.WriteLine("Debug output activated from command line parameter DEBUG...");
-    console_.WriteLine("Additionally activating debug_pause by default...");
-    settings_.debug = true;
-    settings_.debug_pause = true;
-    driver_.debugfromcommandline = true;
+    console.WriteLine("Debug output activated from command line parameter DEBUG...");
+    console.WriteLine("Additionally activating debug_pause by default...");
+    settings.debug = true;
+    settings.debug_pause = true;
+    driver.debugfromcommandline = true;
   } else {
-    console_.WriteLine("Debug output activated from config file paramter debug=true...");
-    console_.WriteLine("Information used before config file was read:");
+    console.WriteLine("Debug output activated from config file paramter debug=true...");
+    console.WriteLine("Information used before config file was read:");
   }
-  DebugInformationBlock();
+  DebugInformationBlock(console, command_line, driver, settings);
 }
 
-void Ergexp::DebugInformationBlock() {
-  Console& c = console_;
+void DebugInformationBlock(Console& c, const CommandLine& command_line, const DriverState& driver,
+                           const ErgexpSettings& settings) {
   c.WriteLine();
   c.WriteLine(
-      (ShortString("debug_pause      is currently: ") + YesNoText(settings_.debug_pause)).view());
+      (ShortString("debug_pause      is currently: ") + YesNoText(settings.debug_pause)).view());
   c.WriteLine(
-      (ShortString("debug_ansi_cp437 is currently: ") + YesNoText(settings_.debug_ansi_cp437))
+      (ShortString("debug_ansi_cp437 is currently: ") + YesNoText(settings.debug_ansi_cp437))
           .view());
   c.WriteLine("^both parameters may be changed from the configuration file");
   c.WriteLine();
-  size_t count = args_.size() - 1;
+  const size_t count = command_line.count;
   c.WriteLine(("Command line paramcount:   " + IntText(static_cast<long long>(count))).view());
-  c.WriteLine(("Command line parameter(0): " + driver_.ProgQuelle).view());
+  c.WriteLine(("Command line parameter(0): " + driver.ProgQuelle).view());
   for (size_t n = 1; n <= 4 && n <= count; ++n) {
     ShortString label = "Command line parameter(" + IntText(static_cast<long long>(n)) + "): ";
-    c.WriteLine((label + ShortString(args_[n])).view());
+    c.WriteLine((label + ShortString(command_line.args[n])).view());
   }
   c.WriteLine();
-  c.WriteLine(("ProgQuelle:    " + driver_.ProgQuelle).view());
+  c.WriteLine(("ProgQuelle:    " + driver.ProgQuelle).view());
   c.WriteLine("^from paramstr(0) - splitting into:");
   c.WriteLine();
-  c.WriteLine(("ProgQuelldir:  " + driver_.ProgQuelldir).view());
-  c.WriteLine(("ProgQuellname: " + driver_.ProgQuellname).view());
-  c.WriteLine(("ProgQuellext:  " + driver_.ProgQuellext).view());
+  c.WriteLine(("ProgQuelldir:  " + driver.ProgQuelldir).view());
+  c.WriteLine(("ProgQuellname: " + driver.ProgQuellname).view());
+  c.WriteLine(("ProgQuellext:  " + driver.ProgQuellext).view());
   c.WriteLine();
   c.WriteLine("Info: This filename splitting might cause trouble on SUBST drives,");
   c.WriteLine("      please use mapped network drives with NET USE instead.");
   c.WriteLine();
-  c.WriteLine(("Reading config file:       " + driver_.configfilename).view());
-  if (settings_.debug_pause) Pause();
+  c.WriteLine(("Reading config file:       " + driver.configfilename).view());
+  if (settings.debug_pause) Pause(c);
 }

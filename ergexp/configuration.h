@@ -3,16 +3,37 @@
 // Keys are compared exactly (letter case included) and are not trimmed: the key is all before
 // the first "=", the value all after it. Lines are trimmed of bytes up to 32 at both ends
 // first; empty lines, lines beginning with ";" and lines without "=" are skipped. A key that
-// occurs again takes its last value; lists collect up to 500 values. The reading itself is
-// Ergexp::ReadConfiguration (it also switches debug output on); these are its pieces.
+// occurs again takes its last value; lists collect up to 500 values.
 #ifndef ERGEXP_CONFIGURATION_H_
 #define ERGEXP_CONFIGURATION_H_
 
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
+#include "ergexp/run_state.h"
 #include "ergexp/settings.h"
+#include "platform/platform.h"
 #include "platform/short_string.h"
+
+// Reads the configuration file into `settings`: the file the command line names (or
+// "ergexp.ini"), looked for in the current directory and, when a name without a directory is
+// not found there, in the program's directory (driver.ProgQuelldir), where the name found is
+// kept in driver.configfilename. Switches debug output on (DebugActivation) for the command
+// line's debug switch first, then for a "debug" key, and echoes every line while it is on.
+// A file that cannot be opened, read or closed ends the run with its error number.
+void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& command_line,
+                       DriverState& driver, ErgexpSettings& settings);
+
+// Announces debug output the first time it is switched on (by the command line, or else by
+// the configuration's "debug" key); later calls change nothing. From the command line it also
+// switches debug and debug_pause on.
+void DebugActivation(Console& console, const CommandLine& command_line, DriverState& driver,
+                     ErgexpSettings& settings, bool from_command_line);
+// The values the run started with, as the debug announcement lists them; then a pause when
+// debug_pause is on.
+void DebugInformationBlock(Console& console, const CommandLine& command_line,
+                           const DriverState& driver, const ErgexpSettings& settings);
 
 // Whether `argument` is the debug switch "/DEBUG" in any letter case.
 bool IsDebugSwitch(std::string_view argument);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
+#include "platform/program_end.h"
 #include "platform/short_string.h"
 #include "platform/text_file.h"
 #include "xdt/field_writer.h"
@@ -23,11 +24,15 @@ enum SectionKind : int {
   kOtherSection = 9,
 };
 
+// What date and time hold until the result file gives them.
+constexpr std::string_view kNoDate = "00000000";  // DDMMYYYY
+constexpr std::string_view kNoTime = "000000";    // HHMMSS
+
 // Values that live for the whole conversion.
 struct ResultValues {
-  ShortString date_of_test = "00000000";  // DDMMYYYY
-  ShortString start_time = "000000";      // HHMMSS
-  ShortString language_text;              // LDT: held for 8490
+  ShortString date_of_test{kNoDate};  // DDMMYYYY
+  ShortString start_time{kNoTime};    // HHMMSS
+  ShortString language_text;          // LDT: held for 8490
   ShortString version_text;
   ShortString first_name;
   ShortString surname;
@@ -42,6 +47,14 @@ struct LineParts {
   ShortString unit;
 };
 
+// SchreibeFeld for the steps: a failed write ends the run with a run-time failure of its
+// error number ("Laufzeitfehler N").
+inline void WriteField(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                       std::string_view content) {
+  int error = SchreibeFeld(writer, file, identifier, content);
+  if (error != io::kOk) FailAtRunTime(error);
+}
+
 // One conversion pass: where the field lines go and what decides their shape.
 struct Conversion {
   const ErgexpSettings& settings;
@@ -51,14 +64,33 @@ struct Conversion {
   Console& console;
   Clock& clock;
 
-  // Writes one field line into the temporary file; the texts stay as they are.
+  // Writes one field line into the temporary file; the texts stay as they are. A failed
+  // write ends the run with a run-time failure of its error number.
   void Field(std::string_view identifier, std::string_view content) {
-    SchreibeFeld(writer, temp, identifier, content);
+    WriteField(writer, temp, identifier, content);
   }
 };
 
+// The field writer's debug lines on the console.
+class ConsoleDebugLines final : public DebugLines {
+ public:
+  explicit ConsoleDebugLines(Console& console) : console_(console) {}
+  void Write(std::string_view text) override { console_.Write(text); }
+  void WriteLine(std::string_view text) override { console_.WriteLine(text); }
 
-// The mappings, called by the pass with the split (and recoded) parts and the whole line.
+ private:
+  Console& console_;
+};
+
+// Where the field writer's debug lines go under `settings`: `lines`, or nowhere when neither
+// debug switch is on.
+inline DebugLines* WriterDebugLines(const FieldWriterSettings& settings, DebugLines& lines) {
+  return settings.debug || settings.debug_ansi_cp437 ? &lines : nullptr;
+}
+
+// The mappings, called by the pass with the split (and recoded) parts and the whole line of a
+// section of their kind.
+using SectionMapper = void (*)(Conversion& c, const LineParts& parts, std::string_view line);
 // patient_mapping.cpp:
 void MapPatientIdentification(Conversion& c, const LineParts& parts, std::string_view line);
 // result_mapping.cpp:

@@ -1,80 +1,111 @@
 #include "ergexp/ergexp.h"
 
-#include "console/program_end.h"
 #include "ergexp/configuration.h"
+#include "ergexp/output_assembly.h"
+#include "ergexp/output_naming.h"
+#include "ergexp/result_file.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 
-Ergexp::Ergexp(const std::vector<std::string>& args, Platform& platform)
-    : args_(args),
-      platform_(platform),
-      console_(platform.terminal, platform.clock),
-      field_writer_{writer_settings_, counters_, console_},
-      in_reader_(platform.fs, TextKind::kExchange),
-      temp_writer_(platform.fs),
-      out_writer_(platform.fs) {
-  if (args_.empty()) args_.push_back("ergexp");
+namespace {
+
+bool IsConfigurationName(const std::string& argument) {
+  return EndsWith(argument, ".ini") || EndsWith(argument, ".INI");
 }
 
-int Ergexp::Run() {
+bool IsResultFileName(const std::string& argument) {
+  return EndsWith(argument, ".frb") || EndsWith(argument, ".FRB");
+}
+
+// The steps after the start-up: command line, configuration, conversion.
+void Drive(ErgexpRun& run) {
+  const CommandLine& command_line = run.command_line;
+  Platform& platform = run.platform;
+  Console& console = run.console;
+  const ErgexpSettings& settings = run.settings;
+  RunFiles& files = run.files;
+  if (command_line.wrong_count) {
+    Help(console);
+    EndProgram(ergexp_exit::kHelpShown);
+  }
+
+  ReadConfiguration(platform.fs, console, command_line, run.driver, run.settings);
+  ChooseResultFile(console, command_line, files);
+
+  DebugPause(console, settings);
+  OpenInFile(console, settings, files, run.values);
+  OpenTempFile(platform.fs, console, settings, run.paths, files, run.counters);
+  DebugPause(console, settings);
+  ConvertFile(console, platform.clock, settings, files, run.values, run.counters);
+  DebugPause(console, settings);
+  CloseInFile(console, settings, files);
+  CloseTempFile(console, settings, files);
+  DebugPause(console, settings);
+  Make_Final_Outfile_From_Tempfile(platform, console, settings, files, run.counters);
+  DebugPause(console, settings);
+}
+
+}  // namespace
+
+ErgexpRun::ErgexpRun(const std::vector<std::string>& args, Platform& platform)
+    : platform(platform),
+      command_line(ParseCommandLine(args)),
+      console(platform.terminal, platform.clock),
+      files(platform.fs) {}
+
+int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
+  ErgexpRun run(args, platform);
   try {
-    StartUp();
-    Drive();
+    StartUp(run);
+    Drive(run);
     return ergexp_exit::kSuccess;
   } catch (const ProgramEnd& end) {
-    DiscardPendingOutput();
+    DiscardPendingOutput(platform.fs, run.files);
     return end.code;
   } catch (const RunTimeFailure& failure) {
-    DiscardPendingOutput();
-    console_.WriteLine(("Laufzeitfehler " + IntText(failure.code)).view());
+    DiscardPendingOutput(platform.fs, run.files);
+    run.console.WriteLine(("Laufzeitfehler " + IntText(failure.code)).view());
     return failure.code;
   }
 }
 
-void Ergexp::StartUp() {
-  console_.SetBufferSize(80, 80);
-  driver_.ProgQuelle = platform_.env.ProgramPath(args_[0]);
-  SetUpWorkingPaths(platform_.fs, driver_.ProgQuelle, args_, &paths_);
-  LoadMessages(platform_.env, paths_.msgfilename.view(), &messages_);
-  ReadLocaleSeparators(platform_.env, &separators_);
-}
-
-void Ergexp::Drive() {
-  size_t count = args_.size() - 1;
-  if (count == 0 || count >= 4 || (count == 3 && !IsDebugSwitch(args_[3]))) {
-    Help();
-    EndProgram(ergexp_exit::kHelpShown);
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine c;
+  c.args = args;
+  if (c.args.empty()) c.args.push_back("ergexp");
+  c.count = c.args.size() - 1;
+  c.wrong_count = c.count == 0 || c.count >= 4 || (c.count == 3 && !IsDebugSwitch(c.args[3]));
+  for (size_t i = 1; i <= 3 && i <= c.count; ++i) {
+    const std::string& argument = c.args[i];
+    if (IsDebugSwitch(argument)) c.debug = true;
+    if (i == 3) break;  // the third argument can only be the debug switch
+    if (IsConfigurationName(argument)) {
+      c.configfilename = ShortString(argument);
+      if (!c.debug) c.configfilename_at_debug = c.configfilename;
+    }
+    if (IsResultFileName(argument)) c.infilename = ShortString(argument);
   }
-
-  SplitProgramPath();
-  ReadConfiguration();
-  ChooseResultFile();
-
-  DebugPause();
-  OpenInFile();
-  OpenTempFile();
-  DebugPause();
-  ConvertFile();
-  DebugPause();
-  CloseInFile();
-  CloseTempFile();
-  DebugPause();
-  Make_Final_Outfile_From_Tempfile();
-  DebugPause();
+  return c;
 }
 
-void Ergexp::SplitProgramPath() {
-  SplitPath(driver_.ProgQuelle.view(), &driver_.ProgQuelldir, &driver_.ProgQuellname,
-            &driver_.ProgQuellext);
+void StartUp(ErgexpRun& run) {
+  run.console.SetBufferSize(80, 80);
+  DriverState& d = run.driver;
+  d.ProgQuelle = run.platform.env.ProgramPath(run.command_line.args[0]);
+  SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
+  LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
+  ReadLocaleSeparators(run.platform.env, &run.separators);
+  SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname, &d.ProgQuellext);
 }
 
-void Ergexp::Banner() {
-  console_.WriteLine("ergexp for Windows");
-  console_.WriteLine("Version 1.8 (GDT/LDT-Export)");
-  console_.WriteLine();
+void Banner(Console& console) {
+  console.WriteLine("ergexp for Windows");
+  console.WriteLine("Version 1.8 (GDT/LDT-Export)");
+  console.WriteLine();
 }
 
-void Ergexp::Help() {
-  Banner();
+void Help(Console& console) {
+  Banner(console);
   static constexpr const char* kLines[] = {
       "ergexp ist ein Konvertierungsprogramm, welches Dateien, die von",
       "Frabina for Windows erzeugt wurden, ins GDT-Format umsetzt. Dieses",
@@ -99,73 +130,47 @@ void Ergexp::Help() {
       "",
       "Weitere Informationen zu Frabina for Windows: https://www.velmar.example",
   };
-  for (const char* line : kLines) console_.WriteLine(line);
+  for (const char* line : kLines) console.WriteLine(line);
 }
 
-void Ergexp::Pause() {
-  console_.WriteLine();
-  console_.WriteLine("Press any key to continue...");
-  console_.ReadKey();
-  console_.WriteLine();
+void Pause(Console& console) {
+  console.WriteLine();
+  console.WriteLine("Press any key to continue...");
+  console.ReadKey();
+  console.WriteLine();
 }
 
-void Ergexp::DebugPause() {
-  if (settings_.debug_pause) Pause();
+void DebugPause(Console& console, const ErgexpSettings& settings) {
+  if (settings.debug_pause) Pause(console);
 }
 
-void Ergexp::Abort(const ShortString& message, int code) {
-  Banner();
-  console_.WriteLine(message.view());
-  console_.WriteLine("Programm abgebrochen.");
+void Abort(Console& console, const ShortString& message, int code) {
+  Banner(console);
+  console.WriteLine(message.view());
+  console.WriteLine("Programm abgebrochen.");
   EndProgram(code);
 }
 
-void Ergexp::AbortOpening(int error, const ShortString& name) {
-  Abort("Fehler " + IntText(error) +
-            " beim \xD6"
-            "ffnen der Datei " +
-            name + ".",
-        error);
+namespace {
+
+// "Fehler N beim <doing> der Datei NAME."
+[[noreturn]] void AbortOnFile(Console& console, int error, const char* doing,
+                              const ShortString& name) {
+  Abort(console, "Fehler " + IntText(error) + " beim " + doing + " der Datei " + name + ".", error);
 }
 
-void Ergexp::AbortClosing(int error, const ShortString& name) {
-  Abort("Fehler " + IntText(error) +
-            " beim Schlie\xDF"
-            "en der Datei " +
-            name + ".",
-        error);
+}  // namespace
+
+void AbortOpening(Console& console, int error, const ShortString& name) {
+  AbortOnFile(console, error,
+              "\xD6"
+              "ffnen",
+              name);
 }
 
-void Ergexp::SyncWriterSettings() {
-  writer_settings_.konvertANSItoCP437 = settings_.konvertANSItoCP437;
-  writer_settings_.replaceCharsBelow32by254 = settings_.replaceCharsBelow32by254;
-  writer_settings_.debug = settings_.debug;
-  writer_settings_.debug_ansi_cp437 = settings_.debug_ansi_cp437;
-}
-
-Ergexp::Retry Ergexp::AfterNameClash(int error, const ShortString& path, int* vanished) {
-  // Many runs at once on one directory can take and free the same name several times while
-  // one run looks; a refusal that is not a clash keeps coming back every time.
-  constexpr int kMaxVanishedInARow = 8;
-  if (error != io::kAccessDenied) return Retry::kGiveUp;
-  DirEntry entry;
-  if (platform_.fs.FindFirst(path.view(), &entry) == io::kOk) {
-    *vanished = 0;
-    return Retry::kNextName;
-  }
-  if (++*vanished > kMaxVanishedInARow) return Retry::kGiveUp;
-  return Retry::kSameName;
-}
-
-void Ergexp::DiscardPendingOutput() {
-  if (out_writer_.is_open()) out_writer_.Close();  // its error no longer matters
-  if (!output_.pending_path.empty()) {
-    platform_.fs.Delete(output_.pending_path.view());
-    output_.pending_path.Clear();
-  }
-}
-
-int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
-  Ergexp run(args, platform);
-  return run.Run();
+void AbortClosing(Console& console, int error, const ShortString& name) {
+  AbortOnFile(console, error,
+              "Schlie\xDF"
+              "en",
+              name);
 }

@@ -3,13 +3,50 @@
 #include <memory>
 #include <string_view>
 
-#include "console/program_end.h"
 #include "ergexp/ergexp.h"
+#include "ergexp/output_naming.h"
+#include "platform/program_end.h"
 #include "xdt/field_line.h"
 
 namespace {
 
 size_t DecimalDigits(int64_t value) { return IntText(value).size(); }
+
+// Lengths of the fixed lines and records around the pass's record.
+constexpr size_t kRecordTypeLine = xdt::LineLength(4);    // 8000 and the record type
+constexpr size_t kRecordLengthLine = xdt::LineLength(5);  // 8100 and five digits
+constexpr size_t kDateLine = xdt::LineLength(8);          // a date, or 9202 with eight digits
+constexpr size_t kRecordStart = kRecordTypeLine + kRecordLengthLine;
+constexpr size_t kRecord0020 = kRecordStart + xdt::LineLength(3);  // with 9105 "001"
+constexpr size_t kRecord8221 = kRecordStart + kDateLine;           // with 9202
+constexpr size_t kRecord0021 = kRecordStart;
+
+// A fixed record length as field 8100 carries it.
+ShortString FixedLengthText(size_t length) {
+  return ZeroPadded(IntText(static_cast<long long>(length)).view(), 5);
+}
+
+// The configured lines of LDT record 8220, in their order, each with its setting.
+struct HeaderField {
+  std::string_view identifier;
+  ShortString ErgexpSettings::*content;
+};
+constexpr HeaderField kLdtHeaderFields[] = {
+    {"9212", &ErgexpSettings::ldtversion},
+    {"0201", &ErgexpSettings::field0201receiverarztnummer},
+    {"0203", &ErgexpSettings::field0203receiverarztname},
+    {"0205", &ErgexpSettings::field0205receiverpraxisadressestrasse},
+    {"0215", &ErgexpSettings::field0215receiverpraxisadresseplz},
+    {"0216", &ErgexpSettings::field0216receiverpraxisort},
+    {"8300", &ErgexpSettings::field8300labor},
+    {"8320", &ErgexpSettings::field8320laborname},
+    {"8321", &ErgexpSettings::field8321laboradressestrasse},
+    {"8322", &ErgexpSettings::field8322laboradresseplz},
+    {"8323", &ErgexpSettings::field8323laboradresseort},
+    {"0101", &ErgexpSettings::field0101kbvpruefnummer},
+    {"9106", &ErgexpSettings::field9106verwendeterzeichensatz},
+    {"8312", &ErgexpSettings::field8312kundenarztnummer},
+};
 
 // The temporary file in blocks. A failed read ends the run: the copy has no message of its own.
 class BlockSource {
@@ -90,175 +127,166 @@ ShortString RecordLengthText(int32_t counter) {
 }
 
 ShortString LdtHeaderLengthText(const ErgexpSettings& s) {
-  size_t contents =
-      s.ldtversion.size() + s.field0201receiverarztnummer.size() +
-      s.field0203receiverarztname.size() + s.field0205receiverpraxisadressestrasse.size() +
-      s.field0215receiverpraxisadresseplz.size() + s.field0216receiverpraxisort.size() +
-      s.field8300labor.size() + s.field8320laborname.size() +
-      s.field8321laboradressestrasse.size() + s.field8322laboradresseplz.size() +
-      s.field8323laboradresseort.size() + s.field0101kbvpruefnummer.size() +
-      s.field9106verwendeterzeichensatz.size() + s.field8312kundenarztnummer.size();
-  // 13 for the 8000 line, 14 for the 8100 line, 9 for each of the fourteen lines above,
-  // 17 for the 9103 line with today's date.
-  return ZeroPadded(IntText(static_cast<long long>(contents) + 170).view(), 5);
+  // The record's 8000 and 8100 lines, its configured lines, and 9103 with today's date.
+  size_t length = kRecordStart + kDateLine;
+  for (const HeaderField& field : kLdtHeaderFields)
+    length += xdt::LineLength((s.*field.content).size());
+  return FixedLengthText(length);
 }
 
 ShortString LdtFileLengthText(int32_t outfilesize) {
   // Less the placeholder that was not copied; plus the 9202 line itself and record 0021.
-  int64_t length = static_cast<int64_t>(outfilesize) - 9 + 17 + 27;
+  int64_t length = static_cast<int64_t>(outfilesize) - static_cast<int64_t>(xdt::LineLength(0)) +
+                   static_cast<int64_t>(kDateLine + kRecord0021);
   return ZeroPadded(IntText(length).view(), 8);
 }
 
-void Ergexp::OpenTempFile() {
-  SyncWriterSettings();
-  counters_.outfilesize = 0;
-  counters_.outcoredatasize = 0;
-  counters_.outcoredatacounting = false;
+void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settings,
+                  WorkingPaths& paths, RunFiles& files, WriterCounters& counters) {
+  counters.outfilesize = 0;
+  counters.outcoredatasize = 0;
+  counters.outcoredatacounting = false;
   // The name is free when chosen; another run may take it before the file exists, so the file
   // is created exclusively and a name taken meanwhile moves on to the next one.
   int vanished = 0;
-  ShortString name =
-      UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
+  ShortString name = UniqueFileName(fs, paths.tempdir.view(), "tmp", &paths.tmp_counter);
   for (int attempt = 0;; ++attempt) {
-    output_.tempfilename = WithDirectoryEnd(paths_.tempdir) + name;
-    if (settings_.debug) console_.WriteLine(("OpenTempFile: " + output_.tempfilename).view());
-    int error = temp_writer_.CreateNew(output_.tempfilename.view());
+    files.tempfilename = WithDirectoryEnd(paths.tempdir) + name;
+    if (settings.debug) console.WriteLine(("OpenTempFile: " + files.tempfilename).view());
+    int error = files.temp.CreateNew(files.tempfilename.view());
     if (error == io::kOk) return;
-    Retry retry =
-        attempt < 1000 ? AfterNameClash(error, output_.tempfilename, &vanished) : Retry::kGiveUp;
-    if (retry == Retry::kNextName) {
-      name = UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
+    NameClashRetry retry = attempt < kMaxCreateAttempts
+                               ? AfterNameClash(fs, error, files.tempfilename, &vanished)
+                               : NameClashRetry::kGiveUp;
+    if (retry == NameClashRetry::kNextName) {
+      name = UniqueFileName(fs, paths.tempdir.view(), "tmp", &paths.tmp_counter);
     }
-    if (retry == Retry::kGiveUp) AbortOpening(error, output_.tempfilename);
+    if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.tempfilename);
   }
 }
 
-void Ergexp::CloseTempFile() {
+void CloseTempFile(Console& console, const ErgexpSettings& settings, RunFiles& files) {
   int error = io::kFileNotOpen;
-  if (temp_writer_.is_open()) {
-    error = temp_writer_.Close();
-  } else if (temp_in_ != nullptr) {
-    error = temp_in_->Close();
-    temp_in_.reset();
+  if (files.temp.is_open()) {
+    error = files.temp.Close();
+  } else if (files.temp_in != nullptr) {
+    error = files.temp_in->Close();
+    files.temp_in.reset();
   }
-  if (error != io::kOk) AbortClosing(error, output_.tempfilename);
-  if (settings_.debug) console_.WriteLine("ClosedTempFile.");
+  if (error != io::kOk) AbortClosing(console, error, files.tempfilename);
+  if (settings.debug) console.WriteLine("ClosedTempFile.");
 }
 
-void Ergexp::CloseOutFile() {
+void CloseOutFile(Console& console, const ErgexpSettings& settings, RunFiles& files) {
   // On the disk before it gets its number: a power cut must not leave a numbered file that
   // is empty or cut short. A failed sync is a failed last write, which the close reports.
-  int error = out_writer_.Sync();
-  int close_error = out_writer_.Close();
+  int error = files.out.Sync();
+  int close_error = files.out.Close();
   if (error == io::kOk) error = close_error;
-  if (error != io::kOk) AbortClosing(error, output_.finaloutfilename);
-  if (settings_.debug) console_.WriteLine("ClosedOutFile.");
+  if (error != io::kOk) AbortClosing(console, error, files.finaloutfilename);
+  if (settings.debug) console.WriteLine("ClosedOutFile.");
 }
 
-void Ergexp::OutField(const ShortString& identifier, const ShortString& content) {
-  SchreibeFeld(field_writer_, out_writer_, identifier, content);
-}
+namespace {
 
-void Ergexp::CopyTempRecord() {
-  BlockSource source(*temp_in_);
-  PassLine(source, &out_writer_);  // 8000 with the record type
-  PassLine(source, nullptr);       // the empty 8100 placeholder
+// Copies the temporary file into the output file: its first line, then field 8100 with the
+// record's real length in place of the placeholder, then the rest unchanged.
+void CopyTempRecord(Console& console, const ErgexpSettings& settings, RunFiles& files,
+                    FieldWriter& writer) {
+  BlockSource source(*files.temp_in);
+  PassLine(source, &files.out);  // 8000 with the record type
+  PassLine(source, nullptr);     // the empty 8100 placeholder
 
+  const WriterCounters& counters = writer.counters;
   ShortString length;
-  if (!settings_.synthesizeldt) {
-    if (settings_.debug) {
-      console_.WriteLine();
-      console_.WriteLine("synthesizeldt=false  -> GDT: outfilesize nach Feld 8100 eintragen.");
-      console_.WriteLine();
+  if (!settings.synthesizeldt) {
+    if (settings.debug) {
+      console.WriteLine();
+      console.WriteLine("synthesizeldt=false  -> GDT: outfilesize nach Feld 8100 eintragen.");
+      console.WriteLine();
     }
-    length = RecordLengthText(counters_.outfilesize);
+    length = RecordLengthText(counters.outfilesize);
   } else {
-    if (settings_.debug) {
-      console_.WriteLine();
-      console_.WriteLine("synthesizeldt=true   -> LDT: outcoredatasize nach Feld 8100 eintragen.");
-      console_.WriteLine();
+    if (settings.debug) {
+      console.WriteLine();
+      console.WriteLine("synthesizeldt=true   -> LDT: outcoredatasize nach Feld 8100 eintragen.");
+      console.WriteLine();
     }
-    length = RecordLengthText(counters_.outcoredatasize);
+    length = RecordLengthText(counters.outcoredatasize);
   }
-  OutField("8100", length);
+  WriteField(writer, files.out, "8100", length);
 
-  if (settings_.debug) {
-    console_.WriteLine();
-    console_.WriteLine(
+  if (settings.debug) {
+    console.WriteLine();
+    console.WriteLine(
         "Rest des Satzes mit den eigentlichen Me\xDF"
         "daten \xFC"
         "bertragen...");
-    console_.WriteLine();
+    console.WriteLine();
   }
-  WriteOrFail(out_writer_, source.TakeBuffered());
-  int error = out_writer_.AppendRestOf(*temp_in_);
+  WriteOrFail(files.out, source.TakeBuffered());
+  int error = files.out.AppendRestOf(*files.temp_in);
   if (error != io::kOk) FailAtRunTime(error);
 }
 
-void Ergexp::Make_Final_Outfile_From_Tempfile() {
-  OpenOutFile();
-  int error = platform_.fs.OpenForReading(output_.tempfilename.view(), &temp_in_);
+}  // namespace
+
+void Make_Final_Outfile_From_Tempfile(Platform& platform, Console& console, const ErgexpSettings& s,
+                                      RunFiles& files, WriterCounters& counters) {
+  OpenOutFile(platform.fs, console, s, files);
+  int error = platform.fs.OpenForReading(files.tempfilename.view(), &files.temp_in);
   if (error != io::kOk) FailAtRunTime(error);
-  if (settings_.debug) {
-    console_.WriteLine();
-    console_.WriteLine("Make_Final_Outfile_From_Tempfile...");
+  if (s.debug) {
+    console.WriteLine();
+    console.WriteLine("Make_Final_Outfile_From_Tempfile...");
   }
 
-  const ErgexpSettings& s = settings_;
+  ConsoleDebugLines debug_lines(console);
+  FieldWriter writer{s, counters, WriterDebugLines(s, debug_lines)};
+  auto out_field = [&](std::string_view identifier, std::string_view content) {
+    WriteField(writer, files.out, identifier, content);
+  };
   if (s.synthesizeldt) {
     if (s.debug) {
-      console_.WriteLine("synthesizeldt=true  -> Nur f\xFCr LDT: Zus\xE4tzliche Headers erzeugen.");
-      console_.WriteLine();
+      console.WriteLine("synthesizeldt=true  -> Nur f\xFCr LDT: Zus\xE4tzliche Headers erzeugen.");
+      console.WriteLine();
     }
-    counters_.outcoredatacounting = false;
-    OutField("8000", "0020");
-    OutField("8100", "00039");
-    OutField("9105", "001");
-    OutField("8000", "8220");
-    OutField("8100", LdtHeaderLengthText(s));
-    OutField("9212", s.ldtversion);
-    OutField("0201", s.field0201receiverarztnummer);
-    OutField("0203", s.field0203receiverarztname);
-    OutField("0205", s.field0205receiverpraxisadressestrasse);
-    OutField("0215", s.field0215receiverpraxisadresseplz);
-    OutField("0216", s.field0216receiverpraxisort);
-    OutField("8300", s.field8300labor);
-    OutField("8320", s.field8320laborname);
-    OutField("8321", s.field8321laboradressestrasse);
-    OutField("8322", s.field8322laboradresseplz);
-    OutField("8323", s.field8323laboradresseort);
-    OutField("0101", s.field0101kbvpruefnummer);
-    OutField("9106", s.field9106verwendeterzeichensatz);
-    OutField("8312", s.field8312kundenarztnummer);
-    OutField("9103", heutedatumttmmjjjj(platform_.clock.Today(), s.debug, console_));
+    counters.outcoredatacounting = false;
+    out_field("8000", "0020");
+    out_field("8100", FixedLengthText(kRecord0020));
+    out_field("9105", "001");
+    out_field("8000", "8220");
+    out_field("8100", LdtHeaderLengthText(s));
+    for (const HeaderField& field : kLdtHeaderFields) out_field(field.identifier, s.*field.content);
+    out_field("9103", heutedatumttmmjjjj(platform.clock.Today(), s.debug ? &debug_lines : nullptr));
   }
 
   if (s.debug) {
-    console_.WriteLine();
-    console_.WriteLine(
+    console.WriteLine();
+    console.WriteLine(
         "Den Satz (GDT 6310 / LDT 8201) mit den eigentlichen Me\xDF"
         "daten \xFC"
         "bertragen...");
-    console_.WriteLine();
+    console.WriteLine();
   }
-  CopyTempRecord();
+  CopyTempRecord(console, s, files, writer);
 
   if (s.synthesizeldt) {
     if (s.debug) {
-      console_.WriteLine();
-      console_.WriteLine("LDT: Zus\xE4tzliche Abschl\xFCsse erzeugen.");
-      console_.WriteLine();
+      console.WriteLine();
+      console.WriteLine("LDT: Zus\xE4tzliche Abschl\xFCsse erzeugen.");
+      console.WriteLine();
     }
-    OutField("8000", "8221");
-    OutField("8100", "00044");
-    OutField("9202", LdtFileLengthText(counters_.outfilesize));
-    OutField("8000", "0021");
-    OutField("8100", "00027");
+    out_field("8000", "8221");
+    out_field("8100", FixedLengthText(kRecord8221));
+    out_field("9202", LdtFileLengthText(counters.outfilesize));
+    out_field("8000", "0021");
+    out_field("8100", FixedLengthText(kRecord0021));
   }
 
-  CloseOutFile();
-  CloseTempFile();
-  error = platform_.fs.Delete(output_.tempfilename.view());
+  CloseOutFile(console, s, files);
+  CloseTempFile(console, s, files);
+  error = platform.fs.Delete(files.tempfilename.view());
   if (error != io::kOk) FailAtRunTime(error);
-  PublishOutFile();
+  PublishOutFile(platform.fs, console, s, files);
 }

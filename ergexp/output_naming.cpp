@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
 #include "ergexp/ergexp.h"
+#include "platform/program_end.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {
   ShortString suffix = ZeroPadded(IntText(number).view(), 3);
@@ -69,85 +69,107 @@ int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& s, Console* trace)
   return -1;
 }
 
-void Ergexp::MakeOutFileName(int number) {
-  output_.finaloutfilename = OutFileName(settings_, number);
+NameClashRetry AfterNameClash(FileSystem& fs, int error, const ShortString& path, int* vanished) {
+  // Many runs at once on one directory can take and free the same name several times while
+  // one run looks; a refusal that is not a clash keeps coming back every time.
+  constexpr int kMaxVanishedInARow = 8;
+  if (error != io::kAccessDenied) return NameClashRetry::kGiveUp;
+  DirEntry entry;
+  if (fs.FindFirst(path.view(), &entry) == io::kOk) {
+    *vanished = 0;
+    return NameClashRetry::kNextName;
+  }
+  if (++*vanished > kMaxVanishedInARow) return NameClashRetry::kGiveUp;
+  return NameClashRetry::kSameName;
 }
 
-void Ergexp::OpenOutFile() {
-  const ErgexpSettings& s = settings_;
-  if (s.debug) {
-    console_.WriteLine(("Searching existing file with base name " + s.outfilename +
-                        " and highest suffix down from 999...")
-                           .view());
-  }
-  int found = HighestOutputNumber(platform_.fs, s, s.debug ? &console_ : nullptr);
-  if (s.debug) {
-    console_.WriteLine(found >= 0 ? " found." : " no outfile with same base name found.");
-  }
-  if (found == kHighestOutputNumber) RefuseFullSeries();
+void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number) {
+  files.finaloutfilename = OutFileName(settings, number);
+}
 
-  output_.number = found + 1;
-  MakeOutFileName(output_.number);
+void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunFiles& files) {
   if (s.debug) {
-    console_.WriteLine("Opening final output file:");
-    console_.WriteLine((s.destdir + output_.finaloutfilename).view());
+    console.WriteLine(("Searching existing file with base name " + s.outfilename +
+                       " and highest suffix down from 999...")
+                          .view());
+  }
+  int found = HighestOutputNumber(fs, s, s.debug ? &console : nullptr);
+  if (s.debug) {
+    console.WriteLine(found >= 0 ? " found." : " no outfile with same base name found.");
+  }
+  if (found == kHighestOutputNumber) RefuseFullSeries(console, s);
+
+  files.number = found + 1;
+  MakeOutFileName(s, files, files.number);
+  if (s.debug) {
+    console.WriteLine("Opening final output file:");
+    console.WriteLine((s.destdir + files.finaloutfilename).view());
   }
 
   int vanished = 0;
   for (int attempt = 0;; ++attempt) {
-    ShortString pending = s.destdir + "~" + output_.pending_counter.text + ".tmp";
-    int error = out_writer_.CreateNew(pending.view());
+    ShortString pending = s.destdir + "~" + files.pending_counter.text + ".tmp";
+    int error = files.out.CreateNew(pending.view());
     if (error == io::kOk) {
-      output_.pending_path = pending;
+      files.pending_path = pending;
       return;
     }
-    Retry retry = attempt < 1000 ? AfterNameClash(error, pending, &vanished) : Retry::kGiveUp;
+    NameClashRetry retry = attempt < kMaxCreateAttempts
+                               ? AfterNameClash(fs, error, pending, &vanished)
+                               : NameClashRetry::kGiveUp;
     // Any pending name serves: after a clash the next one is less contended than this one,
     // which other runs go through in the same order.
-    if (retry == Retry::kSameName) retry = Retry::kNextName;
-    if (retry == Retry::kNextName && !AdvanceNameCounter(&output_.pending_counter)) {
-      retry = Retry::kGiveUp;
+    if (retry == NameClashRetry::kSameName) retry = NameClashRetry::kNextName;
+    if (retry == NameClashRetry::kNextName && !AdvanceNameCounter(&files.pending_counter)) {
+      retry = NameClashRetry::kGiveUp;
     }
-    if (retry == Retry::kGiveUp) AbortOpening(error, output_.finaloutfilename);
+    if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.finaloutfilename);
   }
 }
 
-void Ergexp::PublishOutFile() {
-  const ErgexpSettings& s = settings_;
+void PublishOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunFiles& files) {
   int vanished = 0;
   for (;;) {
-    ShortString target = s.destdir + output_.finaloutfilename;
-    int error = platform_.fs.RenameNoReplace(output_.pending_path.view(), target.view());
+    ShortString target = s.destdir + files.finaloutfilename;
+    int error = fs.RenameNoReplace(files.pending_path.view(), target.view());
     if (error == io::kOk) {
-      output_.pending_path.Clear();
+      files.pending_path.Clear();
       // The new name on the disk before the run reports success. Failing to write it is
       // reported as a failed close, as a failed last write of the file's data is.
-      error = platform_.fs.SyncDirectoryOf(target.view());
-      if (error != io::kOk) AbortClosing(error, output_.finaloutfilename);
+      error = fs.SyncDirectoryOf(target.view());
+      if (error != io::kOk) AbortClosing(console, error, files.finaloutfilename);
       return;
     }
-    Retry retry = AfterNameClash(error, target, &vanished);
-    if (retry == Retry::kGiveUp) AbortOpening(error, output_.finaloutfilename);
-    if (retry == Retry::kSameName) continue;
+    NameClashRetry retry = AfterNameClash(fs, error, target, &vanished);
+    if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.finaloutfilename);
+    if (retry == NameClashRetry::kSameName) continue;
     // Another run took this number since the search.
-    if (output_.number >= kHighestOutputNumber) RefuseFullSeries();
-    ++output_.number;
-    MakeOutFileName(output_.number);
+    if (files.number >= kHighestOutputNumber) RefuseFullSeries(console, s);
+    ++files.number;
+    MakeOutFileName(s, files, files.number);
     if (s.debug) {
-      console_.WriteLine(
-          ("Name meanwhile taken, moving on to " + s.destdir + output_.finaloutfilename).view());
+      console.WriteLine(
+          ("Name meanwhile taken, moving on to " + s.destdir + files.finaloutfilename).view());
     }
   }
 }
 
-void Ergexp::RefuseFullSeries() {
-  Banner();
-  console_.WriteLine(("Fehler: F\xFCr den Basisnamen " + settings_.outfilename +
-                      " ist keine Dateinummer mehr frei.")
-                         .view());
-  console_.WriteLine(("Die Datei " + OutFileName(settings_, kHighestOutputNumber) +
-                      " ist schon vorhanden; es wurde nichts geschrieben.")
-                         .view());
-  console_.WriteLine("Programm abgebrochen.");
+void RefuseFullSeries(Console& console, const ErgexpSettings& settings) {
+  Banner(console);
+  console.WriteLine(("Fehler: F\xFCr den Basisnamen " + settings.outfilename +
+                     " ist keine Dateinummer mehr frei.")
+                        .view());
+  console.WriteLine(("Die Datei " + OutFileName(settings, kHighestOutputNumber) +
+                     " ist schon vorhanden; es wurde nichts geschrieben.")
+                        .view());
+  console.WriteLine("Programm abgebrochen.");
   EndProgram(ergexp_exit::kOutputNumbersUsedUp);
+}
+
+void DiscardPendingOutput(FileSystem& fs, RunFiles& files) {
+  if (files.out.is_open()) files.out.Close();  // its error no longer matters
+  if (!files.pending_path.empty()) {
+    fs.Delete(files.pending_path.view());
+    files.pending_path.Clear();
+  }
 }

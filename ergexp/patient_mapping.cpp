@@ -1,6 +1,7 @@
 // Patient identification mapping: patient number (3000), surname (3101), first name (3102),
 // date of birth (3103, and 8401 in LDT) from the lines of a "[patient identification]" section.
 #include "ergexp/conversion.h"
+#include "ergexp/result_file.h"
 
 namespace {
 
@@ -138,14 +139,7 @@ void MapInitials(Conversion& c, const LineParts& parts) {
 }
 
 void MapDateOfBirth(Conversion& c, const LineParts& parts) {
-  ShortString date;
-  if (parts.value.empty()) {
-    date = "00000000";
-  } else {
-    // DD.MM.YYYY by position; the value is not checked.
-    date = parts.value.Substr(0, 2) + parts.value.Substr(3, 2) + parts.value.Substr(6, 4);
-  }
-  c.Field("3103", date);
+  c.Field("3103", parts.value.empty() ? ShortString(kNoDate) : DateFromResultText(parts.value));
   if (c.settings.synthesizeldt) c.Field("8401", "E");
 }
 

@@ -1,8 +1,10 @@
 #include "ergexp/result_file.h"
 
-#include "console/program_end.h"
-#include "platform/byte_search.h"
+#include <iterator>
+
 #include "ergexp/ergexp.h"
+#include "platform/byte_search.h"
+#include "platform/program_end.h"
 
 bool IsSectionHeader(std::string_view line) {
   return !line.empty() && line[0] == '[' && line.back() == ']';
@@ -60,35 +62,49 @@ ShortString TimeFromResultText(const ShortString& value) {
 
 namespace {
 
+// The mapping of each section kind (SectionKind numbers); the lines of a section without one
+// go nowhere.
+constexpr SectionMapper kMappers[] = {
+    nullptr,                   // kNoSection
+    MapPatientIdentification,  // kPatientIdentification
+    MapTimeStamp,              // kTimeStamp
+    nullptr,                   // kSessionLog
+    MapMetaInformation,        // kMetaInformation
+    nullptr,                   // kRawData
+    MapAdditionalText,         // kAdditionalText
+    MapTestResult,             // kTestResults
+    MapStringResult,           // kStringResults
+    nullptr,                   // kOtherSection
+};
+static_assert(std::size(kMappers) == kOtherSection + 1);
+
 }  // namespace
 
-void Ergexp::ChooseResultFile() {
-  for (size_t i = 1; i <= 2 && i < args_.size(); ++i) {
-    if (EndsWith(args_[i], ".frb") || EndsWith(args_[i], ".FRB")) {
-      driver_.infilename = ShortString(args_[i]);
-    }
-  }
-  if (!driver_.infilename.Contains(".frb") && !driver_.infilename.Contains(".FRB")) {
-    console_.WriteLine(
+void ChooseResultFile(Console& console, const CommandLine& command_line, RunFiles& files) {
+  files.infilename = command_line.infilename;
+  if (!files.infilename.Contains(".frb") && !files.infilename.Contains(".FRB")) {
+    console.WriteLine(
         "Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.");
-    console_.WriteLine("Programm abgebrochen");
+    console.WriteLine("Programm abgebrochen");
     EndProgram(ergexp_exit::kNoResultFileName);
   }
 }
 
-void Ergexp::OpenInFile() {
-  ShortString path = settings_.sourcedir + driver_.infilename;
-  if (settings_.debug) console_.WriteLine(("OpenInFile:   " + path).view());
-  int error = in_reader_.Open(path.view());
+void OpenInFile(Console& console, const ErgexpSettings& settings, RunFiles& files,
+                ResultValues& values) {
+  TextReader& in = files.in;
+  const ShortString& name = files.infilename;
+  ShortString path = settings.sourcedir + name;
+  if (settings.debug) console.WriteLine(("OpenInFile:   " + path).view());
+  int error = in.Open(path.view());
   ShortString line;
   if (error == io::kOk) {
-    in_reader_.ReadLine(&line);
-    error = in_reader_.TakeError();
+    in.ReadLine(&line);
+    error = in.TakeError();
   }
-  if (error != io::kOk) AbortOpening(error, driver_.infilename);
+  if (error != io::kOk) AbortOpening(console, error, name);
   if (!line.StartsWith(kResultSignature)) {
-    Abort("Fehler: Die Datei " + driver_.infilename +
-              " wurde nicht von Frabina for Windows erstellt.",
+    Abort(console, "Fehler: Die Datei " + name + " wurde nicht von Frabina for Windows erstellt.",
           ergexp_exit::kNotAResultFile);
   }
 
@@ -100,14 +116,14 @@ void Ergexp::OpenInFile() {
   auto contains = [&text](std::string_view mark) {
     return text.find(mark) != std::string_view::npos;
   };
-  while (!in_reader_.Eof()) {
+  while (!in.Eof()) {
     // Once both marks that may stand anywhere in a line are seen, only lines that begin with
     // "[" can still count.
     if (raw_data && results) {
-      in_reader_.SkipToLineStartingWith('[');
-      if (in_reader_.Eof()) break;
+      in.SkipToLineStartingWith('[');
+      if (in.Eof()) break;
     }
-    in_reader_.ReadLineView(&text);
+    in.ReadLineView(&text);
     // A mark once seen stays seen, so its test is not made again; three of them need a "["
     // in front.
     const bool bracket = !text.empty() && text[0] == '[';
@@ -115,13 +131,13 @@ void Ergexp::OpenInFile() {
     if (bracket && starts_with("[time stamp]")) {
       // Pre-read of date and time; the last line it reads is tested for the later marks only.
       do {
-        in_reader_.ReadLineView(&text);
+        in.ReadLineView(&text);
         if (text.empty()) continue;
         LineParts parts = SplitLine(text, kNoSection);
-        if (parts.label == "date of test") values_.date_of_test = DateFromResultText(parts.value);
-        if (parts.label == "start time") values_.start_time = TimeFromResultText(parts.value);
-      } while (!in_reader_.Eof() && !(values_.date_of_test > ShortString("00000000") &&
-                                      values_.start_time > ShortString("000000")));
+        if (parts.label == "date of test") values.date_of_test = DateFromResultText(parts.value);
+        if (parts.label == "start time") values.start_time = TimeFromResultText(parts.value);
+      } while (!in.Eof() && !(values.date_of_test > ShortString(kNoDate) &&
+                              values.start_time > ShortString(kNoTime)));
       time_stamp = true;
     }
     if (!raw_data && contains("raw data]")) raw_data = true;
@@ -129,109 +145,90 @@ void Ergexp::OpenInFile() {
     if (!end && !text.empty() && text[0] == '[' && starts_with("[end of file]")) end = true;
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
-  error = in_reader_.TakeError();
-  if (error != io::kOk) AbortOpening(error, driver_.infilename);
+  error = in.TakeError();
+  if (error != io::kOk) AbortOpening(console, error, name);
 
   if (!(patient && time_stamp && raw_data && results && end)) {
-    Abort("Fehler: Die Datei " + driver_.infilename + " entspricht nicht dem erwarteten Format.",
+    Abort(console, "Fehler: Die Datei " + name + " entspricht nicht dem erwarteten Format.",
           ergexp_exit::kResultFileFormat);
   }
-  error = in_reader_.Open(path.view());
-  if (error != io::kOk) AbortOpening(error, driver_.infilename);
+  error = in.Open(path.view());
+  if (error != io::kOk) AbortOpening(console, error, name);
 }
 
-void Ergexp::ConvertFile() {
-  if (settings_.debug) {
-    console_.WriteLine();
-    console_.WriteLine("ConvertFile: Converting preliminary xDT file to desired format...");
+void ConvertFile(Console& console, Clock& clock, const ErgexpSettings& settings, RunFiles& files,
+                 ResultValues& values, WriterCounters& counters) {
+  TextReader& in = files.in;
+  if (settings.debug) {
+    console.WriteLine();
+    console.WriteLine("ConvertFile: Converting preliminary xDT file to desired format...");
   }
-  Conversion c{settings_, values_, field_writer_, temp_writer_, console_, platform_.clock};
+  ConsoleDebugLines debug_lines(console);
+  FieldWriter writer{settings, counters, WriterDebugLines(settings, debug_lines)};
+  Conversion c{settings, values, writer, files.temp, console, clock};
 
-  if (!settings_.synthesizeldt) {
-    if (settings_.debug) {
-      console_.WriteLine("ConvertFile: synthesizeldt=false ->");
-      console_.WriteLine(
+  if (!settings.synthesizeldt) {
+    if (settings.debug) {
+      console.WriteLine("ConvertFile: synthesizeldt=false ->");
+      console.WriteLine(
           "             Erzeuge Header GDT: Daten einer Untersuchung \xFC"
           "bermitteln.");
-      console_.WriteLine();
+      console.WriteLine();
     }
     c.Field("8000", "6310");
     c.Field("8100", "");
-    c.Field("8315", settings_.field8315gdtidreceiver);
-    c.Field("8316", settings_.field8316gdtidsender);
-    c.Field("9218", settings_.gdtversion);
+    c.Field("8315", settings.field8315gdtidreceiver);
+    c.Field("8316", settings.field8316gdtidsender);
+    c.Field("9218", settings.gdtversion);
   } else {
-    if (settings_.debug) {
-      console_.WriteLine("ConvertFile: synthesizeldt=true  ->");
-      console_.WriteLine("             Erzeuge Header LDT: Labor-Facharzt-Bericht.");
-      console_.WriteLine();
+    if (settings.debug) {
+      console.WriteLine("ConvertFile: synthesizeldt=true  ->");
+      console.WriteLine("             Erzeuge Header LDT: Labor-Facharzt-Bericht.");
+      console.WriteLine();
     }
-    counters_.outcoredatacounting = true;
+    counters.outcoredatacounting = true;
     c.Field("8000", "8201");
     c.Field("8100", "");
-    c.Field("8301", values_.date_of_test);
-    c.Field("8302", heutedatumttmmjjjj(platform_.clock.Today(), settings_.debug, console_));
+    c.Field("8301", values.date_of_test);
+    c.Field("8302", heutedatumttmmjjjj(clock.Today(), settings.debug ? &debug_lines : nullptr));
   }
 
   std::string_view text;
-  while (!in_reader_.Eof()) {
-    int kind = values_.section_kind;
-    const bool mapped = kind == kPatientIdentification || kind == kTimeStamp ||
-                        kind == kMetaInformation || kind == kAdditionalText ||
-                        kind == kTestResults || kind == kStringResults;
+  while (!in.Eof()) {
+    const SectionMapper map = kMappers[values.section_kind];
     // The lines of a section without a mapping go nowhere; only a header can end it.
-    if (!mapped) {
-      in_reader_.SkipToLineStartingWith('[');
-      if (in_reader_.Eof()) break;
+    if (map == nullptr) {
+      in.SkipToLineStartingWith('[');
+      if (in.Eof()) break;
     }
     // Looked at where the reader holds it; copied only when a mapping takes it.
-    in_reader_.ReadLineView(&text);
+    in.ReadLineView(&text);
     if (text.empty()) continue;
     if (IsSectionHeader(text)) {
       FlushLanguageVersion(c);
-      values_.section_kind = ClassifySection(ShortString(text));
-      values_.section_line_count = 0;
+      values.section_kind = ClassifySection(ShortString(text));
+      values.section_line_count = 0;
       continue;
     }
-    if (!mapped) continue;
+    if (map == nullptr) continue;
     if (text.find_first_not_of(' ') == std::string_view::npos) continue;  // spaces only
-    LineParts parts = SplitLine(text, kind);
-    ApplyRecoding(settings_, &parts);
-    switch (kind) {
-      case kPatientIdentification:
-        MapPatientIdentification(c, parts, text);
-        break;
-      case kTimeStamp:
-        MapTimeStamp(c, parts, text);
-        break;
-      case kMetaInformation:
-        MapMetaInformation(c, parts, text);
-        break;
-      case kAdditionalText:
-        MapAdditionalText(c, parts, text);
-        break;
-      case kTestResults:
-        MapTestResult(c, parts, text);
-        break;
-      case kStringResults:
-        MapStringResult(c, parts, text);
-        break;
-      default:
-        break;
-    }
+    LineParts parts = SplitLine(text, values.section_kind);
+    ApplyRecoding(settings, &parts);
+    map(c, parts, text);
   }
 
-  int error = in_reader_.TakeError();
+  int error = in.TakeError();
   if (error != io::kOk) {
     // The output file has no name yet; the record so far is in the temporary file.
-    Abort("Fehler " + IntText(error) + " beim Konvertieren von " + driver_.infilename + " nach " +
-              output_.tempfilename + ".",
+    Abort(console,
+          "Fehler " + IntText(error) + " beim Konvertieren von " + files.infilename + " nach " +
+              files.tempfilename + ".",
           error);
   }
 }
 
-void Ergexp::CloseInFile() {
-  int error = in_reader_.Close();
-  if (error != io::kOk) AbortClosing(error, driver_.infilename);
-  if (settings_.debug) console_.WriteLine("ClosedInFile.");
+void CloseInFile(Console& console, const ErgexpSettings& settings, RunFiles& files) {
+  int error = files.in.Close();
+  if (error != io::kOk) AbortClosing(console, error, files.infilename);
+  if (settings.debug) console.WriteLine("ClosedInFile.");
 }

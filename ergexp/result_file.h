@@ -3,16 +3,19 @@
 // Line 1 is the signature ("Velmar Frabina for Windows" at its start). A line whose first
 // character is "[" and whose last is "]" is a section header; every other non-blank line is a
 // content line "label: value" (in test-results sections "label: result unit"). Lines before
-// the first header belong to no section. The steps over the file (OpenInFile, ConvertFile,
-// CloseInFile) are members of Ergexp; these are their pieces.
+// the first header belong to no section.
 #ifndef ERGEXP_RESULT_FILE_H_
 #define ERGEXP_RESULT_FILE_H_
 
 #include <string_view>
 
+#include "console/console.h"
 #include "ergexp/conversion.h"
+#include "ergexp/run_state.h"
 #include "ergexp/settings.h"
+#include "platform/platform.h"
 #include "platform/short_string.h"
+#include "xdt/field_writer.h"
 
 // The first line of every result file begins with this.
 constexpr std::string_view kResultSignature = "Velmar Frabina for Windows";
@@ -34,7 +37,31 @@ LineParts SplitLine(std::string_view line, int section_kind);
 void ApplyRecoding(const ErgexpSettings& settings, LineParts* parts);
 
 // DD.MM.YYYY as DDMMYYYY and HH:MM:SS as HHMMSS: characters taken by position, not checked.
+// Every date and time of a result file becomes field content through these.
 ShortString DateFromResultText(const ShortString& value);
 ShortString TimeFromResultText(const ShortString& value);
+
+// The steps over the result file, in their order. Each ends the run with its message and code
+// when it fails.
+
+// Takes the result file's name from the command line; without one ending in ".frb" or ".FRB"
+// the run ends with ergexp_exit::kNoResultFileName.
+void ChooseResultFile(Console& console, const CommandLine& command_line, RunFiles& files);
+
+// Opens sourcedir + files.infilename and checks it: the signature in line 1 (else
+// kNotAResultFile), the sections the conversion needs and "[end of file]" (else
+// kResultFileFormat). Pre-reads the time stamp's date and time into `values`, then opens the
+// file again for the conversion.
+void OpenInFile(Console& console, const ErgexpSettings& settings, RunFiles& files,
+                ResultValues& values);
+
+// Writes the record's first field lines (GDT 6310, or LDT 8201 with its header's dates), then
+// passes every content line of a mapped section to the mapping of its kind, into the
+// temporary file.
+void ConvertFile(Console& console, Clock& clock, const ErgexpSettings& settings, RunFiles& files,
+                 ResultValues& values, WriterCounters& counters);
+
+// Closes the result file.
+void CloseInFile(Console& console, const ErgexpSettings& settings, RunFiles& files);
 
 #endif  // ERGEXP_RESULT_FILE_H_

@@ -1,6 +1,7 @@
 // Examination and test-result mapping: time stamp, meta information, additional text, test
 // results and string results.
 #include "ergexp/conversion.h"
+#include "ergexp/result_file.h"
 #include "platform/byte_search.h"
 
 namespace {
@@ -10,16 +11,6 @@ constexpr size_t kResultFieldLength = 70;  // 8411, 8420, 8421, 8480, ident of a
 
 // The first `n` bytes of `text`, as a view into it.
 std::string_view Cut(std::string_view text, size_t n) { return text.substr(0, n); }
-
-// DD.MM.YYYY -> DDMMYYYY, by position.
-ShortString DateDigits(const ShortString& value) {
-  return value.Substr(0, 2) + value.Substr(3, 2) + value.Substr(6, 4);
-}
-
-// HH:MM:SS -> HHMMSS, by position.
-ShortString TimeDigits(const ShortString& value) {
-  return value.Substr(0, 2) + value.Substr(3, 2) + value.Substr(6, 2);
-}
 
 bool IsSelected(const ErgexpSettings& s, const ShortString& label) {
   if (s.selectlabel.empty()) return true;
@@ -113,14 +104,14 @@ ShortString TestIdent(int algorithm, const ShortString& label, int n, bool strin
 
 void MapTimeStamp(Conversion& c, const LineParts& parts, std::string_view /*line*/) {
   if (parts.label == "date of test") {
-    c.values.date_of_test = DateDigits(parts.value);
+    c.values.date_of_test = DateFromResultText(parts.value);
     // In LDT the header's 8301 already carries the date.
     if (!c.settings.synthesizeldt) {
       c.Field("8402", c.settings.field8402devicemethod);
       c.Field("6200", c.values.date_of_test);
     }
   } else if (parts.label == "start time") {
-    c.values.start_time = TimeDigits(parts.value);
+    c.values.start_time = TimeFromResultText(parts.value);
   }
 }
 

@@ -2,7 +2,7 @@
 // 8100 counts bytes that were not there, or 8100 or 8000 itself is missing.
 #include "patimp/gdt_record.h"
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/run_state.h"

@@ -2,7 +2,7 @@
 #include "patimp/patimp.h"
 
 #include "console/console.h"
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_record.h"

@@ -7,7 +7,7 @@
 // write), so it is on the disk before the run goes on or reports success.
 #include "patimp/pid_file.h"
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp/window.h"
 
 namespace {

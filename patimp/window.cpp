@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 
 void ShowHelp(const PatimpSettings& settings, Console& console) {
   // The configuration is not read yet: errorwaitingtime has its default, so the banner shows.

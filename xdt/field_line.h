@@ -19,6 +19,11 @@ constexpr size_t kLineEndBytes = 2;                                  // CR LF
 constexpr size_t kLineOverhead = kContentStart + kLineEndBytes;      // 9
 constexpr size_t kMaxContent = 255;
 constexpr size_t kMaxLine = kMaxContent + kLineOverhead;  // 264
+
+// The length of a line with `content_size` bytes of content, as its first three bytes give it.
+// Record lengths are sums of these, so every fixed length of a record follows from its
+// contents: an empty 8100 placeholder is LineLength(0) = 9, a date line LineLength(8) = 17.
+constexpr size_t LineLength(size_t content_size) { return content_size + kLineOverhead; }
 }  // namespace xdt
 
 #endif  // XDT_FIELD_LINE_H_

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
 #include "platform/text_file.h"
@@ -26,26 +25,37 @@ struct WriterCounters {
   bool outcoredatacounting = false;
 };
 
-// The tools SchreibeFeld works with: the settings, the counters and the console for debug lines.
+// Where the writer's debug lines go: the console, which lies above this layer.
+class DebugLines {
+ public:
+  virtual void Write(std::string_view text) = 0;
+  virtual void WriteLine(std::string_view text) = 0;
+
+ protected:
+  ~DebugLines() = default;
+};
+
+// The tools SchreibeFeld works with: the settings, the counters and where its debug lines go
+// (null when neither debug switch is on).
 struct FieldWriter {
   const FieldWriterSettings& settings;
   WriterCounters& counters;
-  Console& console;
+  DebugLines* debug;
 };
 
 // Writes one field line of `identifier` (put to four digits with "0" in front) and `content`
 // (recoded, control characters replaced, as the settings say) to `file`, and counts its
 // length. Both texts are short strings: what lies beyond 255 bytes is cut, and the caller's
-// texts are never changed. A failed write ends the run with a run-time failure of its error
-// number.
-void SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
-                  std::string_view content);
+// texts are never changed. Returns 0, or the error number of a failed write (nothing counted
+// then), as the text writer does; the caller decides how the run ends.
+int SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identifier,
+                 std::string_view content);
 
 // Applies the two conversions of SchreibeFeld to `content` (with their debug lines).
 void ConvertContent(FieldWriter& writer, ShortString& content);
 
-// Today's date as eight digits TTMMJJJJ; with debug on it also writes
-// "heutedatumttmmjjjj=" and the result.
-ShortString heutedatumttmmjjjj(const SystemDate& today, bool debug, Console& console);
+// Today's date as eight digits TTMMJJJJ; with `debug` it also writes "heutedatumttmmjjjj="
+// and the result there.
+ShortString heutedatumttmmjjjj(const SystemDate& today, DebugLines* debug);
 
 #endif  // XDT_FIELD_WRITER_H_

@@ -1,24 +1,18 @@
 #include "xdt/recode.h"
 
 #include <array>
+#include <cstring>
 
 namespace xdt {
 
-// Both tables are indexed by the byte to convert, sixteen entries a row; the comment names the
-// high digit of the row's bytes. The lower half maps every byte to itself.
+// Both tables are written as their upper halves, indexed by the byte to convert less 0x80,
+// sixteen entries a row; the comment names the high digit of the row's bytes. The lower half
+// maps every byte to itself.
 // clang-format off
 
 // Characters without a place in code page 437 become FE (a small filled square); several
 // accented letters lose their accent, umlauts and sharp s keep their code page 437 places.
-constexpr uint8_t kAnsiToCp437[256] = {
-    0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,  // 0x
-    0x10,0x11,0x12,0x13,0x14,0x15,0x16,0x17,0x18,0x19,0x1A,0x1B,0x1C,0x1D,0x1E,0x1F,  // 1x
-    0x20,0x21,0x22,0x23,0x24,0x25,0x26,0x27,0x28,0x29,0x2A,0x2B,0x2C,0x2D,0x2E,0x2F,  // 2x
-    0x30,0x31,0x32,0x33,0x34,0x35,0x36,0x37,0x38,0x39,0x3A,0x3B,0x3C,0x3D,0x3E,0x3F,  // 3x
-    0x40,0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x49,0x4A,0x4B,0x4C,0x4D,0x4E,0x4F,  // 4x
-    0x50,0x51,0x52,0x53,0x54,0x55,0x56,0x57,0x58,0x59,0x5A,0x5B,0x5C,0x5D,0x5E,0x5F,  // 5x
-    0x60,0x61,0x62,0x63,0x64,0x65,0x66,0x67,0x68,0x69,0x6A,0x6B,0x6C,0x6D,0x6E,0x6F,  // 6x
-    0x70,0x71,0x72,0x73,0x74,0x75,0x76,0x77,0x78,0x79,0x7A,0x7B,0x7C,0x7D,0x7E,0x7F,  // 7x
+constexpr uint8_t kAnsiToCp437Upper[128] = {
     0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,  // 8x
     0x27,0x27,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,0xFE,  // 9x
     0xFF,0xAD,0x9B,0x9C,0xFE,0x9D,0xFE,0x15,0xFE,0xFE,0xA6,0xAE,0xAA,0xC4,0xFE,0xFE,  // Ax
@@ -31,15 +25,7 @@ constexpr uint8_t kAnsiToCp437[256] = {
 
 // A character that code page 1252 lacks becomes 80, and so do 9F and E6 although it has them;
 // the vertical bar B3, the dash C4 and the signs ED and F9 take a similar Windows character.
-const uint8_t kCp437ToAnsi[256] = {
-    0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,  // 0x
-    0x10,0x11,0x12,0x13,0x14,0x15,0x16,0x17,0x18,0x19,0x1A,0x1B,0x1C,0x1D,0x1E,0x1F,  // 1x
-    0x20,0x21,0x22,0x23,0x24,0x25,0x26,0x27,0x28,0x29,0x2A,0x2B,0x2C,0x2D,0x2E,0x2F,  // 2x
-    0x30,0x31,0x32,0x33,0x34,0x35,0x36,0x37,0x38,0x39,0x3A,0x3B,0x3C,0x3D,0x3E,0x3F,  // 3x
-    0x40,0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x49,0x4A,0x4B,0x4C,0x4D,0x4E,0x4F,  // 4x
-    0x50,0x51,0x52,0x53,0x54,0x55,0x56,0x57,0x58,0x59,0x5A,0x5B,0x5C,0x5D,0x5E,0x5F,  // 5x
-    0x60,0x61,0x62,0x63,0x64,0x65,0x66,0x67,0x68,0x69,0x6A,0x6B,0x6C,0x6D,0x6E,0x6F,  // 6x
-    0x70,0x71,0x72,0x73,0x74,0x75,0x76,0x77,0x78,0x79,0x7A,0x7B,0x7C,0x7D,0x7E,0x7F,  // 7x
+constexpr uint8_t kCp437ToAnsiUpper[128] = {
     0xC7,0xFC,0xE9,0xE2,0xE4,0xE0,0xE5,0xE7,0xEA,0xEB,0xE8,0xEF,0xEE,0xEC,0xC4,0xC5,  // 8x
     0xC9,0xE6,0xC6,0xF4,0xF6,0xF2,0xFB,0xF9,0xFF,0xD6,0xDC,0xA2,0xA3,0xA5,0x80,0x80,  // 9x
     0xE1,0xED,0xF3,0xFA,0xF1,0xD1,0xAA,0xBA,0xBF,0x80,0xAC,0xBD,0xBC,0xA1,0xAB,0xBB,  // Ax
@@ -56,6 +42,22 @@ namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
 
+constexpr ByteTable WithPlainLowerHalf(const uint8_t (&upper)[128]) {
+  ByteTable table{};
+  for (size_t b = 0; b < 128; ++b) {
+    table[b] = static_cast<uint8_t>(b);
+    table[b + 128] = upper[b];
+  }
+  return table;
+}
+
+}  // namespace
+
+constexpr ByteTable kAnsiToCp437 = WithPlainLowerHalf(kAnsiToCp437Upper);
+constexpr ByteTable kCp437ToAnsi = WithPlainLowerHalf(kCp437ToAnsiUpper);
+
+namespace {
+
 constexpr ByteTable MakeOutgoingTable(bool recode, bool replace) {
   ByteTable table{};
   for (int b = 0; b < 256; ++b) {
@@ -70,34 +72,83 @@ constexpr ByteTable MakeOutgoingTable(bool recode, bool replace) {
 
 // Indexed by recode * 2 + replace; built when the program is compiled.
 extern const std::array<std::array<uint8_t, 256>, 4> kOutgoingTables = {
-    MakeOutgoingTable(false, false), MakeOutgoingTable(false, true),
-    MakeOutgoingTable(true, false), MakeOutgoingTable(true, true)};
+    MakeOutgoingTable(false, false), MakeOutgoingTable(false, true), MakeOutgoingTable(true, false),
+    MakeOutgoingTable(true, true)};
+
+namespace {
+
+// Whether every byte of the word is printable ASCII (32 to 127), which every conversion here
+// leaves as it is: a byte below 32 borrows into its high bit, a byte of 128 or more has it set.
+template <typename Word>
+bool AllPlain(Word word) {
+  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
+  constexpr Word kSpaces = static_cast<Word>(0x2020202020202020ULL);
+  return ((word | ((word - kSpaces) & ~word)) & kHigh) == 0;
+}
+
+template <typename Word>
+Word Load(const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+template <typename Word>
+void Store(char* to, Word word) {
+  std::memcpy(to, &word, sizeof word);
+}
+
+// Writes the `size` bytes of `from`, each through `map`, to `to` (which may be `from`). Plain
+// ASCII goes in whole words, the last one overlapping the one before (a plain byte is its own
+// conversion, so writing it twice is harmless); texts are short, and most are plain.
+template <typename Map>
+inline void MapInto(char* to, const char* from, size_t size, Map map) {
+  size_t i = 0;
+  if (size >= 8) {
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word = Load<uint64_t>(from + i);
+      if (!AllPlain(word)) break;
+      Store(to + i, word);
+    }
+    if (i + 8 > size) {
+      if (i == size) return;
+      uint64_t last = Load<uint64_t>(from + size - 8);
+      if (AllPlain(last)) {
+        Store(to + size - 8, last);
+        return;
+      }
+    }
+  } else if (size >= 4) {
+    uint32_t first = Load<uint32_t>(from);
+    uint32_t last = Load<uint32_t>(from + size - 4);
+    if (AllPlain(first) && AllPlain(last)) {
+      Store(to, first);
+      Store(to + size - 4, last);
+      return;
+    }
+  }
+  for (; i < size; ++i) {
+    to[i] = static_cast<char>(map(static_cast<unsigned char>(from[i])));
+  }
+}
+
+}  // namespace
+
+void RecodeInto(char* to, const char* from, size_t size, const uint8_t* table) {
+  MapInto(to, from, size, [table](unsigned char b) { return table[b]; });
+}
 
 void RecodeAnsiToCp437(ShortString& text) {
-  // The length is read once: a store through `bytes` could otherwise change it.
-  char* bytes = text.data();
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    bytes[i] = static_cast<char>(kAnsiToCp437[static_cast<unsigned char>(bytes[i])]);
-  }
+  RecodeInto(text.data(), text.data(), text.size(), kAnsiToCp437.data());
 }
 
 void RecodeCp437ToAnsi(ShortString& text) {
-  // The length is read once: a store through `bytes` could otherwise change it.
-  char* bytes = text.data();
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    bytes[i] = static_cast<char>(kCp437ToAnsi[static_cast<unsigned char>(bytes[i])]);
-  }
+  RecodeInto(text.data(), text.data(), text.size(), kCp437ToAnsi.data());
 }
 
 void ReplaceControlChars(ShortString& text, unsigned char replacement) {
-  // The length is read once: a store through `bytes` could otherwise change it.
-  char* bytes = text.data();
-  const size_t n = text.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(bytes[i]) < 32) bytes[i] = static_cast<char>(replacement);
-  }
+  MapInto(text.data(), text.data(), text.size(),
+          [replacement](unsigned char b) { return b < 32 ? replacement : b; });
 }
 
 }  // namespace xdt

@@ -13,10 +13,9 @@
 namespace {
 
 // Runs the steps up to and including the reading of the configuration.
-void ReadConfig(Ergexp& run) {
-  run.StartUp();
-  run.SplitProgramPath();
-  run.ReadConfiguration();
+void ReadConfig(ErgexpRun& run) {
+  StartUp(run);
+  ReadConfiguration(run.platform.fs, run.console, run.command_line, run.driver, run.settings);
 }
 
 TEST(ConfigurationValueTest, YesValues) {
@@ -224,9 +223,9 @@ TEST(ConfigurationReaderTest, FileCases) {
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     fake.fs.AddFile("/work/ergexp.ini", c.content);
-    Ergexp run({"/opt/praxis/ergexp", "x.frb"}, fake.platform);
+    ErgexpRun run({"/opt/praxis/ergexp", "x.frb"}, fake.platform);
     ReadConfig(run);
-    c.check(run.settings());
+    c.check(run.settings);
     EXPECT_TRUE(fake.terminal.output.empty());
   }
 }
@@ -282,10 +281,10 @@ TEST(ConfigurationReaderTest, FileChoice) {
     for (const auto& [path, content] : row.files) fake.fs.AddFile(path, content);
     std::vector<std::string> args = {"/opt/praxis/ergexp"};
     args.insert(args.end(), row.args.begin(), row.args.end());
-    Ergexp run(args, fake.platform);
+    ErgexpRun run(args, fake.platform);
     ReadConfig(run);
-    EXPECT_EQ(run.driver().configfilename.view(), row.chosen);
-    EXPECT_EQ(run.settings().outfilename.view(), row.outfilename);
+    EXPECT_EQ(run.driver.configfilename.view(), row.chosen);
+    EXPECT_EQ(run.settings.outfilename.view(), row.outfilename);
   }
 }
 
@@ -358,7 +357,7 @@ std::vector<std::string> EchoedLines(const std::string& content, std::vector<std
   fake.fs.AddFile("/work/ergexp.ini", content);
   args.insert(args.begin(), "/opt/praxis/ergexp");
   fake.terminal.QueueKeys("xxxx");
-  Ergexp run(args, fake.platform);
+  ErgexpRun run(args, fake.platform);
   ReadConfig(run);
   std::vector<std::string> lines = fake.terminal.Lines();
   std::vector<std::string> echoed;
@@ -385,7 +384,7 @@ TEST(ConfigurationReaderTest, DebugFromTheCommandLineCannotBeSwitchedOff) {
 TEST(ConfigurationReaderTest, DebugFromTheFileIsAnnouncedOnce) {
   FakePlatform fake;
   fake.fs.AddFile("/work/ergexp.ini", "debug=1\r\ndebug=0\r\ndebug=y\r\n");
-  Ergexp run({"/opt/praxis/ergexp", "x.frb"}, fake.platform);
+  ErgexpRun run({"/opt/praxis/ergexp", "x.frb"}, fake.platform);
   ReadConfig(run);
   std::vector<std::string> expected = {
       "ergexp for Windows",
@@ -420,8 +419,8 @@ TEST(ConfigurationReaderTest, DebugFromTheFileIsAnnouncedOnce) {
   EXPECT_EQ(fake.terminal.Lines(), expected);
   EXPECT_EQ(fake.terminal.buffer_columns, 127);
   EXPECT_EQ(fake.terminal.buffer_rows, 512);
-  EXPECT_TRUE(run.settings().debug);
-  EXPECT_FALSE(run.settings().debug_pause);
+  EXPECT_TRUE(run.settings.debug);
+  EXPECT_FALSE(run.settings.debug_pause);
 }
 
 }  // namespace

@@ -32,6 +32,47 @@ struct Fixture {
   FakePlatform fake;
 };
 
+TEST(ErgexpCommandLineTest, ReadOnce) {
+  struct Row {
+    std::vector<std::string> args;  // after argument 0
+    bool wrong_count;
+    bool debug;
+    const char* configfilename;
+    const char* configfilename_at_debug;
+    const char* infilename;
+  } rows[] = {
+      {{}, true, false, "ergexp.ini", "ergexp.ini", ""},
+      {{"x.frb"}, false, false, "ergexp.ini", "ergexp.ini", "x.frb"},
+      {{"p.ini", "X.FRB"}, false, false, "p.ini", "p.ini", "X.FRB"},
+      {{"x.frb", "P.INI"}, false, false, "P.INI", "P.INI", "x.frb"},
+      {{"a.frb", "b.frb"}, false, false, "ergexp.ini", "ergexp.ini", "b.frb"},
+      {{"x.Frb", "p.Ini"}, false, false, "ergexp.ini", "ergexp.ini", ""},
+      // The debug announcement reports the name as far as the arguments before the switch
+      // give it.
+      {{"/debug", "p.ini"}, false, true, "p.ini", "ergexp.ini", ""},
+      {{"p.ini", "/Debug"}, false, true, "p.ini", "p.ini", ""},
+      {{"p.ini", "x.frb", "/DEBUG"}, false, true, "p.ini", "p.ini", "x.frb"},
+      // A third argument is only ever the switch.
+      {{"x.frb", "p.ini", "q.ini"}, true, false, "p.ini", "p.ini", "x.frb"},
+      {{"x.frb", "/debug", "x.ini"}, true, true, "ergexp.ini", "ergexp.ini", "x.frb"},
+      {{"a", "b", "/debug", "d"}, true, true, "ergexp.ini", "ergexp.ini", ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> args = {kProgram};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    CommandLine c = ParseCommandLine(args);
+    EXPECT_EQ(c.args, args);
+    EXPECT_EQ(c.count, row.args.size());
+    EXPECT_EQ(c.wrong_count, row.wrong_count);
+    EXPECT_EQ(c.debug, row.debug);
+    EXPECT_EQ(c.configfilename.view(), row.configfilename);
+    EXPECT_EQ(c.configfilename_at_debug.view(), row.configfilename_at_debug);
+    EXPECT_EQ(c.infilename.view(), row.infilename);
+  }
+  EXPECT_EQ(ParseCommandLine({}).args, std::vector<std::string>{"ergexp"});
+}
+
 TEST(ErgexpDriverTest, HelpText) {
   std::vector<std::string> help = {
       "ergexp for Windows",

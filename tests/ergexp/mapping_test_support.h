@@ -50,7 +50,8 @@ struct ConversionRig {
   FieldWriterSettings writer_settings;
   WriterCounters counters;
   Console console{platform.terminal, platform.clock};
-  FieldWriter writer{writer_settings, counters, console};
+  ConsoleDebugLines debug_lines{console};
+  FieldWriter writer{writer_settings, counters, &debug_lines};
   TextWriter temp{platform.fs};
   Conversion conversion;
 };

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
+#include "ergexp/configuration.h"
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/ergexp/run_test_support.h"
@@ -62,16 +63,16 @@ TEST(RecordLengthTest, LdtFile) {
 int AssembleFrom(FakePlatform& fake, const std::string& temp, int32_t outfilesize,
                  const std::string& ini = "") {
   fake.fs.AddFile("/work/ergexp.ini", ini);
-  Ergexp run({kProgram, "x.frb"}, fake.platform);
+  ErgexpRun run({kProgram, "x.frb"}, fake.platform);
   try {
-    run.StartUp();
-    run.SplitProgramPath();
-    run.ReadConfiguration();
-    run.OpenTempFile();
-    EXPECT_EQ(run.temp_writer().Write(temp), 0);
-    run.counters().outfilesize = outfilesize;
-    run.CloseTempFile();
-    run.Make_Final_Outfile_From_Tempfile();
+    StartUp(run);
+    ReadConfiguration(fake.fs, run.console, run.command_line, run.driver, run.settings);
+    OpenTempFile(fake.fs, run.console, run.settings, run.paths, run.files, run.counters);
+    EXPECT_EQ(run.files.temp.Write(temp), 0);
+    run.counters.outfilesize = outfilesize;
+    CloseTempFile(run.console, run.settings, run.files);
+    Make_Final_Outfile_From_Tempfile(fake.platform, run.console, run.settings, run.files,
+                                     run.counters);
   } catch (const ProgramEnd& end) {
     return end.code;
   }
@@ -195,18 +196,18 @@ TEST(FinalAssemblyTest, LdtHeaderValuesEmptyOrWithUmlauts) {
       "field0216receiverpraxisort=M\xFCnchen\r\noutfilename=PRAXK\r\n";
   std::string temp = "01380008201\r\n0098100\r\n017830105032007\r\n017830205032007\r\n";
   fake.fs.AddFile("/work/ergexp.ini", ini);
-  Ergexp run({kProgram, "x.frb"}, fake.platform);
-  run.StartUp();
-  run.SplitProgramPath();
-  run.ReadConfiguration();
-  run.OpenTempFile();
+  ErgexpRun run({kProgram, "x.frb"}, fake.platform);
+  StartUp(run);
+  ReadConfiguration(fake.fs, run.console, run.command_line, run.driver, run.settings);
+  OpenTempFile(fake.fs, run.console, run.settings, run.paths, run.files, run.counters);
   // As the pass leaves it: counting into outcoredatasize from the 8000 line on.
-  run.counters().outcoredatacounting = true;
-  ASSERT_EQ(run.temp_writer().Write(temp), 0);
-  run.counters().outfilesize = 56;
-  run.counters().outcoredatasize = 56;
-  run.CloseTempFile();
-  run.Make_Final_Outfile_From_Tempfile();
+  run.counters.outcoredatacounting = true;
+  ASSERT_EQ(run.files.temp.Write(temp), 0);
+  run.counters.outfilesize = 56;
+  run.counters.outcoredatasize = 56;
+  CloseTempFile(run.console, run.settings, run.files);
+  Make_Final_Outfile_From_Tempfile(fake.platform, run.console, run.settings, run.files,
+                                   run.counters);
   std::string out = fake.fs.Content("/work/PRAXK000.LDT");
   // 515 - 25 (empty name) + 7 - 26 ("M\xFCnchen" instead of the key's name).
   EXPECT_NE(out.find("01380008220\r\n014810000471\r\n"), std::string::npos);

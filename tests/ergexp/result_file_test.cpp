@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ergexp/configuration.h"
 #include "ergexp/ergexp.h"
+#include "ergexp/output_assembly.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/ergexp/run_test_support.h"
 
@@ -148,26 +150,25 @@ TEST(ResultTextTest, DateAndTimeByPosition) {
 
 // Runs the steps from the start-up to the closing of the temporary file over `fake`, which
 // holds ergexp.ini and x.frb, and returns the temporary file's content.
-std::string RunPass(FakePlatform& fake, Ergexp& run) {
-  run.StartUp();
-  run.SplitProgramPath();
-  run.ReadConfiguration();
-  run.ChooseResultFile();
-  run.OpenInFile();
-  run.OpenTempFile();
-  run.ConvertFile();
-  run.CloseInFile();
-  run.CloseTempFile();
-  return fake.fs.Content(run.output().tempfilename.view());
+std::string RunPass(FakePlatform& fake, ErgexpRun& run) {
+  StartUp(run);
+  ReadConfiguration(fake.fs, run.console, run.command_line, run.driver, run.settings);
+  ChooseResultFile(run.console, run.command_line, run.files);
+  OpenInFile(run.console, run.settings, run.files, run.values);
+  OpenTempFile(fake.fs, run.console, run.settings, run.paths, run.files, run.counters);
+  ConvertFile(run.console, fake.clock, run.settings, run.files, run.values, run.counters);
+  CloseInFile(run.console, run.settings, run.files);
+  CloseTempFile(run.console, run.settings, run.files);
+  return fake.fs.Content(run.files.tempfilename.view());
 }
 
 TEST(ConversionPassTest, MinimalFileInGdtMode) {
   FakePlatform fake;
   fake.fs.AddFile("/work/ergexp.ini", "");
   fake.fs.AddFile("/work/x.frb", CrLf(kMinimalLines));
-  Ergexp run({kProgram, "x.frb"}, fake.platform);
+  ErgexpRun run({kProgram, "x.frb"}, fake.platform);
   std::string temp = RunPass(fake, run);
-  EXPECT_EQ(run.output().tempfilename, "/work/temp/00000000.tmp");
+  EXPECT_EQ(run.files.tempfilename, "/work/temp/00000000.tmp");
   EXPECT_EQ(temp,
             "01380006310\r\n"
             "0098100\r\n"
@@ -176,11 +177,11 @@ TEST(ConversionPassTest, MinimalFileInGdtMode) {
             "014921801.00\r\n"
             "0158402ALLG00\r\n"
             "017620005032007\r\n");
-  EXPECT_EQ(run.counters().outfilesize, 102);
-  EXPECT_EQ(run.counters().outcoredatasize, 0);
-  EXPECT_FALSE(run.counters().outcoredatacounting);
-  EXPECT_EQ(run.values().date_of_test, "05032007");
-  EXPECT_EQ(run.values().start_time, "140500");
+  EXPECT_EQ(run.counters.outfilesize, 102);
+  EXPECT_EQ(run.counters.outcoredatasize, 0);
+  EXPECT_FALSE(run.counters.outcoredatacounting);
+  EXPECT_EQ(run.values.date_of_test, "05032007");
+  EXPECT_EQ(run.values.start_time, "140500");
   EXPECT_TRUE(fake.terminal.output.empty());
 }
 
@@ -193,16 +194,16 @@ TEST(ConversionPassTest, MinimalFileInLdtModeCarriesThePreReadDate) {
                         "[Q1 computed test results]", "[time stamp]", "date of test: 24.12.2006",
                         "start time: 09:30:00", "[end of file]"}));
   fake.clock.today = SystemDate{1, 1, 2008, 2};
-  Ergexp run({kProgram, "x.frb"}, fake.platform);
+  ErgexpRun run({kProgram, "x.frb"}, fake.platform);
   std::string temp = RunPass(fake, run);
   EXPECT_EQ(temp,
             "01380008201\r\n"
             "0098100\r\n"
             "017830124122006\r\n"
             "017830201012008\r\n");
-  EXPECT_EQ(run.counters().outfilesize, 56);
-  EXPECT_EQ(run.counters().outcoredatasize, 56);
-  EXPECT_TRUE(run.counters().outcoredatacounting);
+  EXPECT_EQ(run.counters.outfilesize, 56);
+  EXPECT_EQ(run.counters.outcoredatasize, 56);
+  EXPECT_TRUE(run.counters.outcoredatacounting);
 }
 
 TEST(ConversionPassTest, LinesOutsideMappedSectionsAreIgnored) {
@@ -217,7 +218,7 @@ TEST(ConversionPassTest, LinesOutsideMappedSectionsAreIgnored) {
             "start time: 14:05:00", "[session log]", "start time: 10:00:00", "[time stamp] ",
             "date of test: 01.02.2003", "[Q1 raw data]", "1: 3", "[Q1 computed test results]",
             "[end of file]", "Score A: 12 Punkte"}));
-  Ergexp run({kProgram, "x.frb"}, fake.platform);
+  ErgexpRun run({kProgram, "x.frb"}, fake.platform);
   std::string temp = RunPass(fake, run);
   // The session log's lines and the lines after "[end of file]" give nothing; "[time stamp] "
   // is a content line of the session log.
@@ -240,7 +241,7 @@ TEST(ConversionPassTest, ResultsBeforeTheTimeStampCarryThePreReadDateAndTime) {
                   CrLf({"Velmar Frabina for Windows", "[patient identification]", "[Q1 raw data]",
                         "[Q1 computed test results]", "A: 7 P", "[time stamp]",
                         "date of test: 24.12.2006", "start time: 09:30:15", "[end of file]"}));
-  Ergexp run({kProgram, "x.frb"}, fake.platform);
+  ErgexpRun run({kProgram, "x.frb"}, fake.platform);
   EXPECT_EQ(RunPass(fake, run),
             "01380006310\r\n"
             "0098100\r\n"

@@ -1,5 +1,4 @@
-// Fuzzes the configuration reader of ergexp (Ergexp::ReadConfiguration over the fake
-// platform).
+// Fuzzes the configuration reader of ergexp (ReadConfiguration over the fake platform).
 //
 // Oracle: any bytes give settings within their types and ranges (writeout8410algorithm 1..6,
 // pid_add_leading_zeros_up_to_n_digits 0..31, at most 500 entries per list, texts of at most
@@ -17,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
+#include "ergexp/configuration.h"
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -149,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.fs.AddDirectory("/opt/praxis");
   p.fs.AddFile("/work/ergexp.ini", file);
   p.terminal.QueueKeys(std::string(8, ' '));  // for the pause after the debug block
-  Ergexp run({"/opt/praxis/ergexp", "x.frb"}, p.platform);
+  ErgexpRun run({"/opt/praxis/ergexp", "x.frb"}, p.platform);
   bool ended = false;
   try {
-    run.ReadConfiguration();
+    ReadConfiguration(p.fs, run.console, run.command_line, run.driver, run.settings);
   } catch (const ProgramEnd& end) {
     ended = true;
     FUZZ_CHECK(end.code == 255, "configuration reading ended with " + std::to_string(end.code));
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(p.fs.open_files() == 0 || ended, "configuration file left open");
 
-  const ErgexpSettings& s = run.settings();
+  const ErgexpSettings& s = run.settings;
   FUZZ_CHECK(s.writeout8410algorithm >= 1 && s.writeout8410algorithm <= 6,
              "writeout8410algorithm out of range");
   FUZZ_CHECK(s.pid_add_leading_zeros_up_to_n_digits >= 0 &&

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "platform/program_end.h"
 #include "patimp_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/program_end.h"
+#include "ergexp/conversion.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text_file.h"
 
@@ -27,7 +27,8 @@ class FieldWriterTest : public ::testing::Test {
   FieldWriterSettings settings;
   WriterCounters counters;
   Console console{platform.terminal, platform.clock};
-  FieldWriter writer{settings, counters, console};
+  ConsoleDebugLines console_lines{console};
+  FieldWriter writer{settings, counters, &console_lines};
   TextWriter out{platform.fs};
 };
 
@@ -70,7 +71,8 @@ TEST_F(FieldWriterTest, WritesOneFieldLine) {
     case_settings.replaceCharsBelow32by254 = c.replace;
     WriterCounters case_counters;
     Console case_console{case_platform.terminal, case_platform.clock};
-    FieldWriter case_writer{case_settings, case_counters, case_console};
+    ConsoleDebugLines case_console_lines{case_console};
+    FieldWriter case_writer{case_settings, case_counters, &case_console_lines};
     TextWriter file{case_platform.fs};
     ASSERT_EQ(file.Create(kOutPath), 0);
     SchreibeFeld(case_writer, file, ShortString(c.identifier), ShortString(c.content));
@@ -104,7 +106,8 @@ TEST_F(FieldWriterTest, ConvertsEveryPositionOfContentsOfEveryLength) {
         FakePlatform case_platform;
         WriterCounters case_counters;
         Console case_console{case_platform.terminal, case_platform.clock};
-        FieldWriter case_writer{settings, case_counters, case_console};
+        ConsoleDebugLines case_console_lines{case_console};
+        FieldWriter case_writer{settings, case_counters, &case_console_lines};
         TextWriter file{case_platform.fs};
         ASSERT_EQ(file.Create(kOutPath), 0);
         SchreibeFeld(case_writer, file, "6220", content);
@@ -145,27 +148,21 @@ TEST_F(FieldWriterTest, CountsLineLengths) {
   EXPECT_EQ(Written().size(), 54u);
 }
 
-TEST_F(FieldWriterTest, WriteOnAClosedFileEndsTheRunWithItsErrorNumber) {
+TEST_F(FieldWriterTest, WriteOnAClosedFileReturnsItsErrorNumber) {
   ASSERT_EQ(out.Close(), 0);
-  try {
-    SchreibeFeld(writer, out, "3000", "12345");
-    FAIL() << "SchreibeFeld returned after a failed write";
-  } catch (const RunTimeFailure& failure) {
-    EXPECT_EQ(failure.code, 103);
-  }
+  EXPECT_EQ(SchreibeFeld(writer, out, "3000", "12345"), 103);
   EXPECT_EQ(counters.outfilesize, 0);
 }
 
-TEST_F(FieldWriterTest, DiskWriteErrorEndsTheRunWithItsErrorNumber) {
+TEST_F(FieldWriterTest, DiskWriteErrorReturnsItsErrorNumber) {
   platform.fs.FailPath(FakeOp::kWrite, kOutPath, 101);
   // The writer buffers: the failure shows at the write that reaches the disk or after it.
   int written = 0;
-  try {
-    for (; written < 100000; ++written) SchreibeFeld(writer, out, "6220", ShortString(200, 'z'));
-    FAIL() << "no write failed";
-  } catch (const RunTimeFailure& failure) {
-    EXPECT_EQ(failure.code, 101);
+  int error = 0;
+  for (; written < 100000 && error == 0; ++written) {
+    error = SchreibeFeld(writer, out, "6220", ShortString(200, 'z'));
   }
+  EXPECT_EQ(error, 101) << "no write failed";
   EXPECT_LT(written, 100000);
 }
 
@@ -209,7 +206,8 @@ TEST_F(FieldWriterTest, DebugLinesFollowTheirOwnSwitches) {
     FieldWriterSettings case_settings{c.recode, c.replace, c.debug, c.debug_ansi};
     WriterCounters case_counters;
     Console case_console{case_platform.terminal, case_platform.clock};
-    FieldWriter case_writer{case_settings, case_counters, case_console};
+    ConsoleDebugLines case_console_lines{case_console};
+    FieldWriter case_writer{case_settings, case_counters, &case_console_lines};
     TextWriter file{case_platform.fs};
     ASSERT_EQ(file.Create(kOutPath), 0);
     SchreibeFeld(case_writer, file, "7", "\xE4");
@@ -243,11 +241,11 @@ TEST_F(FieldWriterTest, TodayAsEightDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(heutedatumttmmjjjj(c.date, false, console), c.expected);
+    EXPECT_EQ(heutedatumttmmjjjj(c.date, nullptr), c.expected);
   }
   EXPECT_EQ(platform.terminal.output, "");
 
-  EXPECT_EQ(heutedatumttmmjjjj(platform.clock.Today(), true, console), "05032007");
+  EXPECT_EQ(heutedatumttmmjjjj(platform.clock.Today(), &console_lines), "05032007");
   EXPECT_EQ(platform.terminal.Lines(), std::vector<std::string>{"heutedatumttmmjjjj=05032007"});
 }
 

@@ -37,7 +37,7 @@ TEST(RecodeTableTest, LowerHalfStaysAsItIs) {
 }
 
 TEST(RecodeTableTest, AnsiToCp437Rows) {
-  ExpectUpperHalf(xdt::kAnsiToCp437, expected_recode::kAnsiToCp437High);
+  ExpectUpperHalf(xdt::kAnsiToCp437.data(), expected_recode::kAnsiToCp437High);
 }
 
 TEST(RecodeTableTest, AnsiToCp437Letters) {
@@ -60,7 +60,7 @@ TEST(RecodeTableTest, AnsiToCp437Letters) {
 }
 
 TEST(RecodeTableTest, Cp437ToAnsiRows) {
-  ExpectUpperHalf(xdt::kCp437ToAnsi, expected_recode::kCp437ToAnsiHigh);
+  ExpectUpperHalf(xdt::kCp437ToAnsi.data(), expected_recode::kCp437ToAnsiHigh);
 }
 
 TEST(RecodeTableTest, Cp437ToAnsiExceptionsAndLetters) {
@@ -117,6 +117,39 @@ TEST(RecodeTest, ReplacesEveryByteBelow32) {
     ShortString text(c.input);
     xdt::ReplaceControlChars(text, c.replacement);
     EXPECT_EQ(text.view(), c.expected);
+  }
+}
+
+// Plain letters with one byte that a conversion changes, at every place of texts from 0 to 40
+// bytes: the routines pass plain bytes on in whole words, and the words and the bytes between
+// them meet everywhere.
+TEST(RecodeTest, EveryPositionOfTextsOfEveryLength) {
+  struct Case {
+    const char* name;
+    void (*convert)(ShortString&);
+    char odd;
+    char converted;
+  } cases[] = {
+      {"to code page 437", xdt::RecodeAnsiToCp437, '\xFC', '\x81'},
+      {"to Windows", xdt::RecodeCp437ToAnsi, '\x81', '\xFC'},
+      {"control character", [](ShortString& t) { xdt::ReplaceControlChars(t, 128); }, '\t', '\x80'},
+      {"DEL stays", xdt::RecodeAnsiToCp437, '\x7F', '\x7F'},
+  };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";  // 40
+  for (const Case& c : cases) {
+    for (size_t n = 0; n <= letters.size(); ++n) {
+      for (size_t at = 0; at <= n; ++at) {  // at == n: no odd byte
+        SCOPED_TRACE(testing::Message() << c.name << ", at " << at << " of " << n);
+        std::string expected = letters.substr(0, n);
+        ShortString text(expected);
+        if (at < n) {
+          text[at] = c.odd;
+          expected[at] = c.converted;
+        }
+        c.convert(text);
+        ASSERT_EQ(text.view(), expected);
+      }
+    }
   }
 }
 

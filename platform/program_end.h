@@ -2,8 +2,8 @@
 //
 // A step that the system says "ends the program" calls EndProgram(); the run's Run() function
 // is the only place that catches it, and main() returns its code. Nothing else throws.
-#ifndef CONSOLE_PROGRAM_END_H_
-#define CONSOLE_PROGRAM_END_H_
+#ifndef PLATFORM_PROGRAM_END_H_
+#define PLATFORM_PROGRAM_END_H_
 
 // The run is over with exit code `code`. `close_window`: the program closes its console
 // window itself (patimp's normal and abort ends); otherwise the window is left open (a plain
@@ -25,4 +25,4 @@ struct RunTimeFailure {
 
 [[noreturn]] inline void FailAtRunTime(int code) { throw RunTimeFailure{code}; }
 
-#endif  // CONSOLE_PROGRAM_END_H_
+#endif  // PLATFORM_PROGRAM_END_H_
