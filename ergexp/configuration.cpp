@@ -199,7 +199,7 @@ void Ergexp::ReadConfiguration() {
 
   TextReader reader(platform_.fs, TextKind::kLocal);
   int error = reader.Open(driver_.configfilename.view());
-  if (error == io::kFileNotFound && !HasDirectoryPart(driver_.configfilename.view())) {
+  if (error == io::kFileNotFound && !platform_.fs.path_rules().HasDirectoryPart(driver_.configfilename.view())) {
     driver_.configfilename = driver_.ProgQuelldir + driver_.configfilename;
     error = reader.Open(driver_.configfilename.view());
   }
@@ -218,7 +218,7 @@ void Ergexp::ReadConfiguration() {
       if (settings_.debug) console_.WriteLine((key + " = " + value).view());
       ApplySetting(key, value, &settings_);
     }
-    error = reader.TakeError();
+    error = reader.error();
     int closed = reader.Close();
     if (error == io::kOk) error = closed;
   }

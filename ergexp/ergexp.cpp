@@ -63,8 +63,8 @@ void Ergexp::Drive() {
 }
 
 void Ergexp::SplitProgramPath() {
-  SplitPath(driver_.ProgQuelle.view(), &driver_.ProgQuelldir, &driver_.ProgQuellname,
-            &driver_.ProgQuellext);
+  platform_.fs.path_rules().SplitPath(driver_.ProgQuelle.view(), &driver_.ProgQuelldir,
+                                      &driver_.ProgQuellname, &driver_.ProgQuellext);
 }
 
 void Ergexp::Banner() {

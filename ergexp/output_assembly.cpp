@@ -5,6 +5,7 @@
 
 #include "console/program_end.h"
 #include "ergexp/ergexp.h"
+#include "platform/paths.h"
 #include "xdt/field_line.h"
 
 namespace {
@@ -120,7 +121,7 @@ void Ergexp::OpenTempFile() {
   ShortString name =
       UniqueFileName(platform_.fs, paths_.tempdir.view(), "tmp", &paths_.tmp_counter);
   for (int attempt = 0;; ++attempt) {
-    output_.tempfilename = WithDirectoryEnd(paths_.tempdir) + name;
+    output_.tempfilename = platform_.fs.path_rules().WithDirectoryEnd(paths_.tempdir) + name;
     if (settings_.debug) console_.WriteLine(("OpenTempFile: " + output_.tempfilename).view());
     int error = temp_writer_.CreateNew(output_.tempfilename.view());
     if (error == io::kOk) return;

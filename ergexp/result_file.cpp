@@ -83,7 +83,7 @@ void Ergexp::OpenInFile() {
   ShortString line;
   if (error == io::kOk) {
     in_reader_.ReadLine(&line);
-    error = in_reader_.TakeError();
+    error = in_reader_.error();
   }
   if (error != io::kOk) AbortOpening(error, driver_.infilename);
   if (!line.StartsWith(kResultSignature)) {
@@ -129,7 +129,7 @@ void Ergexp::OpenInFile() {
     if (!end && !text.empty() && text[0] == '[' && starts_with("[end of file]")) end = true;
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
-  error = in_reader_.TakeError();
+  error = in_reader_.error();
   if (error != io::kOk) AbortOpening(error, driver_.infilename);
 
   if (!(patient && time_stamp && raw_data && results && end)) {
@@ -221,7 +221,7 @@ void Ergexp::ConvertFile() {
     }
   }
 
-  int error = in_reader_.TakeError();
+  int error = in_reader_.error();
   if (error != io::kOk) {
     // The output file has no name yet; the record so far is in the temporary file.
     Abort("Fehler " + IntText(error) + " beim Konvertieren von " + driver_.infilename + " nach " +

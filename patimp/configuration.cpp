@@ -143,7 +143,7 @@ void Patimp::ReadConfiguration() {
 
   TextReader reader(platform_.fs, TextKind::kLocal);
   int error = reader.Open(state.configuration_file_name);
-  if (error == io::kFileNotFound && !HasDirectoryPart(state.configuration_file_name)) {
+  if (error == io::kFileNotFound && !platform_.fs.path_rules().HasDirectoryPart(state.configuration_file_name)) {
     // A bare name is looked for in the current directory, then beside the program.
     state.configuration_file_name.Prepend(state.program_directory);
     if (reader.Open(state.configuration_file_name) == io::kOk) {
@@ -156,14 +156,14 @@ void Patimp::ReadConfiguration() {
     ShortString line;
     while (!reader.Eof()) {
       reader.ReadLine(&line);
-      int read_error = reader.TakeError();
+      int read_error = reader.error();
       if (read_error != io::kOk) {
         error = read_error;
         break;
       }
       ApplyConfigurationLine(line);
     }
-    if (error == io::kOk) error = reader.TakeError();
+    if (error == io::kOk) error = reader.error();
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }

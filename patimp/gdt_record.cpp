@@ -12,7 +12,7 @@ void Patimp::ReadGdtLine() {
   ShortString line;
   gdt_.ReadLine(&line);
   // A read error in the middle of the record is not checked by any message of its own.
-  if (int error = gdt_.TakeError(); error != io::kOk) FailAtRunTime(error);
+  if (int error = gdt_.error(); error != io::kOk) FailAtRunTime(error);
   if (line.empty()) return;
 
   int32_t stated = 0;
@@ -57,7 +57,7 @@ void Patimp::ReadGdtRecord() {
   // The first line once as a test, so that an unreadable file gets its message.
   ShortString first;
   gdt_.ReadLine(&first);
-  int error = gdt_.TakeError();
+  int error = gdt_.error();
   if (error == io::kOk) error = gdt_.Open(state.gdt_file_name);  // back to its beginning
   if (error != io::kOk) {
     FailImport(error, {"Fehler " + IntText(error) + " beim Lesen aus der Datei " +
@@ -67,7 +67,7 @@ void Patimp::ReadGdtRecord() {
   if (settings.debug) console.WriteLine("Lese GDT-Datei...");
   while (!gdt_.Eof()) ReadGdtLine();
   // Eof() itself may have had to read.
-  if (int late = gdt_.TakeError(); late != io::kOk) FailAtRunTime(late);
+  if (int late = gdt_.error(); late != io::kOk) FailAtRunTime(late);
 
   if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.");
 

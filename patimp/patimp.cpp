@@ -56,7 +56,8 @@ Patimp::Patimp(const std::vector<std::string>& args, Platform& platform)
   if (!args.empty()) program_argument_ = ShortString(args[0]);
   for (size_t i = 1; i < args.size(); ++i) args_.push_back(ShortString(args[i]));
   ShortString directory, name, extension;
-  SplitPath(platform_.env.ProgramPath(program_argument_), &directory, &name, &extension);
+  platform_.fs.path_rules().SplitPath(platform_.env.ProgramPath(program_argument_), &directory,
+                                      &name, &extension);
   state.program_directory = directory;
 }
 

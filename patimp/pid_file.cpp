@@ -63,7 +63,7 @@ void Patimp::OpenPidFile() {
   if (error == io::kOk) {
     for (ShortString& line : state.saved_lines) {
       reader.ReadLine(&line);
-      if (error == io::kOk) error = reader.TakeError();
+      if (error == io::kOk) error = reader.error();
     }
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
