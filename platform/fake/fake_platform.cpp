@@ -245,6 +245,15 @@ int MissingError(const std::map<std::string, FakeFileSystem::Node>& nodes,
                                                            : io::kPathNotFound;
 }
 
+// Whether a new entry can have the name `full`: 0, 5 when the name is taken, 3 when its
+// directory is missing.
+int NewEntryError(const std::map<std::string, FakeFileSystem::Node>& nodes,
+                  const std::string& full) {
+  if (nodes.count(full) != 0) return io::kAccessDenied;
+  int missing = MissingError(nodes, full);
+  return missing == io::kFileNotFound ? io::kOk : missing;
+}
+
 }  // namespace
 
 int FakeFileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>* file) {
@@ -275,8 +284,7 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
 int FakeFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file) {
   if (int error = CheckCall(FakeOp::kCreate, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
-  if (nodes_.count(full) != 0) return io::kAccessDenied;
-  if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+  if (int error = NewEntryError(nodes_, full)) return error;
   NewNode(full, false);
   *file = std::make_unique<FakeFile>(*this, full);
   return io::kOk;
@@ -287,8 +295,7 @@ int FakeFileSystem::RenameNoReplace(std::string_view from, std::string_view to) 
   std::string source = ResolveSlashPath(cwd_, from);
   std::string target = ResolveSlashPath(cwd_, to);
   if (nodes_.count(source) == 0) return MissingError(nodes_, source);
-  if (nodes_.count(target) != 0) return io::kAccessDenied;
-  if (int error = MissingError(nodes_, target); error != io::kFileNotFound) return error;
+  if (int error = NewEntryError(nodes_, target)) return error;
   // A directory takes everything below it along.
   std::string prefix = source + "/";
   std::vector<std::pair<std::string, Node>> moved;
@@ -336,8 +343,7 @@ int FakeFileSystem::SyncDirectoryOf(std::string_view path) {
 int FakeFileSystem::MakeDirectory(std::string_view path) {
   if (int error = CheckCall(FakeOp::kMakeDir, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
-  if (nodes_.count(full) != 0) return io::kAccessDenied;
-  if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+  if (int error = NewEntryError(nodes_, full)) return error;
   NewNode(full, true);
   return io::kOk;
 }

@@ -4,86 +4,83 @@
 
 namespace {
 
-struct SplitRow {
-  const char* path;
-  const char* directory;
-  const char* name;
-  const char* extension;
-};
-
-void ExpectSplits(const PathRules& rules, std::initializer_list<SplitRow> rows) {
-  for (const SplitRow& row : rows) {
-    SCOPED_TRACE(row.path);
+TEST(PathsTest, SplitPath) {
+  struct Row {
+    const PathRules* rules;
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* extension;
+  } rows[] = {
+      {&kPosixPaths, "/opt/praxis/ergexp", "/opt/praxis/", "ergexp", ""},
+      {&kPosixPaths, "/opt/praxis/ergexp.MSG", "/opt/praxis/", "ergexp", ".MSG"},
+      {&kPosixPaths, "x.tar.gz", "", "x.tar", ".gz"},
+      {&kPosixPaths, "a.b/c", "a.b/", "c", ""},
+      {&kPosixPaths, "dir/.hidden", "dir/", "", ".hidden"},
+      {&kPosixPaths, "name.", "", "name", "."},
+      {&kPosixPaths, "/", "/", "", ""},
+      {&kPosixPaths, "in/", "in/", "", ""},
+      {&kPosixPaths, "", "", "", ""},
+      // A backslash and a colon are parts of a POSIX name.
+      {&kPosixPaths, "C:\\X.FRB", "", "C:\\X", ".FRB"},
+      {&kWin32Paths, "C:\\TOOLS\\ERGEXP.EXE", "C:\\TOOLS\\", "ERGEXP", ".EXE"},
+      {&kWin32Paths, "C:\\TOOLS\\ergexp", "C:\\TOOLS\\", "ergexp", ""},
+      {&kWin32Paths, "C:ERGEXP.EXE", "C:", "ERGEXP", ".EXE"},
+      {&kWin32Paths, "C:\\", "C:\\", "", ""},
+      {&kWin32Paths, "in/x.frb", "in/", "x", ".frb"},
+      {&kWin32Paths, "a\\b/c:d.e", "a\\b/c:", "d", ".e"},
+      {&kWin32Paths, "\\\\server\\share\\x.tar.gz", "\\\\server\\share\\", "x.tar", ".gz"},
+      {&kWin32Paths, "\\\\server\\share\\GDT\\VIREDUZE.000", "\\\\server\\share\\GDT\\", "VIREDUZE",
+       ".000"},
+      {&kWin32Paths, "\\\\server\\share\\GDT\\", "\\\\server\\share\\GDT\\", "", ""},
+      {&kWin32Paths, "//server/share/ergexp.exe", "//server/share/", "ergexp", ".exe"},
+      {&kWin32Paths, "X:\\GDT\\ergexp.exe", "X:\\GDT\\", "ergexp", ".exe"},
+      {&kWin32Paths, "a.b\\c", "a.b\\", "c", ""},
+      {&kWin32Paths, "name.", "", "name", "."},
+      {&kWin32Paths, "", "", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message()
+                 << (row.rules == &kPosixPaths ? "POSIX " : "Win32 ") << row.path);
     ShortString directory("junk"), name("junk"), extension("junk");
-    rules.SplitPath(row.path, &directory, &name, &extension);
+    row.rules->SplitPath(row.path, &directory, &name, &extension);
     EXPECT_EQ(directory, row.directory);
     EXPECT_EQ(name, row.name);
     EXPECT_EQ(extension, row.extension);
   }
 }
 
-TEST(PathsTest, SplitPath) {
-  ExpectSplits(kPosixPaths, {
-                                {"/opt/praxis/ergexp", "/opt/praxis/", "ergexp", ""},
-                                {"/opt/praxis/ergexp.MSG", "/opt/praxis/", "ergexp", ".MSG"},
-                                {"x.tar.gz", "", "x.tar", ".gz"},
-                                {"a.b/c", "a.b/", "c", ""},
-                                {"dir/.hidden", "dir/", "", ".hidden"},
-                                {"name.", "", "name", "."},
-                                {"/", "/", "", ""},
-                                {"in/", "in/", "", ""},
-                                {"", "", "", ""},
-                                // A backslash is part of a POSIX name.
-                                {"C:\\X.FRB", "", "C:\\X", ".FRB"},
-                            });
-}
-
-TEST(PathsTest, DirectoryParts) {
+TEST(PathsTest, DirectoryEnds) {
   EXPECT_EQ(kPosixPaths.separator(), '/');
-  EXPECT_TRUE(kPosixPaths.IsDirectoryEnd('/'));
-  EXPECT_FALSE(kPosixPaths.IsDirectoryEnd('\\'));
-  EXPECT_FALSE(kPosixPaths.IsDirectoryEnd(':'));
-  EXPECT_TRUE(kPosixPaths.HasDirectoryPart("in/x.frb"));
-  EXPECT_TRUE(kPosixPaths.HasDirectoryPart("/x"));
-  EXPECT_FALSE(kPosixPaths.HasDirectoryPart("x.frb"));
-  EXPECT_FALSE(kPosixPaths.HasDirectoryPart("C:x.frb"));
-  EXPECT_FALSE(kPosixPaths.HasDirectoryPart(""));
-}
-
-TEST(Win32PathsTest, SplitPath) {
-  ExpectSplits(
-      kWin32Paths,
-      {
-          {"C:\\TOOLS\\ERGEXP.EXE", "C:\\TOOLS\\", "ERGEXP", ".EXE"},
-          {"C:\\TOOLS\\ergexp", "C:\\TOOLS\\", "ergexp", ""},
-          {"C:ERGEXP.EXE", "C:", "ERGEXP", ".EXE"},
-          {"C:\\", "C:\\", "", ""},
-          {"in/x.frb", "in/", "x", ".frb"},
-          {"a\\b/c:d.e", "a\\b/c:", "d", ".e"},
-          {"\\\\server\\share\\x.tar.gz", "\\\\server\\share\\", "x.tar", ".gz"},
-          {"\\\\server\\share\\GDT\\VIREDUZE.000", "\\\\server\\share\\GDT\\", "VIREDUZE", ".000"},
-          {"\\\\server\\share\\GDT\\", "\\\\server\\share\\GDT\\", "", ""},
-          {"//server/share/ergexp.exe", "//server/share/", "ergexp", ".exe"},
-          {"X:\\GDT\\ergexp.exe", "X:\\GDT\\", "ergexp", ".exe"},
-          {"a.b\\c", "a.b\\", "c", ""},
-          {"name.", "", "name", "."},
-          {"", "", "", ""},
-      });
-}
-
-TEST(Win32PathsTest, DirectoryParts) {
   EXPECT_EQ(kWin32Paths.separator(), '\\');
-  EXPECT_TRUE(kWin32Paths.IsDirectoryEnd('\\'));
-  EXPECT_TRUE(kWin32Paths.IsDirectoryEnd('/'));
-  EXPECT_TRUE(kWin32Paths.IsDirectoryEnd(':'));
-  EXPECT_FALSE(kWin32Paths.IsDirectoryEnd('.'));
-  EXPECT_TRUE(kWin32Paths.HasDirectoryPart("in\\x.frb"));
-  EXPECT_TRUE(kWin32Paths.HasDirectoryPart("in/x.frb"));
-  EXPECT_TRUE(kWin32Paths.HasDirectoryPart("C:x.frb"));
-  EXPECT_TRUE(kWin32Paths.HasDirectoryPart("\\\\server\\share\\x.frb"));
-  EXPECT_TRUE(kWin32Paths.HasDirectoryPart("\\\\server"));
-  EXPECT_FALSE(kWin32Paths.HasDirectoryPart("x.frb"));
-  EXPECT_FALSE(kWin32Paths.HasDirectoryPart(""));
+  // Whether each name has a directory part; a name of one character is a directory end or not.
+  struct Row {
+    const char* name;
+    bool posix;
+    bool win32;
+  } rows[] = {
+      {"/", true, true},
+      {"\\", false, true},
+      {":", false, true},
+      {".", false, false},
+      {"in/x.frb", true, true},
+      {"/x", true, true},
+      {"in\\x.frb", false, true},
+      {"C:x.frb", false, true},
+      {"\\\\server\\share\\x.frb", false, true},
+      {"\\\\server", false, true},
+      {"x.frb", false, false},
+      {"", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(kPosixPaths.HasDirectoryPart(row.name), row.posix);
+    EXPECT_EQ(kWin32Paths.HasDirectoryPart(row.name), row.win32);
+    if (std::string_view(row.name).size() == 1) {
+      EXPECT_EQ(kPosixPaths.IsDirectoryEnd(row.name[0]), row.posix);
+      EXPECT_EQ(kWin32Paths.IsDirectoryEnd(row.name[0]), row.win32);
+    }
+  }
 }
 
 TEST(PathsTest, WithDirectoryEnd) {
