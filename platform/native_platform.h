@@ -27,7 +27,7 @@ class NativePlatform {
   Platform& platform() { return platform_; }
 
  private:
-  // Destroyed in reverse order: the environment and the terminal before the file system.
+  // Destroyed in reverse order: the environment, which may use the file system, before it.
   std::unique_ptr<FileSystem> fs_;
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Clock> clock_;

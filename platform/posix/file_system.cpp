@@ -30,6 +30,7 @@ bool IsExistingDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The errno values that have a classic number of their own; ENOENT has two (ClassicError).
 constexpr ErrorMapping kErrnoErrors[] = {
     {ENOTDIR, io::kPathNotFound},    {ENAMETOOLONG, io::kPathNotFound},
     {ELOOP, io::kPathNotFound},      {EMFILE, io::kTooManyOpenFiles},
