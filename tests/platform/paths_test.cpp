@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
 TEST(PathsTest, SplitPath) {
@@ -53,32 +56,31 @@ TEST(PathsTest, SplitPath) {
 TEST(PathsTest, DirectoryEnds) {
   EXPECT_EQ(kPosixPaths.separator(), '/');
   EXPECT_EQ(kWin32Paths.separator(), '\\');
-  // Whether each name has a directory part; a name of one character is a directory end or not.
+  // For each system the names with a directory part and those without; a name of one
+  // character is a directory end or not.
   struct Row {
-    const char* name;
-    bool posix;
-    bool win32;
+    const PathRules* rules;
+    std::vector<std::string_view> with_part;
+    std::vector<std::string_view> without_part;
   } rows[] = {
-      {"/", true, true},
-      {"\\", false, true},
-      {":", false, true},
-      {".", false, false},
-      {"in/x.frb", true, true},
-      {"/x", true, true},
-      {"in\\x.frb", false, true},
-      {"C:x.frb", false, true},
-      {"\\\\server\\share\\x.frb", false, true},
-      {"\\\\server", false, true},
-      {"x.frb", false, false},
-      {"", false, false},
+      {&kPosixPaths,
+       {"/", "in/x.frb", "/x"},
+       {"\\", ":", ".", "in\\x.frb", "C:x.frb", "\\\\server\\share\\x.frb", "x.frb", ""}},
+      {&kWin32Paths,
+       {"/", "\\", ":", "in/x.frb", "/x", "in\\x.frb", "C:x.frb", "\\\\server\\share\\x.frb",
+        "\\\\server"},
+       {".", "x.frb", ""}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(kPosixPaths.HasDirectoryPart(row.name), row.posix);
-    EXPECT_EQ(kWin32Paths.HasDirectoryPart(row.name), row.win32);
-    if (std::string_view(row.name).size() == 1) {
-      EXPECT_EQ(kPosixPaths.IsDirectoryEnd(row.name[0]), row.posix);
-      EXPECT_EQ(kWin32Paths.IsDirectoryEnd(row.name[0]), row.win32);
+    for (bool expected : {true, false}) {
+      for (std::string_view name : expected ? row.with_part : row.without_part) {
+        SCOPED_TRACE(testing::Message()
+                     << (row.rules == &kPosixPaths ? "POSIX " : "Win32 ") << name);
+        EXPECT_EQ(row.rules->HasDirectoryPart(name), expected);
+        if (name.size() == 1) {
+          EXPECT_EQ(row.rules->IsDirectoryEnd(name[0]), expected);
+        }
+      }
     }
   }
 }
