@@ -1,26 +1,33 @@
-# What both programs get beyond their code: ergexp_patimp_program(<target> <description>)
+# The two programs, made alike:
+#
+#   add_bridge_program(<name> SOURCES <file>... LIBRARIES <target>... DESCRIPTION <text>)
+#
+# makes the executable <name> from SOURCES, linked with LIBRARIES, and gives it
 #   - the C++ runtime linked in, as the Windows build does: the program then needs no library
 #     beyond the C library, and a start saves loading libstdc++ (a third of the time a cp of a
 #     result file takes);
 #   - on Windows a version resource (cmake/version.rc.in): the project's version, the
-#     product's name and <description>, as Explorer shows them under Properties, Details;
+#     product's name and DESCRIPTION, as Explorer shows them under Properties, Details;
 #   - stripped in a Release build;
 #   - installed into bin/ (on Windows into the package's top folder, beside its .ini files).
 include(GNUInstallDirs)
 
-function(ergexp_patimp_program target description)
+function(add_bridge_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 program "" "DESCRIPTION" "SOURCES;LIBRARIES")
+  add_executable(${name} ${program_SOURCES})
+  target_link_libraries(${name} PRIVATE ${program_LIBRARIES})
   if(WIN32)
-    set(VERSION_RC_NAME ${target})
-    set(VERSION_RC_DESCRIPTION "${description}")
-    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    set(VERSION_RC_NAME ${name})
+    set(VERSION_RC_DESCRIPTION "${program_DESCRIPTION}")
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
-    target_sources(${target} PRIVATE ${rc})
-    install(TARGETS ${target} RUNTIME DESTINATION .)
+    target_sources(${name} PRIVATE ${rc})
+    install(TARGETS ${name} RUNTIME DESTINATION .)
   else()
     if(NOT SANITIZE)
-      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+      target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
     endif()
-    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
-  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
+  target_link_options(${name} PRIVATE $<$<CONFIG:Release>:-s>)
 endfunction()

@@ -164,7 +164,7 @@ void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& comm
 
   TextReader reader(fs, TextKind::kLocal);
   int error = reader.Open(driver.configfilename.view());
-  if (error == io::kFileNotFound && !HasDirectoryPart(driver.configfilename.view())) {
+  if (error == io::kFileNotFound && !fs.path_rules().HasDirectoryPart(driver.configfilename.view())) {
     driver.configfilename = driver.ProgQuelldir + driver.configfilename;
     error = reader.Open(driver.configfilename.view());
   }
@@ -185,7 +185,7 @@ void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& comm
       if (settings.debug) console.WriteLine((key + " = " + value).view());
       ApplySetting(key, value, &settings);
     }
-    error = reader.TakeError();
+    error = reader.error();
     int closed = reader.Close();
     if (error == io::kOk) error = closed;
   }

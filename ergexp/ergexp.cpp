@@ -95,7 +95,7 @@ void StartUp(ErgexpRun& run) {
   SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
   LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
   ReadLocaleSeparators(run.platform.env, &run.separators);
-  SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname, &d.ProgQuellext);
+  run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname, &d.ProgQuellext);
 }
 
 void Banner(Console& console) {

@@ -5,6 +5,7 @@
 
 #include "ergexp/ergexp.h"
 #include "ergexp/output_naming.h"
+#include "platform/paths.h"
 #include "platform/program_end.h"
 #include "xdt/field_line.h"
 
@@ -151,7 +152,7 @@ void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settin
   int vanished = 0;
   ShortString name = UniqueFileName(fs, paths.tempdir.view(), "tmp", &paths.tmp_counter);
   for (int attempt = 0;; ++attempt) {
-    files.tempfilename = WithDirectoryEnd(paths.tempdir) + name;
+    files.tempfilename = fs.path_rules().WithDirectoryEnd(paths.tempdir) + name;
     if (settings.debug) console.WriteLine(("OpenTempFile: " + files.tempfilename).view());
     int error = files.temp.CreateNew(files.tempfilename.view());
     if (error == io::kOk) return;

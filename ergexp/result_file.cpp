@@ -100,7 +100,7 @@ void OpenInFile(Console& console, const ErgexpSettings& settings, RunFiles& file
   ShortString line;
   if (error == io::kOk) {
     in.ReadLine(&line);
-    error = in.TakeError();
+    error = in.error();
   }
   if (error != io::kOk) AbortOpening(console, error, name);
   if (!line.StartsWith(kResultSignature)) {
@@ -145,7 +145,7 @@ void OpenInFile(Console& console, const ErgexpSettings& settings, RunFiles& file
     if (!end && !text.empty() && text[0] == '[' && starts_with("[end of file]")) end = true;
   }
   // A read that failed on the way would otherwise pass for a file of the wrong format.
-  error = in.TakeError();
+  error = in.error();
   if (error != io::kOk) AbortOpening(console, error, name);
 
   if (!(patient && time_stamp && raw_data && results && end)) {
@@ -217,7 +217,7 @@ void ConvertFile(Console& console, Clock& clock, const ErgexpSettings& settings,
     map(c, parts, text);
   }
 
-  int error = in.TakeError();
+  int error = in.error();
   if (error != io::kOk) {
     // The output file has no name yet; the record so far is in the temporary file.
     Abort(console,

@@ -137,7 +137,7 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
 
   TextReader reader(platform.fs, TextKind::kLocal);
   int error = reader.Open(state.configuration_file_name);
-  if (error == io::kFileNotFound && !HasDirectoryPart(state.configuration_file_name)) {
+  if (error == io::kFileNotFound && !platform.fs.path_rules().HasDirectoryPart(state.configuration_file_name)) {
     // A bare name is looked for in the current directory, then beside the program.
     state.configuration_file_name.Prepend(state.program_directory);
     if (reader.Open(state.configuration_file_name) == io::kOk) {
@@ -150,14 +150,14 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
     ShortString line;
     while (!reader.Eof()) {
       reader.ReadLine(&line);
-      int read_error = reader.TakeError();
+      int read_error = reader.error();
       if (read_error != io::kOk) {
         error = read_error;
         break;
       }
       ApplyConfigurationLine(line, settings);
     }
-    if (error == io::kOk) error = reader.TakeError();
+    if (error == io::kOk) error = reader.error();
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }

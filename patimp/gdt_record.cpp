@@ -19,7 +19,7 @@ void ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Platform& p
   ShortString line;
   state.gdt_file.ReadLine(&line);
   // A read error in the middle of the record is not checked by any message of its own.
-  if (int error = state.gdt_file.TakeError(); error != io::kOk) FailAtRunTime(error);
+  if (int error = state.gdt_file.error(); error != io::kOk) FailAtRunTime(error);
   if (line.empty()) return;
 
   int32_t stated = 0;
@@ -69,7 +69,7 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
   // The first line once as a test, so that an unreadable file gets its message.
   ShortString first;
   state.gdt_file.ReadLine(&first);
-  int error = state.gdt_file.TakeError();
+  int error = state.gdt_file.error();
   if (error == io::kOk) error = state.gdt_file.Open(state.gdt_file_name);  // back to its beginning
   if (error != io::kOk) {
     FailImport(
@@ -81,7 +81,7 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
   if (settings.debug) console.WriteLine("Lese GDT-Datei...");
   while (!state.gdt_file.Eof()) ReadGdtLine(settings, state, platform, console);
   // Eof() itself may have had to read.
-  if (int late = state.gdt_file.TakeError(); late != io::kOk) FailAtRunTime(late);
+  if (int late = state.gdt_file.error(); late != io::kOk) FailAtRunTime(late);
 
   if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
 

@@ -74,7 +74,7 @@ void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& p
   if (error == io::kOk) {
     for (ShortString& line : state.saved_lines) {
       reader.ReadLine(&line);
-      if (error == io::kOk) error = reader.TakeError();
+      if (error == io::kOk) error = reader.error();
     }
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;

@@ -25,7 +25,7 @@ struct PatimpState {
     if (!args.empty()) program_argument = ShortString(args[0]);
     for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
     ShortString directory, name, extension;
-    SplitPath(platform.env.ProgramPath(program_argument), &directory, &name, &extension);
+    platform.fs.path_rules().SplitPath(platform.env.ProgramPath(program_argument), &directory, &name, &extension);
     program_directory = directory;
   }
 

@@ -15,6 +15,8 @@ std::string_view TrimBlanks(std::string_view text) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -27,8 +29,6 @@ ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
   if (buffer_size == 0) return ShortString();
   return ShortString(text.substr(0, buffer_size - 1));
 }
-
-}  // namespace
 
 void ProfileFile::Read(FileSystem& fs, std::string_view file) {
   lines_.clear();

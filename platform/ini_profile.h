@@ -1,4 +1,5 @@
-// The INI profile lookup over a FileSystem, for platforms without one of their own.
+// The INI profile lookup over a FileSystem, for platforms without one of their own, and the
+// rules every side's profile lookup shares.
 #ifndef PLATFORM_INI_PROFILE_H_
 #define PLATFORM_INI_PROFILE_H_
 
@@ -8,6 +9,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+
+// Whether `a` and `b` are the same without regard to ASCII letter case, as profile section
+// and key names compare.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+// `text` cut to `buffer_size` - 1 bytes, as a profile lookup into a buffer of that size gives
+// it (a buffer size of 0 or 1 gives an empty text).
+ShortString CutToBuffer(std::string_view text, size_t buffer_size);
 
 // Looks `key` up in `[section]` of the local text file `file`: section and key names compare
 // without regard to ASCII letter case, blanks around keys and values are dropped, the first

@@ -23,6 +23,19 @@ void ForgetOwnFile(std::string_view path);
 bool IsOwnFile(std::string_view path);
 void ForgetAllOwnFiles();
 
+// Renames or deletes `path` by `change` (which returns 0 or an error number) with `path`
+// forgotten first: an interruption right after the change must not remove a file that
+// another run may by then have created under the old name. A failed change remembers it
+// again. Returns what `change` returns.
+template <typename Change>
+int ChangeOwnFile(std::string_view path, Change change) {
+  const bool own = IsOwnFile(path);
+  ForgetOwnFile(path);
+  const int error = change();
+  if (error != 0 && own) RememberOwnFile(path);
+  return error;
+}
+
 // Removes every remembered file. Async-signal-safe, and safe on another thread while the
 // program goes on (the Win32 control handler runs on one).
 void RemoveOwnFiles();

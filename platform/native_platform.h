@@ -1,16 +1,38 @@
 // The platform of the system the program is built for, under one name for main():
 //
 //   NativePlatform native;
-//   return Run(args, native.platform());
+//   return RunErgexp(args, native.platform());
+//
+// Each side defines the constructor in its own native_platform.cpp (platform/posix/,
+// platform/win32/), and CMake builds the side of the target system. The constructor takes
+// over the console for the run (platform/posix/posix_platform.h, platform/win32/
+// win32_platform.h tell how); the destructor ends it: held-back output is shown, buffered
+// output written, the terminal or console input mode restored, and on Windows, after a plain
+// end, a console window of the program's own stays open with the title "(Inactive <title>)"
+// until the user closes it.
 #ifndef PLATFORM_NATIVE_PLATFORM_H_
 #define PLATFORM_NATIVE_PLATFORM_H_
 
-#ifdef _WIN32
-#include "platform/win32/win32_platform.h"
-using NativePlatform = Win32Platform;
-#else
-#include "platform/posix/posix_platform.h"
-using NativePlatform = PosixPlatform;
-#endif
+#include <memory>
+
+#include "platform/platform.h"
+
+class NativePlatform {
+ public:
+  NativePlatform();
+  ~NativePlatform() = default;
+  NativePlatform(const NativePlatform&) = delete;
+  NativePlatform& operator=(const NativePlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+
+ private:
+  // Destroyed in reverse order: the environment, which may use the file system, before it.
+  std::unique_ptr<FileSystem> fs_;
+  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Environment> env_;
+  Platform platform_;
+};
 
 #endif  // PLATFORM_NATIVE_PLATFORM_H_

@@ -1,8 +1,9 @@
 // The operating-system services both programs use, as small abstract interfaces.
 //
 // The programs never call the operating system directly: they get a Platform and go through
-// it. platform/posix/ implements it for Linux, platform/fake/ in memory for tests, and a
-// Win32 side can be added beside them. No operating-system header is included here.
+// it. platform/posix/ implements it for Linux and other POSIX systems, platform/win32/ for
+// Windows (CMake builds the one of the target system), platform/fake/ in memory for tests.
+// No operating-system header is included here.
 //
 // Errors cross these interfaces as the classic I/O error numbers below (0 = success). Each
 // real side maps its own error codes to them in exactly one function.
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "platform/short_string.h"
+
+class PathRules;  // platform/paths.h
 
 // Classic I/O error numbers. Messages and exit codes show them as they are.
 namespace io {
@@ -63,6 +66,10 @@ struct DirEntry {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // The rules of the file names this file system takes (kPosixPaths, kWin32Paths); they
+  // outlive it.
+  virtual const PathRules& path_rules() const = 0;
 
   // Opens an existing regular file for reading. A directory, FIFO, device or socket under
   // that name gives 5.

@@ -261,12 +261,6 @@ bool TextReader::EofAfterBuffer() {
   return buffer_[pos_] == kEndOfFile;
 }
 
-int TextReader::TakeError() {
-  int error = error_;
-  error_ = 0;
-  return error;
-}
-
 int TextReader::Close() {
   if (!file_) return io::kFileNotOpen;
   int error = file_->Close();

@@ -68,9 +68,11 @@ class TextReader {
     if (file_ && pos_ < end_) return buffer_[pos_] == 26;
     return EofAfterBuffer();
   }
-  // The first error since the last call (0 when none), as the classic IOResult: reading it
-  // clears it. A failed read keeps the reader at its end.
-  int TakeError();
+  // The first error since the last Open (0 when none), as the classic number; a call without
+  // an open file gives 103. It stays until the next Open: a failed read keeps the reader at
+  // its end (Eof() true, every line empty), so one look after the lines are read, or after
+  // any one of them, tells whether they are all that the file holds.
+  int error() const { return error_; }
 
   // Closes the file. Returns 0 or the error number (103 when none is open).
   int Close();

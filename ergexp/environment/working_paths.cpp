@@ -21,12 +21,6 @@ constexpr std::string_view kDayNames[7] = {"Sonntag",    "Montag",  "Dienstag", 
 
 }  // namespace
 
-ShortString WithDirectoryEnd(const ShortString& directory) {
-  ShortString result = directory;
-  if (!result.empty() && !IsDirectoryEnd(result.back())) result.Append(DirectorySeparator());
-  return result;
-}
-
 bool AdvanceNameCounter(NameCounter* counter) {
   ShortString next = counter->text;
   for (size_t i = next.size(); i > 0; --i) {
@@ -47,7 +41,7 @@ bool AdvanceNameCounter(NameCounter* counter) {
 ShortString UniqueFileName(FileSystem& fs, std::string_view directory, std::string_view extension,
                            NameCounter* counter) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
-  ShortString in_directory = WithDirectoryEnd(ShortString(directory));
+  ShortString in_directory = fs.path_rules().WithDirectoryEnd(ShortString(directory));
   for (;;) {
     ShortString candidate = counter->text + "." + extension;
     DirEntry entry;
@@ -64,14 +58,14 @@ void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
   // An existing "temp" (directory or file) answers with 5; it is taken all the same.
   int made = fs.MakeDirectory("temp");
   if (made == io::kOk || made == io::kAccessDenied) {
-    paths->tempdir = WithDirectoryEnd(paths->startdir) + "temp";
+    paths->tempdir = fs.path_rules().WithDirectoryEnd(paths->startdir) + "temp";
   }
 
   paths->unddir = UniqueFileName(fs, paths->tempdir.view(), "und", &paths->und_counter);
-  fs.MakeDirectory((WithDirectoryEnd(paths->tempdir) + paths->unddir).view());  // failure ignored
+  fs.MakeDirectory((fs.path_rules().WithDirectoryEnd(paths->tempdir) + paths->unddir).view());  // failure ignored
 
   ShortString directory, name, extension;
-  SplitPath(program_path.view(), &directory, &name, &extension);
+  fs.path_rules().SplitPath(program_path.view(), &directory, &name, &extension);
   paths->msgfilename = directory + name + ".MSG";
   for (size_t i = 1; i < args.size(); ++i) {
     if (UpperAscii(args[i]).Contains(".MSG")) paths->msgfilename = ShortString(args[i]);

@@ -25,10 +25,6 @@ struct WorkingPaths {
   NameCounter tmp_counter;  // names of temporary field-line files
 };
 
-// `directory` with the directory separator appended unless it is empty or already ends in a
-// directory end.
-ShortString WithDirectoryEnd(const ShortString& directory);
-
 // Advances the counter by one: from the last character leftwards, "Z" becomes "!" and carries,
 // any other character becomes the next one of the alphabet ("!" becomes "0") and the advance
 // ends. Returns false, leaving the counter unchanged, when the carry would run out of the first

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/ini_profile.h"
+#include "platform/paths.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
 
@@ -244,6 +245,15 @@ int MissingError(const std::map<std::string, FakeFileSystem::Node>& nodes,
                                                            : io::kPathNotFound;
 }
 
+// Whether a new entry can have the name `full`: 0, 5 when the name is taken, 3 when its
+// directory is missing.
+int NewEntryError(const std::map<std::string, FakeFileSystem::Node>& nodes,
+                  const std::string& full) {
+  if (nodes.count(full) != 0) return io::kAccessDenied;
+  int missing = MissingError(nodes, full);
+  return missing == io::kFileNotFound ? io::kOk : missing;
+}
+
 }  // namespace
 
 int FakeFileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>* file) {
@@ -274,8 +284,7 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
 int FakeFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file) {
   if (int error = CheckCall(FakeOp::kCreate, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
-  if (nodes_.count(full) != 0) return io::kAccessDenied;
-  if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+  if (int error = NewEntryError(nodes_, full)) return error;
   NewNode(full, false);
   *file = std::make_unique<FakeFile>(*this, full);
   return io::kOk;
@@ -286,8 +295,7 @@ int FakeFileSystem::RenameNoReplace(std::string_view from, std::string_view to) 
   std::string source = ResolveSlashPath(cwd_, from);
   std::string target = ResolveSlashPath(cwd_, to);
   if (nodes_.count(source) == 0) return MissingError(nodes_, source);
-  if (nodes_.count(target) != 0) return io::kAccessDenied;
-  if (int error = MissingError(nodes_, target); error != io::kFileNotFound) return error;
+  if (int error = NewEntryError(nodes_, target)) return error;
   // A directory takes everything below it along.
   std::string prefix = source + "/";
   std::vector<std::pair<std::string, Node>> moved;
@@ -335,21 +343,37 @@ int FakeFileSystem::SyncDirectoryOf(std::string_view path) {
 int FakeFileSystem::MakeDirectory(std::string_view path) {
   if (int error = CheckCall(FakeOp::kMakeDir, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
-  if (nodes_.count(full) != 0) return io::kAccessDenied;
-  if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+  if (int error = NewEntryError(nodes_, full)) return error;
   NewNode(full, true);
   return io::kOk;
 }
 
+int FakeFileSystem::PatternDirectory(std::string_view pattern, std::string* directory,
+                                     std::string_view* name) const {
+  size_t name_start = kPosixPaths.NameStart(pattern);
+  *name = pattern.substr(name_start);
+  *directory = name_start == 0 ? cwd_ : ResolveSlashPath(cwd_, pattern.substr(0, name_start));
+  auto dir = nodes_.find(*directory);
+  return dir == nodes_.end() || !dir->second.directory ? io::kPathNotFound : io::kOk;
+}
+
+template <typename Take>
+void FakeFileSystem::ForEachEntryIn(const std::string& directory, Take take) const {
+  std::string prefix = directory == "/" ? "/" : directory + "/";
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+    const std::string& full = it->first;
+    if (full.compare(0, prefix.size(), prefix) != 0) break;
+    if (full.size() == prefix.size()) continue;  // the root itself
+    if (full.find('/', prefix.size()) != std::string::npos) continue;  // deeper down
+    if (take(full, std::string_view(full).substr(prefix.size()), it->second)) return;
+  }
+}
+
 int FakeFileSystem::FindFirst(std::string_view pattern, DirEntry* entry) {
   if (int error = CheckCall(FakeOp::kFind, pattern)) return error;
-  size_t slash = pattern.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
-  std::string directory = slash == std::string_view::npos
-                              ? cwd_
-                              : ResolveSlashPath(cwd_, pattern.substr(0, slash + 1));
-  auto dir = nodes_.find(directory);
-  if (dir == nodes_.end() || !dir->second.directory) return io::kPathNotFound;
+  std::string directory;
+  std::string_view name;
+  if (int error = PatternDirectory(pattern, &directory, &name)) return error;
   auto fill = [entry](const std::string& full, const Node& node) {
     entry->name = std::string_view(NameOf(full));
     entry->attributes = node.directory ? 0x10 : 0x20;
@@ -364,45 +388,36 @@ int FakeFileSystem::FindFirst(std::string_view pattern, DirEntry* entry) {
     fill(it->first, it->second);
     return io::kOk;
   }
-  std::string prefix = directory == "/" ? "/" : directory + "/";
-  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
-    const std::string& full = it->first;
-    if (full.compare(0, prefix.size(), prefix) != 0) break;
-    if (full.size() == prefix.size()) continue;  // the root itself
-    if (full.find('/', prefix.size()) != std::string::npos) continue;  // deeper down
-    if (MatchesWildcard(name, full.substr(prefix.size()))) {
-      fill(full, it->second);
-      return io::kOk;
-    }
-  }
-  return io::kFileNotFound;
+  int result = io::kFileNotFound;
+  ForEachEntryIn(directory, [&](const std::string& full, std::string_view entry_name,
+                                const Node& node) {
+    if (!MatchesWildcard(name, entry_name)) return false;
+    fill(full, node);
+    result = io::kOk;
+    return true;
+  });
+  return result;
 }
 
 int FakeFileSystem::FindNames(std::string_view pattern, std::vector<std::string>* names) {
   if (int error = CheckCall(FakeOp::kFind, pattern)) return error;
-  size_t slash = pattern.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
-  std::string directory = slash == std::string_view::npos
-                              ? cwd_
-                              : ResolveSlashPath(cwd_, pattern.substr(0, slash + 1));
-  auto dir = nodes_.find(directory);
-  if (dir == nodes_.end() || !dir->second.directory) return io::kPathNotFound;
+  std::string directory;
+  std::string_view name;
+  if (int error = PatternDirectory(pattern, &directory, &name)) return error;
   if (name.empty() || name == "." || name == "..") return io::kFileNotFound;
   int result = io::kFileNotFound;
-  std::string prefix = directory == "/" ? "/" : directory + "/";
-  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
-    const std::string& full = it->first;
-    if (full.compare(0, prefix.size(), prefix) != 0) break;
-    if (full.size() == prefix.size()) continue;  // the root itself
-    if (full.find('/', prefix.size()) != std::string::npos) continue;  // deeper down
+  ForEachEntryIn(directory, [&](const std::string&, std::string_view entry_name, const Node&) {
     // A name without wildcards matches itself only, as in FindFirst.
-    if (MatchesWildcard(name, full.substr(prefix.size()))) {
-      names->push_back(full.substr(prefix.size()));
+    if (MatchesWildcard(name, entry_name)) {
+      names->push_back(std::string(entry_name));
       result = io::kOk;
     }
-  }
+    return false;
+  });
   return result;
 }
+
+const PathRules& FakeFileSystem::path_rules() const { return kPosixPaths; }
 
 ShortString FakeFileSystem::CurrentDirectory() { return ShortString(cwd_); }
 
@@ -505,26 +520,6 @@ int FakeTerminal::WaitForKey(int timeout_ms) {
 }
 
 // FakeEnvironment.
-
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
-  if (buffer_size == 0) return ShortString();
-  return ShortString(text.substr(0, buffer_size - 1));
-}
-
-}  // namespace
 
 ShortString FakeEnvironment::ProgramPath(std::string_view /*argv0*/) {
   return ShortString(program_path);

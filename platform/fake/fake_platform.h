@@ -85,6 +85,7 @@ class FakeFileSystem : public FileSystem {
   size_t read_chunk = 0;
 
   // FileSystem.
+  const PathRules& path_rules() const override;
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override;
   int Create(std::string_view path, std::unique_ptr<File>* file) override;
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
@@ -121,6 +122,14 @@ class FakeFileSystem : public FileSystem {
   // The node at `full` and its name made durable at once (test setup).
   void MakeDurable(const std::string& full);
   std::map<std::string, Node> SurvivingNodes() const;
+  // The full path of the directory that `pattern`'s directory part names (the current one
+  // when it has none) and the name pattern after it; 0, or 3 when that is no directory.
+  int PatternDirectory(std::string_view pattern, std::string* directory,
+                       std::string_view* name) const;
+  // Calls `take(full, name, node)` for the entries right inside `directory` (a full path), in
+  // sorted order, until it returns true.
+  template <typename Take>
+  void ForEachEntryIn(const std::string& directory, Take take) const;
 
   uint64_t next_id_ = 1;
   std::map<uint64_t, std::string> durable_content_;

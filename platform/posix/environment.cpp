@@ -11,22 +11,6 @@
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
-  if (buffer_size == 0) return ShortString();
-  return ShortString(text.substr(0, buffer_size - 1));
-}
-
 class PosixEnvironment : public Environment {
  public:
   explicit PosixEnvironment(FileSystem& fs) : fs_(fs), start_directory_(fs.CurrentDirectory()) {}

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_table.h"
 #include "platform/interrupt_cleanup.h"
+#include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
@@ -36,9 +38,6 @@ class EndingSignalsHeld {
   sigset_t before_;
 };
 
-// What a call was doing when it failed; decides the number for errors the table leaves open.
-enum class Failing { kOpenCreateCloseDelete, kRead, kWrite };
-
 std::string DirectoryOf(std::string_view path) {
   size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -51,47 +50,26 @@ bool IsExistingDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The errno values that have a classic number of their own; ENOENT has two (ClassicError).
+constexpr ErrorMapping kErrnoErrors[] = {
+    {ENOTDIR, io::kPathNotFound},    {ENAMETOOLONG, io::kPathNotFound},
+    {ELOOP, io::kPathNotFound},      {EMFILE, io::kTooManyOpenFiles},
+    {ENFILE, io::kTooManyOpenFiles}, {EACCES, io::kAccessDenied},
+    {EPERM, io::kAccessDenied},      {EROFS, io::kAccessDenied},
+    {EEXIST, io::kAccessDenied},     {EISDIR, io::kAccessDenied},
+    {ETXTBSY, io::kAccessDenied},    {EBUSY, io::kAccessDenied},
+    {EBADF, io::kInvalidHandle},     {ENOSPC, io::kDiskWriteError},
+    {EDQUOT, io::kDiskWriteError},   {EFBIG, io::kDiskWriteError},
+    {EIO, io::kDiskReadError},
+};
+
 // The one place where errno becomes a classic error number. `path` is the entry the call
 // was about; for a missing entry it tells "file not found" from "path not found".
-int ClassicError(int error, Failing failing, std::string_view path) {
-  switch (error) {
-    case ENOENT:
-      return IsExistingDirectory(DirectoryOf(path)) ? io::kFileNotFound : io::kPathNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return io::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return io::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EEXIST:
-    case EISDIR:
-    case ETXTBSY:
-    case EBUSY:
-      return io::kAccessDenied;
-    case EBADF:
-      return io::kInvalidHandle;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return io::kDiskWriteError;
-    case EIO:
-      return io::kDiskReadError;
-    default:
-      break;
+int ClassicError(int error, IoStep step, std::string_view path) {
+  if (error == ENOENT) {
+    return IsExistingDirectory(DirectoryOf(path)) ? io::kFileNotFound : io::kPathNotFound;
   }
-  switch (failing) {
-    case Failing::kRead:
-      return io::kDiskReadError;
-    case Failing::kWrite:
-      return io::kDiskWriteError;
-    case Failing::kOpenCreateCloseDelete:
-      break;
-  }
-  return io::kAccessDenied;
+  return ClassicErrorFromTable(kErrnoErrors, static_cast<unsigned long>(error), step);
 }
 
 std::string PathText(std::string_view path) { return std::string(path); }
@@ -123,7 +101,7 @@ class PosixFile : public File {
         *got = static_cast<size_t>(count);
         return io::kOk;
       }
-      if (errno != EINTR) return ClassicError(errno, Failing::kRead, path_);
+      if (errno != EINTR) return ClassicError(errno, IoStep::kRead, path_);
     }
   }
 
@@ -133,7 +111,7 @@ class PosixFile : public File {
       ssize_t count = write(fd_, data, n);
       if (count < 0) {
         if (errno == EINTR) continue;
-        return ClassicError(errno, Failing::kWrite, path_);
+        return ClassicError(errno, IoStep::kWrite, path_);
       }
       if (count == 0) return io::kDiskWriteError;
       data += count;
@@ -157,7 +135,7 @@ class PosixFile : public File {
     fd_ = -1;
     // The descriptor is gone even when close reports an error; never retry it.
     if (close(fd) != 0 && errno != EINTR) {
-      return ClassicError(errno, Failing::kOpenCreateCloseDelete, path_);
+      return ClassicError(errno, IoStep::kOther, path_);
     }
     return io::kOk;
   }
@@ -199,9 +177,39 @@ void FillEntry(const std::string& path, std::string_view name, const struct stat
   entry->size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
 }
 
+// A search pattern's directory part (with its "/", empty for the current directory) and the
+// name pattern after it.
+struct PatternParts {
+  std::string directory;
+  std::string_view name;
+};
+
+PatternParts SplitPattern(std::string_view pattern) {
+  size_t name_start = kPosixPaths.NameStart(pattern);
+  return {std::string(pattern.substr(0, name_start)), pattern.substr(name_start)};
+}
+
+// Calls `take(name)` for every entry of the pattern's directory, "." and ".." left out, whose
+// name matches the pattern's name, until `take` returns true. Returns 0, or the error of a
+// directory that cannot be listed (3 for a missing one: the pattern's directory part is).
+template <typename Take>
+int ForEachMatch(std::string_view pattern, const PatternParts& parts, Take take) {
+  DIR* dir = opendir(parts.directory.empty() ? "." : parts.directory.c_str());
+  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, pattern);
+  while (dirent* item = readdir(dir)) {
+    std::string_view item_name = item->d_name;
+    if (item_name == "." || item_name == "..") continue;
+    if (MatchesWildcard(parts.name, item_name) && take(item_name)) break;
+  }
+  closedir(dir);
+  return io::kOk;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(NoReplaceRename rename) : rename_(rename) {}
+
+  const PathRules& path_rules() const override { return kPosixPaths; }
 
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     std::string name = PathText(path);
@@ -226,26 +234,17 @@ class PosixFileSystem : public FileSystem {
 
   int RenameNoReplace(std::string_view from, std::string_view to) override {
     std::string source = PathText(from), target = PathText(to);
-    // Forgotten first: an interruption right after the move must not remove a file that
-    // another run may by then have created under the old name.
     EndingSignalsHeld held;
-    bool own = IsOwnFile(source);
-    ForgetOwnFile(source);
-    int error = MoveNoReplace(source, target);
-    if (error != io::kOk && own) RememberOwnFile(source);
-    return error;
+    return ChangeOwnFile(source, [&] { return MoveNoReplace(source, target); });
   }
 
   int Delete(std::string_view path) override {
     std::string name = PathText(path);
-    // Forgotten first, as for a move.
     EndingSignalsHeld held;
-    bool own = IsOwnFile(name);
-    ForgetOwnFile(name);
-    if (unlink(name.c_str()) == 0) return io::kOk;
-    int error = errno;
-    if (own) RememberOwnFile(name);
-    return ClassicError(error, Failing::kOpenCreateCloseDelete, name);
+    return ChangeOwnFile(name, [&] {
+      if (unlink(name.c_str()) == 0) return io::kOk;
+      return ClassicError(errno, IoStep::kOther, name);
+    });
   }
 
   int SyncDirectoryOf(std::string_view path) override {
@@ -265,70 +264,51 @@ class PosixFileSystem : public FileSystem {
   int MakeDirectory(std::string_view path) override {
     std::string name = PathText(path);
     if (mkdir(name.c_str(), 0777) == 0) return io::kOk;
-    return ClassicError(errno, Failing::kOpenCreateCloseDelete, name);
+    return ClassicError(errno, IoStep::kOther, name);
   }
 
   int FindFirst(std::string_view pattern, DirEntry* entry) override {
-    size_t slash = pattern.rfind('/');
-    std::string directory =
-        slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
-    std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
-    if (!HasWildcard(name)) {
+    const PatternParts parts = SplitPattern(pattern);
+    if (!HasWildcard(parts.name)) {
       // One name: a single lstat, no listing (a waiting pass tries up to 1000 names).
-      if (name.empty() || name == "." || name == "..") {
-        return IsExistingDirectory(directory.empty() ? "." : directory) ? io::kFileNotFound
-                                                                         : io::kPathNotFound;
+      if (parts.name.empty() || parts.name == "." || parts.name == "..") {
+        return IsExistingDirectory(parts.directory.empty() ? "." : parts.directory)
+                   ? io::kFileNotFound
+                   : io::kPathNotFound;
       }
       std::string path = PathText(pattern);
       struct stat info;
-      if (lstat(path.c_str(), &info) != 0) {
-        return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
-      }
-      FillEntry(path, name, info, entry);
+      if (lstat(path.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, path);
+      FillEntry(path, parts.name, info, entry);
       return io::kOk;
     }
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    // A missing directory is the missing directory part of the pattern: 3.
-    if (dir == nullptr) return ClassicError(errno, Failing::kOpenCreateCloseDelete, pattern);
     int result = io::kFileNotFound;
-    while (dirent* item = readdir(dir)) {
-      std::string_view item_name = item->d_name;
-      if (item_name == "." || item_name == "..") continue;
-      if (!MatchesWildcard(name, item_name)) continue;
-      std::string path = directory + std::string(item_name);
+    int error = ForEachMatch(pattern, parts, [&](std::string_view item_name) {
+      std::string path = parts.directory + std::string(item_name);
       struct stat info;
-      if (lstat(path.c_str(), &info) != 0) continue;  // gone since the listing
+      if (lstat(path.c_str(), &info) != 0) return false;  // gone since the listing
       FillEntry(path, item_name, info, entry);
       result = io::kOk;
-      break;
-    }
-    closedir(dir);
-    return result;
+      return true;
+    });
+    return error != io::kOk ? error : result;
   }
 
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
-    size_t slash = pattern.rfind('/');
-    std::string directory =
-        slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
-    std::string_view name = slash == std::string_view::npos ? pattern : pattern.substr(slash + 1);
-    if (!HasWildcard(name)) {
+    const PatternParts parts = SplitPattern(pattern);
+    if (!HasWildcard(parts.name)) {
       DirEntry entry;
       int result = FindFirst(pattern, &entry);
-      if (result == io::kOk) names->push_back(std::string(name));
+      if (result == io::kOk) names->push_back(std::string(parts.name));
       return result;
     }
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr) return ClassicError(errno, Failing::kOpenCreateCloseDelete, pattern);
     int result = io::kFileNotFound;
-    while (dirent* item = readdir(dir)) {
-      std::string_view item_name = item->d_name;
-      if (item_name == "." || item_name == "..") continue;
-      if (!MatchesWildcard(name, item_name)) continue;
+    int error = ForEachMatch(pattern, parts, [&](std::string_view item_name) {
       names->push_back(std::string(item_name));
       result = io::kOk;
-    }
-    closedir(dir);
-    return result;
+      return false;
+    });
+    return error != io::kOk ? error : result;
   }
 
   ShortString CurrentDirectory() override { return ShortString(WorkingDirectory()); }
@@ -365,7 +345,7 @@ class PosixFileSystem : public FileSystem {
     int error = errno;
     struct stat info;
     bool source_exists = lstat(source.c_str(), &info) == 0;
-    return ClassicError(error, Failing::kOpenCreateCloseDelete, source_exists ? target : source);
+    return ClassicError(error, IoStep::kOther, source_exists ? target : source);
   }
 
   static int RenameAt2NoReplace(const std::string& from, const std::string& to) {
@@ -388,7 +368,7 @@ class PosixFileSystem : public FileSystem {
       fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     // (A FIFO without reader refuses a non-blocking open for writing with ENXIO: access denied.)
-    if (fd < 0) return ClassicError(errno, Failing::kOpenCreateCloseDelete, path);
+    if (fd < 0) return ClassicError(errno, IoStep::kOther, path);
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
         (regular_only && !S_ISREG(info.st_mode))) {

@@ -1,8 +1,6 @@
-// The platform for Linux and other POSIX systems.
-//
-// main() makes one PosixPlatform and hands platform() to the program's Run(). Its destructor
-// ends the console: held-back output is shown, buffered output written, the terminal mode
-// restored. Everything operating-system specific stays inside the .cpp files.
+// The services of the platform for Linux and other POSIX systems, each on its own: the side's
+// NativePlatform (platform/native_platform.h) is made of them, and tests take just the one
+// they need. Everything operating-system specific stays inside the .cpp files.
 #ifndef PLATFORM_POSIX_POSIX_PLATFORM_H_
 #define PLATFORM_POSIX_POSIX_PLATFORM_H_
 
@@ -15,7 +13,7 @@
 // kHardLinkOnly always takes the second way, as on a system without renameat2.
 enum class NoReplaceRename { kBestAvailable, kHardLinkOnly };
 
-// Each service on its own, for tests that need just one of them.
+// Names by kPosixPaths (platform/paths.h).
 std::unique_ptr<FileSystem> NewPosixFileSystem(
     NoReplaceRename rename = NoReplaceRename::kBestAvailable);
 std::unique_ptr<Clock> NewPosixClock();
@@ -31,22 +29,5 @@ std::unique_ptr<Clock> NewPosixClock();
 std::unique_ptr<Terminal> NewPosixTerminal();
 // `fs` must outlive the environment. The start directory is the current one at this call.
 std::unique_ptr<Environment> NewPosixEnvironment(FileSystem& fs);
-
-class PosixPlatform {
- public:
-  PosixPlatform();
-  ~PosixPlatform();
-  PosixPlatform(const PosixPlatform&) = delete;
-  PosixPlatform& operator=(const PosixPlatform&) = delete;
-
-  Platform& platform() { return platform_; }
-
- private:
-  std::unique_ptr<FileSystem> fs_;
-  std::unique_ptr<Terminal> terminal_;
-  std::unique_ptr<Clock> clock_;
-  std::unique_ptr<Environment> env_;
-  Platform platform_;
-};
 
 #endif  // PLATFORM_POSIX_POSIX_PLATFORM_H_

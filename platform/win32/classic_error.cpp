@@ -5,52 +5,39 @@
 #include "platform/platform.h"
 
 namespace {
+
 // Not in every SDK's headers.
 constexpr unsigned long kDiskQuotaExceeded = 1295;
+
+constexpr ErrorMapping kWin32Errors[] = {
+    {ERROR_FILE_NOT_FOUND, io::kFileNotFound},
+    {ERROR_NO_MORE_FILES, io::kFileNotFound},
+    {ERROR_PATH_NOT_FOUND, io::kPathNotFound},
+    {ERROR_INVALID_DRIVE, io::kPathNotFound},
+    {ERROR_INVALID_NAME, io::kPathNotFound},
+    {ERROR_BAD_PATHNAME, io::kPathNotFound},
+    {ERROR_FILENAME_EXCED_RANGE, io::kPathNotFound},
+    {ERROR_DIRECTORY, io::kPathNotFound},
+    {ERROR_BAD_NETPATH, io::kPathNotFound},
+    {ERROR_BAD_NET_NAME, io::kPathNotFound},
+    {ERROR_CANT_RESOLVE_FILENAME, io::kPathNotFound},
+    {ERROR_TOO_MANY_OPEN_FILES, io::kTooManyOpenFiles},
+    {ERROR_ACCESS_DENIED, io::kAccessDenied},
+    {ERROR_FILE_EXISTS, io::kAccessDenied},
+    {ERROR_ALREADY_EXISTS, io::kAccessDenied},
+    {ERROR_SHARING_VIOLATION, io::kAccessDenied},
+    {ERROR_LOCK_VIOLATION, io::kAccessDenied},
+    {ERROR_WRITE_PROTECT, io::kAccessDenied},
+    {ERROR_CURRENT_DIRECTORY, io::kAccessDenied},
+    {ERROR_INVALID_HANDLE, io::kInvalidHandle},
+    {ERROR_HANDLE_DISK_FULL, io::kDiskWriteError},
+    {ERROR_DISK_FULL, io::kDiskWriteError},
+    {ERROR_FILE_TOO_LARGE, io::kDiskWriteError},
+    {kDiskQuotaExceeded, io::kDiskWriteError},
+};
+
 }  // namespace
 
 int ClassicError(unsigned long error, IoStep step) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_NO_MORE_FILES:
-      return io::kFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return io::kPathNotFound;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return io::kTooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_CURRENT_DIRECTORY:
-      return io::kAccessDenied;
-    case ERROR_INVALID_HANDLE:
-      return io::kInvalidHandle;
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
-      return io::kDiskWriteError;
-    default:
-      break;
-  }
-  if (error == kDiskQuotaExceeded) return io::kDiskWriteError;
-  switch (step) {
-    case IoStep::kRead:
-      return io::kDiskReadError;
-    case IoStep::kWrite:
-      return io::kDiskWriteError;
-    case IoStep::kOther:
-      break;
-  }
-  return io::kAccessDenied;
+  return ClassicErrorFromTable(kWin32Errors, error, step);
 }

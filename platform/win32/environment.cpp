@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/encoding.h"
+#include "platform/ini_profile.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -14,11 +15,6 @@ constexpr char kMissing[] = "\x01\x02\x03<missing>\x03\x02\x01";
 
 // Large enough for any line a profile holds that a 255-byte text can keep.
 constexpr DWORD kLookupBuffer = 4096;
-
-ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
-  if (buffer_size == 0) return ShortString();
-  return ShortString(text.substr(0, buffer_size - 1));
-}
 
 template <typename Lookup>
 ShortString ProfileLookup(Lookup lookup, std::string_view fallback, size_t buffer_size,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/interrupt_cleanup.h"
+#include "platform/paths.h"
 #include "platform/win32/classic_error.h"
 #include "platform/win32/win32_platform.h"
 
@@ -112,11 +113,30 @@ bool IsExistingDirectory(const std::string& directory) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Starts the system's search for `pattern`: 0 with the first entry in `found` and the open
+// `search`, or the error number (nothing is left open then). FindFirstFile reports entries of
+// every attribute: hidden, system, directories; a name without wildcards is a single lookup.
+int StartSearch(std::string_view pattern, WIN32_FIND_DATAA* found, HANDLE* search) {
+  size_t name_start = kWin32Paths.NameStart(pattern);
+  std::string_view name = pattern.substr(name_start);
+  // The directory's own entries "." and ".." are no names of anything in it.
+  if (name.empty() || name == "." || name == "..") {
+    return IsExistingDirectory(std::string(pattern.substr(0, name_start))) ? io::kFileNotFound
+                                                                           : io::kPathNotFound;
+  }
+  std::string text = CString(pattern);
+  *search = FindFirstFileA(text.c_str(), found);
+  if (*search == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  return io::kOk;
+}
+
 // Paths are ANSI (the process code page, 1252 on the practices' systems) and go to the system
 // as they are: "\" and "/" both separate, drive letters and UNC names work, names compare
 // without regard to letter case, as the file system does.
 class Win32FileSystem : public FileSystem {
  public:
+  const PathRules& path_rules() const override { return kWin32Paths; }
+
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     // Others may read beside us, but a file still held open for writing (a GDT file that the
     // practice system is writing) does not open until its writer has closed it. A file of the
@@ -147,31 +167,20 @@ class Win32FileSystem : public FileSystem {
 
   int RenameNoReplace(std::string_view from, std::string_view to) override {
     std::string source = CString(from), target = CString(to);
-    // Forgotten first: an interruption right after the move must not remove a file that
-    // another run may by then have created under the old name.
-    bool own = IsOwnFile(source);
-    ForgetOwnFile(source);
-    // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail; with
-    // MOVEFILE_WRITE_THROUGH the call returns only once the move is on the disk.
-    if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      DWORD error = GetLastError();
-      if (own) RememberOwnFile(source);
-      return ClassicError(error, IoStep::kOther);
-    }
-    return io::kOk;
+    return ChangeOwnFile(source, [&] {
+      // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail; with
+      // MOVEFILE_WRITE_THROUGH the call returns only once the move is on the disk.
+      if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return io::kOk;
+      return ClassicError(GetLastError(), IoStep::kOther);
+    });
   }
 
   int Delete(std::string_view path) override {
     std::string name = CString(path);
-    // Forgotten first, as for a move.
-    bool own = IsOwnFile(name);
-    ForgetOwnFile(name);
-    if (!DeleteFileA(name.c_str())) {
-      DWORD error = GetLastError();
-      if (own) RememberOwnFile(name);
-      return ClassicError(error, IoStep::kOther);
-    }
-    return io::kOk;
+    return ChangeOwnFile(name, [&] {
+      if (DeleteFileA(name.c_str())) return io::kOk;
+      return ClassicError(GetLastError(), IoStep::kOther);
+    });
   }
 
   // Renames are written through by MoveFileEx itself, and Win32 offers no flush of a
@@ -187,20 +196,9 @@ class Win32FileSystem : public FileSystem {
   }
 
   int FindFirst(std::string_view pattern, DirEntry* entry) override {
-    size_t end = pattern.find_last_of("\\/:");
-    std::string directory(end == std::string_view::npos ? std::string_view()
-                                                        : pattern.substr(0, end + 1));
-    std::string_view name = end == std::string_view::npos ? pattern : pattern.substr(end + 1);
-    // The directory's own entries "." and ".." are no names of anything in it.
-    if (name.empty() || name == "." || name == "..") {
-      return IsExistingDirectory(directory) ? io::kFileNotFound : io::kPathNotFound;
-    }
-    std::string text = CString(pattern);
     WIN32_FIND_DATAA found;
-    // FindFirstFile reports entries of every attribute: hidden, system, directories. A name
-    // without wildcards is a single lookup.
-    HANDLE search = FindFirstFileA(text.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    HANDLE search;
+    if (int error = StartSearch(pattern, &found, &search)) return error;
     bool more = true;
     while (more && IsDotEntry(found.cFileName)) more = FindNextFileA(search, &found) != 0;
     FindClose(search);
@@ -213,17 +211,9 @@ class Win32FileSystem : public FileSystem {
   }
 
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
-    size_t end = pattern.find_last_of("\\/:");
-    std::string directory(end == std::string_view::npos ? std::string_view()
-                                                        : pattern.substr(0, end + 1));
-    std::string_view name = end == std::string_view::npos ? pattern : pattern.substr(end + 1);
-    if (name.empty() || name == "." || name == "..") {
-      return IsExistingDirectory(directory) ? io::kFileNotFound : io::kPathNotFound;
-    }
-    std::string text = CString(pattern);
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(text.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    HANDLE search;
+    if (int error = StartSearch(pattern, &found, &search)) return error;
     int result = io::kFileNotFound;
     do {
       if (IsDotEntry(found.cFileName)) continue;

@@ -1,9 +1,6 @@
-// The platform for Windows, through the Win32 API.
-//
-// main() makes one Win32Platform and hands platform() to the program's Run(). Its destructor
-// ends the console: held-back output is shown, buffered output written, the console input mode
-// restored, and after a plain end a console window of the program's own stays open with the
-// title "(Inactive <title>)" until the user closes it. No Windows header is included here.
+// The services of the platform for Windows, through the Win32 API, each on its own: the side's
+// NativePlatform (platform/native_platform.h) is made of them, and tests take just the one
+// they need. No Windows header is included here.
 #ifndef PLATFORM_WIN32_WIN32_PLATFORM_H_
 #define PLATFORM_WIN32_WIN32_PLATFORM_H_
 
@@ -11,7 +8,7 @@
 
 #include "platform/platform.h"
 
-// Each service on its own, for tests that need just one of them.
+// Names by kWin32Paths (platform/paths.h).
 std::unique_ptr<FileSystem> NewWin32FileSystem();
 std::unique_ptr<Clock> NewWin32Clock();
 // Takes over the console for the program's run.
@@ -34,22 +31,5 @@ std::unique_ptr<Clock> NewWin32Clock();
 // ShowCentred() hides the scroll bars, then centres the window on the desktop.
 std::unique_ptr<Terminal> NewWin32Terminal();
 std::unique_ptr<Environment> NewWin32Environment();
-
-class Win32Platform {
- public:
-  Win32Platform();
-  ~Win32Platform();
-  Win32Platform(const Win32Platform&) = delete;
-  Win32Platform& operator=(const Win32Platform&) = delete;
-
-  Platform& platform() { return platform_; }
-
- private:
-  std::unique_ptr<FileSystem> fs_;
-  std::unique_ptr<Terminal> terminal_;
-  std::unique_ptr<Clock> clock_;
-  std::unique_ptr<Environment> env_;
-  Platform platform_;
-};
 
 #endif  // PLATFORM_WIN32_WIN32_PLATFORM_H_

@@ -34,6 +34,7 @@ class ShortReadFile : public File {
 class ShortReadFileSystem : public FileSystem {
  public:
   ShortReadFileSystem(FileSystem& inner, unsigned pattern) : inner_(inner), pattern_(pattern) {}
+  const PathRules& path_rules() const override { return inner_.path_rules(); }
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> opened;
     int error = inner_.OpenForReading(path, &opened);

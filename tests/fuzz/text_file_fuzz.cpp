@@ -49,7 +49,7 @@ void FuzzReader(std::string_view content, bool local, unsigned pattern) {
   reader.ReadLine(&after);
   FUZZ_CHECK(after.empty(), "a read after the end yields a line");
   FUZZ_CHECK(reader.Eof(), "Eof turned false again");
-  FUZZ_CHECK(reader.TakeError() == 0, "error on a plain file");
+  FUZZ_CHECK(reader.error() == 0, "error on a plain file");
   FUZZ_CHECK(reader.Close() == 0, "close");
   FUZZ_CHECK(fake.open_files() == 0, "file left open");
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
 
 namespace {
@@ -345,6 +346,11 @@ TEST(PosixEnvironmentTest, IntlSeparatorsFromTheLocale) {
   }
   // The process keeps its own locale.
   EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
+}
+
+// The rules themselves are tested in paths_test.cpp.
+TEST(PosixFileSystemTest, NamesByThePosixRules) {
+  EXPECT_EQ(&NewPosixFileSystem()->path_rules(), &kPosixPaths);
 }
 
 TEST(PosixClockTest, MillisecondsNeverGoBack) {

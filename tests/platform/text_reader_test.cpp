@@ -26,7 +26,7 @@ Lines ReadAll(FileSystem& fs, std::string_view path, TextKind kind, bool view = 
       lines.emplace_back(line.view());
     }
   }
-  EXPECT_EQ(reader.TakeError(), 0);
+  EXPECT_EQ(reader.error(), 0);
   // Past the end every line is empty.
   line = "junk";
   reader.ReadLine(&line);
@@ -147,7 +147,7 @@ TEST(TextReaderTest, WholeLinesWithoutTheCut) {
     line = "junk";
     reader.ReadLine(&line);
     EXPECT_EQ(line, "");
-    EXPECT_EQ(reader.TakeError(), 0);
+    EXPECT_EQ(reader.error(), 0);
   }
 }
 
@@ -185,7 +185,7 @@ TEST(TextReaderTest, OpenErrors) {
   EXPECT_FALSE(reader.is_open());
   EXPECT_EQ(reader.Open("/none/x.frb"), 3);
   EXPECT_EQ(reader.Open("/in"), 5);
-  EXPECT_EQ(reader.TakeError(), 0);
+  EXPECT_EQ(reader.error(), 0);
 }
 
 TEST(TextReaderTest, ReadErrorIsSticky) {
@@ -213,13 +213,19 @@ TEST(TextReaderTest, ReadErrorIsSticky) {
       EXPECT_EQ(line, "");
       EXPECT_TRUE(reader.Eof());
     }
-    EXPECT_EQ(reader.TakeError(), 100);
-    EXPECT_EQ(reader.TakeError(), 0);
+    EXPECT_EQ(reader.error(), 100);
     reader.ReadLine(&line);
     EXPECT_EQ(line, "");
     EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.error(), 100);  // looking does not clear it
     EXPECT_EQ(reader.Close(), 0);
+    EXPECT_EQ(reader.error(), 100);  // nor does closing
     EXPECT_EQ(fs.calls(FakeOp::kRead), 3);  // nothing read after the failure
+    // Only the next Open starts afresh.
+    ASSERT_EQ(reader.Open("in.frb"), 0);
+    EXPECT_EQ(reader.error(), 0);
+    reader.ReadLine(&line);
+    EXPECT_EQ(line, "line1");
   }
 }
 
@@ -232,7 +238,7 @@ TEST(TextReaderTest, FirstErrorWinsAndCloseReportsItsOwn) {
   ASSERT_EQ(reader.Open("in.frb"), 0);
   EXPECT_TRUE(reader.Eof());
   EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(reader.TakeError(), 100);
+  EXPECT_EQ(reader.error(), 100);
   EXPECT_EQ(reader.Close(), 101);
   EXPECT_EQ(fs.open_files(), 0);
 }
@@ -244,7 +250,7 @@ TEST(TextReaderTest, ReadingWithoutOpenFileGives103) {
   reader.ReadLine(&line);
   EXPECT_EQ(line, "");
   EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(reader.TakeError(), 103);
+  EXPECT_EQ(reader.error(), 103);
 }
 
 TEST(TextReaderTest, LocalFileBeyondTheLimitIsCut) {
@@ -275,7 +281,7 @@ Lines BracketLines(FileSystem& fs, std::string_view path) {
     reader.ReadLine(&line);
     lines.emplace_back(line.view());
   }
-  EXPECT_EQ(reader.TakeError(), 0);
+  EXPECT_EQ(reader.error(), 0);
   EXPECT_EQ(reader.Close(), 0);
   return lines;
 }
@@ -330,7 +336,7 @@ TEST(TextReaderTest, SkipToLineStartingWithNoFileOpen) {
   FakeFileSystem fs;
   TextReader reader(fs);
   reader.SkipToLineStartingWith('[');
-  EXPECT_EQ(reader.TakeError(), 103);
+  EXPECT_EQ(reader.error(), 103);
   EXPECT_TRUE(reader.Eof());
 }
 
@@ -343,7 +349,7 @@ TEST(TextReaderTest, SkipToLineStartingWithKeepsAReadFailure) {
   ASSERT_EQ(reader.Open("/in/file.frb"), 0);
   reader.SkipToLineStartingWith('[');
   EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(reader.TakeError(), 100);
+  EXPECT_EQ(reader.error(), 100);
   ShortString line = "junk";
   reader.ReadLine(&line);
   EXPECT_EQ(line, "");
