@@ -11,6 +11,8 @@
 #include "platform/fake/fake_platform.h"
 #include "tests/ergexp/run_test_support.h"
 
+#include "tests/expected_texts.h"
+
 namespace {
 
 const std::string kMinimalFile = CrLf(kMinimalLines);
@@ -74,33 +76,8 @@ TEST(ErgexpCommandLineTest, ReadOnce) {
 }
 
 TEST(ErgexpDriverTest, HelpText) {
-  std::vector<std::string> help = {
-      "ergexp for Windows",
-      "Version 1.8 (GDT/LDT-Export)",
-      "",
-      "ergexp ist ein Konvertierungsprogramm, welches Dateien, die von",
-      "Frabina for Windows erzeugt wurden, ins GDT-Format umsetzt. Dieses",
-      "Format kann von Praxis-Management-Programmen gelesen werden.",
-      "",
-      "Aufruf: ergexp [konfigurationsdatei.ini] quelldatei.frb [/debug]",
-      "",
-      "Die umzusetzende Quelldatei mu\xDF beim Aufruf angegeben werden.",
-      "",
-      "Wenn keine Konfigurationsdatei angegeben wird, wird ergexp.ini",
-      "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
-      "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
-      "",
-      "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\xFC"
-      "bergehend erstellt.",
-      "Die Ergebnisdatei im GDT-Format wird ins aktuelle Verzeichnis geschrieben,",
-      "oder alternativ in ein in der Konfigurationsdatei angegebenes Verzeichnis.",
-      "",
-      "ergexp kann von Frabina for Windows aus auch automatisch nach jeder",
-      "Patientenbefragung aufgerufen werden. Weitere Informationen hierzu sind",
-      "in der on-line-Hilfe von Frabina for Windows enthalten.",
-      "",
-      "Weitere Informationen zu Frabina for Windows: https://www.velmar.example",
-  };
+  const std::vector<std::string> help = expected_texts::CaseFileLines("ergexp/common/help.txt");
+  ASSERT_EQ(help.size(), 24u);
   struct Row {
     const char* name;
     std::vector<std::string> args;

@@ -8,6 +8,8 @@
 
 #include "patimp_test_support.h"
 
+#include "tests/expected_texts.h"
+
 namespace {
 
 using patimp_test::ConfirmationLines;
@@ -22,18 +24,8 @@ using patimp_test::With;
 const std::string kPatient =
     kPidHead + "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n";
 
-// The console lines of an expected screen in expected/, in Windows-1252, one per line.
-std::vector<std::string> ExpectedLines(const std::string& name) {
-  std::string here = __FILE__;
-  std::ifstream in(here.substr(0, here.rfind('/') + 1) + "expected/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "missing expected file " << name;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(PatimpDriverTest, HelpText) {
-  const std::vector<std::string> help = ExpectedLines("help.txt");
+  const std::vector<std::string> help = expected_texts::CaseFileLines("patimp/common/help.txt");
   ASSERT_EQ(help.size(), 20u);
   const std::vector<std::vector<std::string>> arg_lists = {
       {}, {"a.ini", "b.pid", "c"}, {"x.pid", "x.pid", "x.pid"}};

@@ -1,0 +1,26 @@
+// Expected console texts that the end-to-end case folders keep (tests/e2e/<program>/common/),
+// for the unit tests over the fake platform: each text is written once.
+#ifndef TESTS_EXPECTED_TEXTS_H_
+#define TESTS_EXPECTED_TEXTS_H_
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/encoding.h"
+
+namespace expected_texts {
+
+// The lines of tests/e2e/<relative> (UTF-8, as the cases keep them) in Windows-1252, as the
+// console model holds them.
+inline std::vector<std::string> CaseFileLines(const std::string& relative) {
+  std::string here = __FILE__;
+  std::ifstream in(here.substr(0, here.rfind('/') + 1) + "e2e/" + relative, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(Windows1252FromUtf8(line));
+  return lines;
+}
+
+}  // namespace expected_texts
+
+#endif  // TESTS_EXPECTED_TEXTS_H_
