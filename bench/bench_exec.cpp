@@ -9,6 +9,9 @@
 //     --stdin-idle       standard input is a pipe that stays open and never carries a byte
 //     --stdout PATH      standard output to PATH (default /dev/null)
 //     --kill-after MS    end the command with SIGKILL after MS milliseconds
+//     --sync PATH        after the command, flush PATH (a file or a directory, relative to
+//                        --cwd) to the disk, inside the measured wall time; may be repeated.
+//                        Makes a plain tool as durable as a run that flushes its own output.
 //     --arrive SRC DEST  after --after MS milliseconds, rename SRC to DEST (one atomic step,
 //                        so the file appears whole), then watch --watch PATH until its bytes
 //                        equal those of --expect PATH (at most --timeout MS, default 10000)
@@ -73,8 +76,8 @@ bool ReadAll(const std::string& path, std::string* out) {
 
 [[noreturn]] void Usage() {
   std::fputs("usage: bench_exec [--cwd DIR] [--stdin PATH | --stdin-idle] [--stdout PATH]\n"
-             "                  [--kill-after MS] [--arrive SRC DEST --after MS --watch PATH\n"
-             "                  --expect PATH [--timeout MS]] -- COMMAND [ARG...]\n",
+             "                  [--kill-after MS] [--sync PATH]... [--arrive SRC DEST --after MS\n"
+             "                  --watch PATH --expect PATH [--timeout MS]] -- COMMAND [ARG...]\n",
              stderr);
   std::exit(2);
 }
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
   long kill_after_ms = -1;
   std::string arrive_src, arrive_dest, watch_path, expect_path;
   long after_ms = 0, timeout_ms = 10000;
+  std::vector<std::string> sync_paths;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
       stdin_idle = true;
     } else if (a == "--stdout") {
       stdout_path = next();
+    } else if (a == "--sync") {
+      sync_paths.push_back(next());
     } else if (a == "--kill-after") {
       kill_after_ms = std::atol(next().c_str());
     } else if (a == "--arrive") {
@@ -183,6 +189,12 @@ int main(int argc, char** argv) {
   rusage usage;
   while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) Fail("wait4");
+  }
+  for (const std::string& path : sync_paths) {
+    std::string full = path[0] == '/' || cwd.empty() ? path : cwd + "/" + path;
+    int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0) Fail(full.c_str());
+    close(fd);
   }
   const int64_t end = NowUs();
   if (stdin_idle) close(idle_pipe[1]);
