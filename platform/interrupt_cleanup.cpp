@@ -16,6 +16,7 @@ struct Slot {
   char path[kOwnFilePathMax];
 };
 Slot slots[kOwnFileSlots];
+std::atomic<int> open_changes{0};
 
 bool Holds(const Slot& slot, std::string_view path) {
   return std::strlen(slot.path) == path.size() &&
@@ -23,6 +24,10 @@ bool Holds(const Slot& slot, std::string_view path) {
 }
 
 }  // namespace
+
+OwnFileChange::OwnFileChange() { open_changes.fetch_add(1, std::memory_order_acq_rel); }
+OwnFileChange::~OwnFileChange() { open_changes.fetch_sub(1, std::memory_order_acq_rel); }
+bool OwnFileChangeOpen() { return open_changes.load(std::memory_order_acquire) != 0; }
 
 void RememberOwnFile(std::string_view path) {
   if (path.empty() || path.size() >= kOwnFilePathMax) return;

@@ -23,12 +23,27 @@ void ForgetOwnFile(std::string_view path);
 bool IsOwnFile(std::string_view path);
 void ForgetAllOwnFiles();
 
+// Marks, while it lives, a stretch in which a file of the run comes into being or leaves
+// together with its record (a CreateNew and its RememberOwnFile; a ChangeOwnFile). The Win32
+// control handler runs on a thread of its own and waits until no such stretch is open before
+// it removes the files; the POSIX signal handlers never meet one, because the file system holds
+// the ending signals back meanwhile.
+class OwnFileChange {
+ public:
+  OwnFileChange();
+  ~OwnFileChange();
+  OwnFileChange(const OwnFileChange&) = delete;
+  OwnFileChange& operator=(const OwnFileChange&) = delete;
+};
+bool OwnFileChangeOpen();
+
 // Renames or deletes `path` by `change` (which returns 0 or an error number) with `path`
 // forgotten first: an interruption right after the change must not remove a file that
 // another run may by then have created under the old name. A failed change remembers it
 // again. Returns what `change` returns.
 template <typename Change>
 int ChangeOwnFile(std::string_view path, Change change) {
+  OwnFileChange stretch;
   const bool own = IsOwnFile(path);
   ForgetOwnFile(path);
   const int error = change();

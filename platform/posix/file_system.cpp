@@ -226,6 +226,7 @@ class PosixFileSystem : public FileSystem {
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
     std::string name = PathText(path);
     EndingSignalsHeld held;
+    OwnFileChange stretch;
     int error = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
                          /*regular_only=*/false, file);
     if (error == io::kOk) RememberOwnFile(name);

@@ -158,6 +158,7 @@ class Win32FileSystem : public FileSystem {
     std::string name = CString(path);
     if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES) return io::kAccessDenied;
     // Shared for deletion, so that an interrupted run can remove the file while it is open.
+    OwnFileChange stretch;
     int error =
         Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW,
              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, /*disk_only=*/false, file);
