@@ -128,16 +128,20 @@ void OpenInFile(Console& console, const ErgexpSettings& settings, RunFiles& file
     // in front.
     const bool bracket = !text.empty() && text[0] == '[';
     if (bracket && !patient && starts_with("[patient identification]")) patient = true;
+    // The pre-read's last line, kept: the reader's Eof() may refill the buffer under a view.
+    ShortString last_pre_read;
     if (bracket && starts_with("[time stamp]")) {
       // Pre-read of date and time; the last line it reads is tested for the later marks only.
       do {
         in.ReadLineView(&text);
+        last_pre_read = text;
         if (text.empty()) continue;
         LineParts parts = SplitLine(text, kNoSection);
         if (parts.label == "date of test") values.date_of_test = DateFromResultText(parts.value);
         if (parts.label == "start time") values.start_time = TimeFromResultText(parts.value);
       } while (!in.Eof() && !(values.date_of_test > ShortString(kNoDate) &&
                               values.start_time > ShortString(kNoTime)));
+      text = last_pre_read.view();
       time_stamp = true;
     }
     if (!raw_data && contains("raw data]")) raw_data = true;

@@ -154,10 +154,11 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
     console.WriteLine();
   }
   if (settings.deleteinfile) {
-    int delete_error = platform.fs.Delete(name);
+    const int delete_error = platform.fs.Delete(name);
     // Gone for good: after a power cut the file must not come back and give the next run
-    // this patient again.
-    if (delete_error == io::kOk) delete_error = platform.fs.SyncDirectoryOf(name);
+    // this patient again. The flush is the best that can be done once the file is deleted:
+    // failing the import for it would lose a patient whose file no longer exists.
+    if (delete_error == io::kOk) platform.fs.SyncDirectoryOf(name);
     if (delete_error != io::kOk) {
       FailImport(delete_error,
                  {"Fehler " + IntText(delete_error) + " beim L\xF6schen der Datei " + name + "."},

@@ -17,6 +17,7 @@ struct Slot {
 };
 Slot slots[kOwnFileSlots];
 std::atomic<int> open_changes{0};
+std::atomic<bool> ending{false};
 
 bool Holds(const Slot& slot, std::string_view path) {
   return std::strlen(slot.path) == path.size() &&
@@ -25,9 +26,18 @@ bool Holds(const Slot& slot, std::string_view path) {
 
 }  // namespace
 
-OwnFileChange::OwnFileChange() { open_changes.fetch_add(1, std::memory_order_acq_rel); }
-OwnFileChange::~OwnFileChange() { open_changes.fetch_sub(1, std::memory_order_acq_rel); }
-bool OwnFileChangeOpen() { return open_changes.load(std::memory_order_acquire) != 0; }
+// Sequentially consistent on purpose: a stretch announces itself, then looks for the end; the
+// handler announces the end, then looks for stretches. One of the two always sees the other.
+OwnFileChange::OwnFileChange() {
+  open_changes.fetch_add(1);
+  if (ending.load()) {
+    open_changes.fetch_sub(1);
+    ParkUntilTheEnd();
+  }
+}
+OwnFileChange::~OwnFileChange() { open_changes.fetch_sub(1); }
+bool OwnFileChangeOpen() { return open_changes.load() != 0; }
+void BeginEnding() { ending.store(true); }
 
 void RememberOwnFile(std::string_view path) {
   if (path.empty() || path.size() >= kOwnFilePathMax) return;

@@ -25,9 +25,10 @@ void ForgetAllOwnFiles();
 
 // Marks, while it lives, a stretch in which a file of the run comes into being or leaves
 // together with its record (a CreateNew and its RememberOwnFile; a ChangeOwnFile). The Win32
-// control handler runs on a thread of its own and waits until no such stretch is open before
-// it removes the files; the POSIX signal handlers never meet one, because the file system holds
-// the ending signals back meanwhile.
+// control handler runs on a thread of its own: it first calls BeginEnding(), so that no new
+// stretch starts (one that would start parks its thread until the process ends), then waits
+// until no stretch is open, then removes the files. The POSIX signal handlers never meet an
+// open stretch, because the file system holds the ending signals back meanwhile.
 class OwnFileChange {
  public:
   OwnFileChange();
@@ -36,6 +37,11 @@ class OwnFileChange {
   OwnFileChange& operator=(const OwnFileChange&) = delete;
 };
 bool OwnFileChangeOpen();
+void BeginEnding();
+
+// The side's own way to keep a thread from going on until the process ends (the Win32 control
+// handler ends it).
+void ParkUntilTheEnd();
 
 // Renames or deletes `path` by `change` (which returns 0 or an error number) with `path`
 // forgotten first: an interruption right after the change must not remove a file that

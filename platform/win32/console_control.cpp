@@ -66,6 +66,7 @@ BOOL WINAPI OnControl(DWORD event) {
   // An interrupted run leaves no pending output behind in a shared import folder. A file that
   // the program is creating, moving or deleting right now is waited for, so that it is neither
   // left behind unrecorded nor removed after another run took its name.
+  BeginEnding();
   while (OwnFileChangeOpen()) Sleep(1);
   RemoveOwnFiles();
   ExitProcess(255);

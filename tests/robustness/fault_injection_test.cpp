@@ -382,8 +382,10 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         }
         return {{Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + name + "."), Pid::kAbort}};
       case FakeOp::kDelete:
-      case FakeOp::kSyncDirectory:  // deleted, but perhaps not for good
         return {{Abort(e, fehler + " beim L\xF6schen der Datei " + name + "."), Pid::kAbort}};
+      case FakeOp::kSyncDirectory:
+        // Deleted already: the import goes on, since the patient's file no longer exists.
+        return {{Unaffected(), Pid::kPatient}};
       default:
         break;
     }

@@ -38,6 +38,29 @@ std::string Sections(int count) {
   return text;
 }
 
+// A file whose time-stamp line ends exactly where the reader's 256 KiB block ends, and whose
+// next block holds "[end of file]" inside a line, at the offset where that time-stamp line
+// stood in the block. The section marks must be read from the lines themselves: the file has
+// no end marker and must be refused.
+std::string EndMarkerOnlyInsideALineBehindABlockEdge() {
+  constexpr size_t kBlock = 256 * 1024;
+  const std::string stamp = "start time: 14:05:00\r\n";
+  std::string text = kSignature + "[patient identification]\r\ngroup/pid: 4711\r\n[session log]\r\n";
+  const std::string filler = "x: " + std::string(90, 'y') + "\r\n";
+  const std::string section = "[time stamp]\r\ndate of test: 05.03.2007\r\n";
+  const size_t head = kBlock - stamp.size() - section.size();
+  while (text.size() + filler.size() + 5 <= head) text += filler;
+  text += "x: " + std::string(head - text.size() - 5, 'y') + "\r\n";
+  text += section + stamp;
+  // The next block: the marks that may stand anywhere, then one long line that holds the end
+  // marker at the stale line's offset.
+  text += "[Q1 raw data]\r\n[Q1 computed test results]\r\n";
+  const size_t at = kBlock + (kBlock - stamp.size());
+  while (text.size() + filler.size() < at - 200) text += filler;
+  text += "x: " + std::string(at - text.size() - 3, 'z');
+  return text + "[end of file]zzzz\r\n";
+}
+
 std::string LfOnly(std::string text) {
   std::string out;
   for (char c : text) {
@@ -110,6 +133,8 @@ TEST(ErgexpHostile, ResultFilesThatAreNotResultFiles) {
       {"garbage after the signature", kSignature + Garbage(65536, 2), 97, kFormat},
       {"LF-only line ends", LfOnly(kResultFile), 97, kFormat},
       {"byte 26 before the end marker", kSignature + kHead + "\x1A" + kEnd, 97, kFormat},
+      {"end marker only inside a line behind a block edge",
+       EndMarkerOnlyInsideALineBehindABlockEdge(), 97, kFormat},
       {"signature with a NUL", std::string("Velmar Frabina\0 for Windows\r\n", 29) + kHead + kEnd,
        98, kForeign},
   };
