@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ergexp/output_naming.h"
+#include "tests/ergexp/every_number.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/posix_platform.h"
 
@@ -104,19 +105,6 @@ const Row kRows[] = {
     {"a wildcard in the base name", false, "V?", {"VX.003", "V?.001"}, {}, {}, false, 1},
     {"a listing that fails", false, nullptr, {"VUDIZUVO.004"}, {}, {}, true, 4},
 };
-
-// What trying every number from 999 down gives: the first that opens.
-int EveryNumber(FileSystem& fs, const ErgexpSettings& settings) {
-  for (int number = kHighestOutputNumber; number >= 0; --number) {
-    std::unique_ptr<File> file;
-    if (fs.OpenForReading((settings.destdir + OutFileName(settings, number)).view(), &file) ==
-        io::kOk) {
-      file->Close();
-      return number;
-    }
-  }
-  return -1;
-}
 
 template <typename Backend>
 class OutputNumberSearchTest : public testing::Test {};

@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "ergexp/output_naming.h"
+#include "tests/ergexp/every_number.h"
 #include "platform/win32/win32_platform.h"
 #include "win32_test_support.h"
 
 namespace {
 
 using win32_test::Scratch;
-
-int EveryNumber(FileSystem& fs, const ErgexpSettings& settings) {
-  for (int number = kHighestOutputNumber; number >= 0; --number) {
-    std::unique_ptr<File> file;
-    if (fs.OpenForReading((settings.destdir + OutFileName(settings, number)).view(), &file) ==
-        io::kOk) {
-      file->Close();
-      return number;
-    }
-  }
-  return -1;
-}
 
 TEST(Win32OutputNumberTest, SameAnswerAsTryingEveryNumber) {
   struct Row {
