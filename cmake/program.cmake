@@ -3,9 +3,9 @@
 #   add_bridge_program(<name> SOURCES <file>... LIBRARIES <target>... DESCRIPTION <text>)
 #
 # makes the executable <name> from SOURCES, linked with LIBRARIES, and gives it
-#   - the C++ runtime linked in, as the Windows build does: the program then needs no library
-#     beyond the C library, and a start saves loading libstdc++ (a third of the time a cp of a
-#     result file takes);
+#   - linked statically, as the Windows build is: the program then needs no shared library, and
+#     a start loads and relocates none (loading the C and C++ libraries took about a quarter of
+#     a run on a typical result file);
 #   - on Windows a version resource (cmake/version.rc.in): the project's version, the
 #     product's name and DESCRIPTION, as Explorer shows them under Properties, Details;
 #   - stripped in a Release build;
@@ -25,7 +25,7 @@ function(add_bridge_program name)
     install(TARGETS ${name} RUNTIME DESTINATION .)
   else()
     if(NOT SANITIZE)
-      target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+      target_link_options(${name} PRIVATE -static)
     endif()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -112,6 +112,7 @@ void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunF
     int error = files.out.CreateNew(pending.view());
     if (error == io::kOk) {
       files.pending_path = pending;
+      files.out.SyncWhileWriting();
       return;
     }
     NameClashRetry retry = attempt < kMaxCreateAttempts

@@ -46,6 +46,10 @@ class File {
   // Makes everything written so far durable: it is on the disk when this returns. Returns 0
   // or 101 when it could not be written (103 after Close). A failed sync is a failed write.
   virtual int Sync() = 0;
+  // Says that this file will be synced at its end: a side may then start writing its data
+  // to the disk while it grows, so that the Sync has less left to wait for. Only a hint; a
+  // file that is deleted unsynced (a temporary one) should not get it.
+  virtual void SyncWhileWriting() {}
   // Closes the file; later calls return 103. Returns 0 or the error number.
   virtual int Close() = 0;
   // Appends the rest of this file, from its position to its end, to `target` at its

@@ -147,6 +147,10 @@ class TextWriter {
   // Flushes and makes everything written durable (File::Sync). Returns 0 or the error
   // number; a failed sync counts as a failed write from then on.
   int Sync();
+  // The file will be synced at its end (File::SyncWhileWriting). Only while it is open.
+  void SyncWhileWriting() {
+    if (file_) file_->SyncWhileWriting();
+  }
   // Appends the rest of `source` (from its position to its end) after what was written, as
   // the file system copies it. Returns 0 or the error number, as Write does.
   int AppendRestOf(File& source);

@@ -116,6 +116,13 @@ class PosixFile : public File {
       if (count == 0) return io::kDiskWriteError;
       data += count;
       n -= static_cast<size_t>(count);
+      unsynced_ += static_cast<size_t>(count);
+    }
+    if (sync_while_writing_ && unsynced_ >= kStartWritebackBytes) {
+      // Starts the writeback of what is dirty without waiting for it: the disk works while
+      // the rest is produced. Errors show in the Sync at the end, which waits for it all.
+      sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+      unsynced_ = 0;
     }
     return io::kOk;
   }
@@ -124,6 +131,8 @@ class PosixFile : public File {
     if (fd_ < 0) return io::kFileNotOpen;
     return SyncDescriptor(fd_);
   }
+
+  void SyncWhileWriting() override { sync_while_writing_ = true; }
 
   // CopyRestTo stays the block copy. copy_file_range, on ext4 a page-by-page splice, costs
   // about the same alone (bench/posix_bench), but a whole ergexp run of a 10 MB result took
@@ -141,8 +150,12 @@ class PosixFile : public File {
   }
 
  private:
+  static constexpr size_t kStartWritebackBytes = 1024 * 1024;
+
   int fd_;
   std::string path_;
+  bool sync_while_writing_ = false;
+  size_t unsynced_ = 0;  // bytes written since the last start of a writeback
 };
 
 // DOS packed date (high word) and time (low word) of `when` in local time; clamped to the

@@ -180,6 +180,23 @@ TYPED_TEST_P(FileSystemContractTest, SyncAndSyncDirectory) {
   EXPECT_EQ(this->backend_.Content(this->Path("X.000")), "record\r\n");
 }
 
+// Writing back while the file grows is a hint only: what was written is what the file holds,
+// across several starts of the writeback and writes that straddle them.
+TYPED_TEST_P(FileSystemContractTest, SyncWhileWritingKeepsEveryByte) {
+  std::string big;
+  for (int i = 0; big.size() < 3 * 1024 * 1024 + 17; ++i) big += std::to_string(i) + "\r\n";
+  std::unique_ptr<File> file;
+  ASSERT_EQ(this->fs().CreateNew(this->Path("~00000000.tmp"), &file), 0);
+  file->SyncWhileWriting();
+  for (size_t at = 0; at < big.size(); at += 300007) {
+    size_t n = std::min<size_t>(300007, big.size() - at);
+    ASSERT_EQ(file->Write(big.data() + at, n), 0);
+  }
+  EXPECT_EQ(file->Sync(), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("~00000000.tmp")), big);
+}
+
 TYPED_TEST_P(FileSystemContractTest, MakeDirectoryAndDelete) {
   EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp")), 0);
   EXPECT_EQ(this->fs().MakeDirectory(this->Path("temp")), 5);
@@ -308,6 +325,7 @@ TYPED_TEST_P(FileSystemContractTest, CopyRestToAClosedFile) {
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
                             CreateNewNeverReplaces, RenameNoReplace, SyncAndSyncDirectory,
+                            SyncWhileWritingKeepsEveryByte,
                             MakeDirectoryAndDelete, FindFirst, FindNames,
                             CopyRestToAppendsFromThePosition, CopyRestToAClosedFile);
 
