@@ -75,69 +75,6 @@ extern const std::array<std::array<uint8_t, 256>, 4> kOutgoingTables = {
     MakeOutgoingTable(false, false), MakeOutgoingTable(false, true), MakeOutgoingTable(true, false),
     MakeOutgoingTable(true, true)};
 
-namespace {
-
-// Whether every byte of the word is printable ASCII (32 to 127), which every conversion here
-// leaves as it is: a byte below 32 borrows into its high bit, a byte of 128 or more has it set.
-template <typename Word>
-bool AllPlain(Word word) {
-  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
-  constexpr Word kSpaces = static_cast<Word>(0x2020202020202020ULL);
-  return ((word | ((word - kSpaces) & ~word)) & kHigh) == 0;
-}
-
-template <typename Word>
-Word Load(const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  return word;
-}
-
-template <typename Word>
-void Store(char* to, Word word) {
-  std::memcpy(to, &word, sizeof word);
-}
-
-// Writes the `size` bytes of `from`, each through `map`, to `to` (which may be `from`). Plain
-// ASCII goes in whole words, the last one overlapping the one before (a plain byte is its own
-// conversion, so writing it twice is harmless); texts are short, and most are plain.
-template <typename Map>
-inline void MapInto(char* to, const char* from, size_t size, Map map) {
-  size_t i = 0;
-  if (size >= 8) {
-    for (; i + 8 <= size; i += 8) {
-      uint64_t word = Load<uint64_t>(from + i);
-      if (!AllPlain(word)) break;
-      Store(to + i, word);
-    }
-    if (i + 8 > size) {
-      if (i == size) return;
-      uint64_t last = Load<uint64_t>(from + size - 8);
-      if (AllPlain(last)) {
-        Store(to + size - 8, last);
-        return;
-      }
-    }
-  } else if (size >= 4) {
-    uint32_t first = Load<uint32_t>(from);
-    uint32_t last = Load<uint32_t>(from + size - 4);
-    if (AllPlain(first) && AllPlain(last)) {
-      Store(to, first);
-      Store(to + size - 4, last);
-      return;
-    }
-  }
-  for (; i < size; ++i) {
-    to[i] = static_cast<char>(map(static_cast<unsigned char>(from[i])));
-  }
-}
-
-}  // namespace
-
-void RecodeInto(char* to, const char* from, size_t size, const uint8_t* table) {
-  MapInto(to, from, size, [table](unsigned char b) { return table[b]; });
-}
-
 void RecodeAnsiToCp437(ShortString& text) {
   RecodeInto(text.data(), text.data(), text.size(), kAnsiToCp437.data());
 }
@@ -147,7 +84,7 @@ void RecodeCp437ToAnsi(ShortString& text) {
 }
 
 void ReplaceControlChars(ShortString& text, unsigned char replacement) {
-  MapInto(text.data(), text.data(), text.size(),
+  recode_detail::MapInto(text.data(), text.data(), text.size(),
           [replacement](unsigned char b) { return b < 32 ? replacement : b; });
 }
 

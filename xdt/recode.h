@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/short_string.h"
 
@@ -27,10 +28,71 @@ inline const uint8_t* OutgoingContentTable(bool recode, bool replace) {
   return kOutgoingTables[(recode ? 2 : 0) + (replace ? 1 : 0)].data();
 }
 
+namespace recode_detail {
+
+// Whether every byte of the word is printable ASCII (32 to 127), which every conversion here
+// leaves as it is: a byte below 32 borrows into its high bit, a byte of 128 or more has it set.
+template <typename Word>
+bool AllPlain(Word word) {
+  constexpr Word kHigh = static_cast<Word>(0x8080808080808080ULL);
+  constexpr Word kSpaces = static_cast<Word>(0x2020202020202020ULL);
+  return ((word | ((word - kSpaces) & ~word)) & kHigh) == 0;
+}
+
+template <typename Word>
+Word Load(const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+template <typename Word>
+void Store(char* to, Word word) {
+  std::memcpy(to, &word, sizeof word);
+}
+
+// Writes the `size` bytes of `from`, each through `map`, to `to` (which may be `from`). Plain
+// ASCII goes in whole words, the last one overlapping the one before (a plain byte is its own
+// conversion, so writing it twice is harmless); texts are short, and most are plain.
+template <typename Map>
+inline void MapInto(char* to, const char* from, size_t size, Map map) {
+  size_t i = 0;
+  if (size >= 8) {
+    for (; i + 8 <= size; i += 8) {
+      uint64_t word = Load<uint64_t>(from + i);
+      if (!AllPlain(word)) break;
+      Store(to + i, word);
+    }
+    if (i + 8 > size) {
+      if (i == size) return;
+      uint64_t last = Load<uint64_t>(from + size - 8);
+      if (AllPlain(last)) {
+        Store(to + size - 8, last);
+        return;
+      }
+    }
+  } else if (size >= 4) {
+    uint32_t first = Load<uint32_t>(from);
+    uint32_t last = Load<uint32_t>(from + size - 4);
+    if (AllPlain(first) && AllPlain(last)) {
+      Store(to, first);
+      Store(to + size - 4, last);
+      return;
+    }
+  }
+  for (; i < size; ++i) {
+    to[i] = static_cast<char>(map(static_cast<unsigned char>(from[i])));
+  }
+}
+
+}  // namespace recode_detail
+
 // Writes the `size` bytes of `from`, byte b becoming table[b], to `to`; `to` may be `from`.
 // Every table here maps the printable ASCII bytes (32 to 127) to themselves, which the routine
-// relies on to pass them on in whole words.
-void RecodeInto(char* to, const char* from, size_t size, const uint8_t* table);
+// relies on to pass them on in whole words. Inline: it runs for every field line written.
+inline void RecodeInto(char* to, const char* from, size_t size, const uint8_t* table) {
+  recode_detail::MapInto(to, from, size, [table](unsigned char b) { return table[b]; });
+}
 
 // Each maps every byte of `text` in place; the length stays the same.
 void RecodeAnsiToCp437(ShortString& text);

@@ -107,6 +107,7 @@ class PosixFile : public File {
 
   int Write(const char* data, size_t n) override {
     if (fd_ < 0) return io::kFileNotOpen;
+    ReserveAhead(n);
     while (n > 0) {
       ssize_t count = write(fd_, data, n);
       if (count < 0) {
@@ -116,6 +117,7 @@ class PosixFile : public File {
       if (count == 0) return io::kDiskWriteError;
       data += count;
       n -= static_cast<size_t>(count);
+      written_ += count;
       unsynced_ += static_cast<size_t>(count);
     }
     if (sync_while_writing_ && unsynced_ >= kStartWritebackBytes) {
@@ -129,6 +131,7 @@ class PosixFile : public File {
 
   int Sync() override {
     if (fd_ < 0) return io::kFileNotOpen;
+    ReleaseReserve();
     return SyncDescriptor(fd_);
   }
 
@@ -140,6 +143,7 @@ class PosixFile : public File {
 
   int Close() override {
     if (fd_ < 0) return io::kFileNotOpen;
+    ReleaseReserve();
     int fd = fd_;
     fd_ = -1;
     // The descriptor is gone even when close reports an error; never retry it.
@@ -151,11 +155,38 @@ class PosixFile : public File {
 
  private:
   static constexpr size_t kStartWritebackBytes = 1024 * 1024;
+  static constexpr off_t kReserveFromBytes = 1024 * 1024;
+  static constexpr off_t kReserveBytes = 4 * 1024 * 1024;
+
+  // A file that has grown past kReserveFromBytes gets its blocks reserved ahead of its
+  // writes, kReserveBytes at a time: ext4 then allocates them as a few extents instead of
+  // doing its delayed-allocation bookkeeping block by block, which took about a third of the
+  // kernel's time per written page. Only a hint: where the file system cannot reserve (or
+  // the disk is full) the writes go on as before and meet the error themselves. Files are
+  // written from their start only, so the bytes written are the end of the file.
+  void ReserveAhead(size_t n) {
+    if (!reserving_ || written_ < kReserveFromBytes) return;
+    if (written_ + static_cast<off_t>(n) <= reserved_end_) return;
+    const off_t from = reserved_end_ > written_ ? reserved_end_ : written_;
+    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, from, kReserveBytes) == 0) {
+      reserved_end_ = from + kReserveBytes;
+    } else {
+      reserving_ = false;
+    }
+  }
+
+  // Gives back what is reserved beyond the end; the file keeps every byte written.
+  void ReleaseReserve() {
+    if (reserved_end_ > written_ && ftruncate(fd_, written_) == 0) reserved_end_ = written_;
+  }
 
   int fd_;
   std::string path_;
   bool sync_while_writing_ = false;
   size_t unsynced_ = 0;  // bytes written since the last start of a writeback
+  off_t written_ = 0;
+  off_t reserved_end_ = 0;  // the end of the blocks reserved so far
+  bool reserving_ = true;
 };
 
 // DOS packed date (high word) and time (low word) of `when` in local time; clamped to the

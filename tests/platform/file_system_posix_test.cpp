@@ -136,6 +136,36 @@ TEST(FileSystemPosixTest, HardLinkMoveLeavesOneName) {
   EXPECT_EQ(backend.Content(numbered), "6310");
 }
 
+// A large file gets its blocks reserved ahead of its writes; what lies beyond its end is
+// given back by the sync and by the close, so a published output takes no more of the disk
+// than it holds. The bound leaves room for the file system's own blocks.
+TEST(FileSystemPosixTest, BlocksReservedAheadAreGivenBack) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string block(256 * 1024 + 3, 'x');
+  auto allocated = [](const std::string& path) -> int64_t {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? int64_t{info.st_blocks} * 512 : -1;
+  };
+  for (bool sync : {false, true}) {
+    SCOPED_TRACE(sync ? "synced" : "closed");
+    std::string path = backend.Path(sync ? "synced.tmp" : "closed.tmp");
+    std::unique_ptr<File> file;
+    ASSERT_EQ(backend.fs().CreateNew(path, &file), 0);
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(file->Write(block.data(), block.size()), 0);
+    const int64_t size = 9 * static_cast<int64_t>(block.size());
+    if (sync) {
+      ASSERT_EQ(file->Sync(), 0);
+      EXPECT_LT(allocated(path), size + 256 * 1024);
+    }
+    ASSERT_EQ(file->Close(), 0);
+    EXPECT_LT(allocated(path), size + 256 * 1024);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, size);
+  }
+}
+
 TEST(FileSystemPosixTest, OwnFilesAreRemovedOnInterruptUntilHandedOn) {
   ForgetAllOwnFiles();  // files of earlier tests in this process
   PosixBackend backend;
