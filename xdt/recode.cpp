@@ -85,7 +85,7 @@ void RecodeCp437ToAnsi(ShortString& text) {
 
 void ReplaceControlChars(ShortString& text, unsigned char replacement) {
   recode_detail::MapInto(text.data(), text.data(), text.size(),
-          [replacement](unsigned char b) { return b < 32 ? replacement : b; });
+                         [replacement](unsigned char b) { return b < 32 ? replacement : b; });
 }
 
 }  // namespace xdt

@@ -325,8 +325,7 @@ TYPED_TEST_P(FileSystemContractTest, CopyRestToAClosedFile) {
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
                             CreateNewNeverReplaces, RenameNoReplace, SyncAndSyncDirectory,
-                            SyncWhileWritingKeepsEveryByte,
-                            MakeDirectoryAndDelete, FindFirst, FindNames,
-                            CopyRestToAppendsFromThePosition, CopyRestToAClosedFile);
+                            SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
+                            FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
