@@ -1,8 +1,9 @@
 // The POSIX side where it was made faster, beside what it replaced or was weighed against:
-// the copy of the temporary record (the block copy against copy_file_range), the output
-// number search (the listed names against opening every number), and the locale separators
-// at a process start (the numeric part against the whole user locale). Files live in a
-// scratch directory under TMPDIR.
+// the copy of the temporary record (the block copy against copy_file_range), large files
+// written (blocks reserved ahead against plain writes; writeback while the output grows
+// against all of it at its sync), the output number search (the listed names against opening
+// every number), and the locale separators at a process start (the numeric part against the
+// whole user locale). Files live in a scratch directory under TMPDIR.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -39,11 +40,21 @@ class Scratch {
   std::string path_;
 };
 
+constexpr size_t kRecordBytes = 18'000'000;  // the record of a 10 MB result
+
+// One 256 KB block of field lines, as the writer hands them to the file.
+std::string FieldLineBlock() {
+  std::string block;
+  while (block.size() < 256 * 1024) block += "0208411Depression Score\r\n";
+  return block;
+}
+
 // copy_file_range from the position of `from` to its end; -1 when it fails.
 int KernelCopy(const std::string& from_path, size_t skip, const std::string& to_path) {
   int from = open(from_path.c_str(), O_RDONLY);
   int to = open(to_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  int result = from >= 0 && to >= 0 && lseek(from, static_cast<off_t>(skip), SEEK_SET) >= 0 ? 0 : -1;
+  int result =
+      from >= 0 && to >= 0 && lseek(from, static_cast<off_t>(skip), SEEK_SET) >= 0 ? 0 : -1;
   while (result == 0) {
     ssize_t count = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
     if (count <= 0) result = count == 0 ? 1 : -1;
@@ -60,8 +71,7 @@ void CopyRecord(benchmark::State& state, bool kernel) {
   Scratch scratch;
   const std::string temp = scratch.path() + "/00000000.tmp";
   const std::string out = scratch.path() + "/VUDIZUVO.000";
-  std::string block;
-  while (block.size() < 256 * 1024) block += "0208411Depression Score\r\n";
+  const std::string block = FieldLineBlock();
   std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
   for (auto _ : state) {
     // A temporary file just written and a new output file, as in every run.
@@ -96,6 +106,68 @@ void BM_CopyFileRange(benchmark::State& state) { CopyRecord(state, true); }
 BENCHMARK(BM_CopyRestTo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFileRange)->Unit(benchmark::kMillisecond);
 
+// The temporary record's life: 18 MB written in 256 KB blocks, closed, deleted. Through File,
+// which reserves the blocks ahead once the file passes 1 MiB, or by plain write(2) calls that
+// leave the file system to allocate block by block, as before.
+void WriteAndDelete(benchmark::State& state, bool through_file) {
+  Scratch scratch;
+  const std::string path = scratch.path() + "/00000000.tmp";
+  const std::string block = FieldLineBlock();
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  for (auto _ : state) {
+    if (through_file) {
+      std::unique_ptr<File> file;
+      if (fs->CreateNew(path, &file) != 0) {
+        state.SkipWithError("create failed");
+        break;
+      }
+      for (size_t n = 0; n < kRecordBytes; n += block.size())
+        file->Write(block.data(), block.size());
+      file->Close();
+    } else {
+      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      for (size_t n = 0; fd >= 0 && n < kRecordBytes; n += block.size()) {
+        if (write(fd, block.data(), block.size()) < 0) state.SkipWithError("write failed");
+      }
+      if (fd >= 0) close(fd);
+    }
+    fs->Delete(path);
+  }
+  state.SetBytesProcessed(state.iterations() * kRecordBytes);
+}
+void BM_LargeFileThroughFile(benchmark::State& state) { WriteAndDelete(state, true); }
+void BM_LargeFilePlainWrites(benchmark::State& state) { WriteAndDelete(state, false); }
+BENCHMARK(BM_LargeFileThroughFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeFilePlainWrites)->Unit(benchmark::kMillisecond);
+
+// The output's life up to its sync: 18 MB written and synced, with the writeback started
+// while it grows (SyncWhileWriting) or all of it left to the Sync. Wall time: the sync waits.
+void WriteAndSync(benchmark::State& state, bool while_writing) {
+  Scratch scratch;
+  const std::string path = scratch.path() + "/~00000000.tmp";
+  const std::string block = FieldLineBlock();
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  for (auto _ : state) {
+    std::unique_ptr<File> file;
+    if (fs->CreateNew(path, &file) != 0) {
+      state.SkipWithError("create failed");
+      break;
+    }
+    if (while_writing) file->SyncWhileWriting();
+    for (size_t n = 0; n < kRecordBytes; n += block.size()) file->Write(block.data(), block.size());
+    if (file->Sync() != 0) state.SkipWithError("sync failed");
+    file->Close();
+    state.PauseTiming();
+    fs->Delete(path);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * kRecordBytes);
+}
+void BM_SyncedOutputWrittenBackWhileWriting(benchmark::State& state) { WriteAndSync(state, true); }
+void BM_SyncedOutputWrittenBackAtSync(benchmark::State& state) { WriteAndSync(state, false); }
+BENCHMARK(BM_SyncedOutputWrittenBackWhileWriting)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncedOutputWrittenBackAtSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The number search in a destdir that holds `range(0)` earlier outputs (000 on).
 void NumberSearch(benchmark::State& state, bool every_number) {
   Scratch scratch;
@@ -104,7 +176,8 @@ void NumberSearch(benchmark::State& state, bool every_number) {
   const int present = static_cast<int>(state.range(0));
   for (int k = 0; k < present; ++k) {
     std::ofstream(std::string(settings.destdir.view()) +
-                  std::string(OutFileName(settings, k).view())) << "alt";
+                  std::string(OutFileName(settings, k).view()))
+        << "alt";
   }
   std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
   for (auto _ : state) {
@@ -112,8 +185,8 @@ void NumberSearch(benchmark::State& state, bool every_number) {
     if (every_number) {
       for (int number = kHighestOutputNumber; number >= 0 && found < 0; --number) {
         std::unique_ptr<File> file;
-        if (fs->OpenForReading((settings.destdir + OutFileName(settings, number)).view(),
-                               &file) == 0) {
+        if (fs->OpenForReading((settings.destdir + OutFileName(settings, number)).view(), &file) ==
+            0) {
           file->Close();
           found = number;
         }
