@@ -15,6 +15,13 @@ std::string_view TrimBlanks(std::string_view text) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// `text` in lower case: two names are the same for SameIgnoringCase when these are equal.
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = LowerAscii(c);
+  return folded;
+}
+
 }  // namespace
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -31,41 +38,40 @@ ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
 }
 
 void ProfileFile::Read(FileSystem& fs, std::string_view file) {
-  lines_.clear();
+  sections_.clear();
   TextReader reader(fs, TextKind::kLocal);
   if (reader.Open(file) != io::kOk) return;
+  // The section being read when it is the first of its name; the keys of a later section of
+  // that name, and those before any section, are never looked at.
+  Keys* keys = nullptr;
   // Lines are read whole: a value may be as long as the buffer however long its key is.
   std::string line;
   while (!reader.Eof()) {
     reader.ReadLine(&line);
     std::string_view text = TrimBlanks(line);
     if (text.empty() || text[0] == ';') continue;
-    lines_.emplace_back(text);
+    if (text[0] == '[') {
+      size_t close = text.find(']');
+      if (close == std::string_view::npos) continue;  // neither a section nor a key
+      auto [section, first] = sections_.try_emplace(Folded(TrimBlanks(text.substr(1, close - 1))));
+      keys = first ? &section->second : nullptr;
+      continue;
+    }
+    if (keys == nullptr) continue;
+    size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    keys->try_emplace(Folded(TrimBlanks(text.substr(0, equals))),
+                      TrimBlanks(text.substr(equals + 1)));
   }
 }
 
 ShortString ProfileFile::Lookup(std::string_view section, std::string_view key,
                                 std::string_view fallback, size_t buffer_size) const {
-  std::string_view wanted_section = TrimBlanks(section);
-  std::string_view wanted_key = TrimBlanks(key);
-  bool in_section = false;
-  for (std::string_view text : lines_) {
-    if (text[0] == '[') {
-      size_t close = text.find(']');
-      if (close == std::string_view::npos) continue;
-      // Only the first section of that name is searched.
-      if (in_section) break;
-      in_section = SameIgnoringCase(TrimBlanks(text.substr(1, close - 1)), wanted_section);
-      continue;
-    }
-    if (!in_section) continue;
-    size_t equals = text.find('=');
-    if (equals == std::string_view::npos) continue;
-    if (SameIgnoringCase(TrimBlanks(text.substr(0, equals)), wanted_key)) {
-      return CutToBuffer(TrimBlanks(text.substr(equals + 1)), buffer_size);
-    }
-  }
-  return CutToBuffer(fallback, buffer_size);
+  auto found_section = sections_.find(Folded(TrimBlanks(section)));
+  if (found_section == sections_.end()) return CutToBuffer(fallback, buffer_size);
+  auto found_key = found_section->second.find(Folded(TrimBlanks(key)));
+  if (found_key == found_section->second.end()) return CutToBuffer(fallback, buffer_size);
+  return CutToBuffer(found_key->second, buffer_size);
 }
 
 ShortString LookupProfileString(FileSystem& fs, std::string_view file, std::string_view section,

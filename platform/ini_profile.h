@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/platform.h"
 
@@ -39,8 +39,10 @@ class ProfileFile {
                      size_t buffer_size) const;
 
  private:
-  // The lines that matter, blanks around them dropped: no empty lines, no comments.
-  std::vector<std::string> lines_;
+  using Keys = std::unordered_map<std::string, std::string>;
+  // What a lookup going through the lines from the top finds: the first section of each name,
+  // and in it the first value of each key; names and keys in lower case, as they compare.
+  std::unordered_map<std::string, Keys> sections_;
 };
 
 #endif  // PLATFORM_INI_PROFILE_H_

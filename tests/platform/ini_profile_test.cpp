@@ -27,6 +27,8 @@ TEST(ProfileTest, Lookup) {
              "eq=a=b\r\n"
              "quoted=\"q\"\r\n"
              "noequals\r\n"
+             "[unclosed\r\n"
+             "after unclosed=still in the section\r\n"
              "long=" + std::string(260, 'L') + "\r\n"
              "errfilenamesusedup = " + std::string(300, 'E') + "\r\n"
              "\r\n"
@@ -52,6 +54,9 @@ TEST(ProfileTest, Lookup) {
       {"FrabwinMessages", "eq", "def", 254, "a=b"},
       {"FrabwinMessages", "quoted", "def", 254, "\"q\""},
       {"FrabwinMessages", "noequals", "def", 254, "def"},
+      // A "[" line without "]" neither starts nor ends a section.
+      {"FrabwinMessages", "after unclosed", "def", 254, "still in the section"},
+      {"unclosed", "after unclosed", "def", 254, "def"},
       {"FrabwinMessages", "missing", "def", 254, "def"},
       {"FrabwinMessages", "x", "def", 254, "def"},
       {"FrabwinMessages", "late", "def", 254, "def"},
