@@ -53,25 +53,36 @@ void Store(char* to, Word word) {
 
 // Writes the `size` bytes of `from`, each through `map`, to `to` (which may be `from`). Plain
 // ASCII goes in whole words, the last one overlapping the one before (a plain byte is its own
-// conversion, so writing it twice is harmless); texts are short, and most are plain.
+// conversion, so writing it twice is harmless); a word with another byte goes byte by byte,
+// and the next word is tried whole again. Texts are short, and most of their words are plain.
 template <typename Map>
 inline void MapInto(char* to, const char* from, size_t size, Map map) {
-  size_t i = 0;
+  auto map_bytes = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      to[i] = static_cast<char>(map(static_cast<unsigned char>(from[i])));
+    }
+  };
   if (size >= 8) {
+    size_t i = 0;
     for (; i + 8 <= size; i += 8) {
       uint64_t word = Load<uint64_t>(from + i);
-      if (!AllPlain(word)) break;
-      Store(to + i, word);
-    }
-    if (i + 8 > size) {
-      if (i == size) return;
-      uint64_t last = Load<uint64_t>(from + size - 8);
-      if (AllPlain(last)) {
-        Store(to + size - 8, last);
-        return;
+      if (AllPlain(word)) {
+        Store(to + i, word);
+      } else {
+        map_bytes(i, i + 8);
       }
     }
-  } else if (size >= 4) {
+    if (i == size) return;
+    // The bytes before i are written; a plain last word only writes them again as they are.
+    uint64_t last = Load<uint64_t>(from + size - 8);
+    if (AllPlain(last)) {
+      Store(to + size - 8, last);
+    } else {
+      map_bytes(i, size);
+    }
+    return;
+  }
+  if (size >= 4) {
     uint32_t first = Load<uint32_t>(from);
     uint32_t last = Load<uint32_t>(from + size - 4);
     if (AllPlain(first) && AllPlain(last)) {
@@ -80,9 +91,7 @@ inline void MapInto(char* to, const char* from, size_t size, Map map) {
       return;
     }
   }
-  for (; i < size; ++i) {
-    to[i] = static_cast<char>(map(static_cast<unsigned char>(from[i])));
-  }
+  map_bytes(0, size);
 }
 
 }  // namespace recode_detail

@@ -153,4 +153,29 @@ TEST(RecodeTest, EveryPositionOfTextsOfEveryLength) {
   }
 }
 
+// Two changed bytes anywhere in texts of up to 40 bytes, recoded in place and into another
+// buffer: after a word with a changed byte, the next words go whole again.
+TEST(RecodeTest, TwoChangedBytesAnywhereInPlaceAndApart) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";  // 40
+  const uint8_t* table = xdt::kAnsiToCp437.data();
+  for (size_t n = 2; n <= letters.size(); ++n) {
+    for (size_t first = 0; first < n; ++first) {
+      for (size_t second = first + 1; second < n; ++second) {
+        SCOPED_TRACE(testing::Message() << first << " and " << second << " of " << n);
+        std::string from = letters.substr(0, n);
+        from[first] = '\xC4';   // becomes 8E
+        from[second] = '\xDF';  // becomes E1
+        std::string expected = letters.substr(0, n);
+        expected[first] = '\x8E';
+        expected[second] = '\xE1';
+        std::string apart(n, '?');
+        xdt::RecodeInto(apart.data(), from.data(), n, table);
+        ASSERT_EQ(apart, expected);
+        xdt::RecodeInto(from.data(), from.data(), n, table);
+        ASSERT_EQ(from, expected);
+      }
+    }
+  }
+}
+
 }  // namespace
