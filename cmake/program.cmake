@@ -5,12 +5,20 @@
 # makes the executable <name> from SOURCES, linked with LIBRARIES, and gives it
 #   - linked statically, as the Windows build is: the program then needs no shared library, and
 #     a start loads and relocates none (loading the C and C++ libraries took about a quarter of
-#     a run on a typical result file);
+#     a run on a typical result file); as a static PIE where the toolchain builds one, so that
+#     the program's code still lands at a random address;
 #   - on Windows a version resource (cmake/version.rc.in): the project's version, the
 #     product's name and DESCRIPTION, as Explorer shows them under Properties, Details;
 #   - stripped in a Release build;
 #   - installed into bin/ (on Windows into the package's top folder, beside its .ini files).
 include(GNUInstallDirs)
+include(CheckCXXSourceCompiles)
+
+if(NOT WIN32 AND NOT SANITIZE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_compiles("int main() { return 0; }" BRIDGE_STATIC_PIE)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
 
 function(add_bridge_program name)
   cmake_parse_arguments(PARSE_ARGV 1 program "" "DESCRIPTION" "SOURCES;LIBRARIES")
@@ -24,7 +32,9 @@ function(add_bridge_program name)
     target_sources(${name} PRIVATE ${rc})
     install(TARGETS ${name} RUNTIME DESTINATION .)
   else()
-    if(NOT SANITIZE)
+    if(NOT SANITIZE AND BRIDGE_STATIC_PIE)
+      target_link_options(${name} PRIVATE -static-pie)
+    elseif(NOT SANITIZE)
       target_link_options(${name} PRIVATE -static)
     endif()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
