@@ -106,6 +106,14 @@ void BM_CopyFileRange(benchmark::State& state) { CopyRecord(state, true); }
 BENCHMARK(BM_CopyRestTo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFileRange)->Unit(benchmark::kMillisecond);
 
+// Writes the 18 MB record in blocks of `block` to `file`; false when a write failed.
+bool WriteRecord(File& file, const std::string& block) {
+  for (size_t n = 0; n < kRecordBytes; n += block.size()) {
+    if (file.Write(block.data(), block.size()) != 0) return false;
+  }
+  return true;
+}
+
 // The temporary record's life: 18 MB written in 256 KB blocks, closed, deleted. Through File,
 // which reserves the blocks ahead once the file passes 1 MiB, or by plain write(2) calls that
 // leave the file system to allocate block by block, as before.
@@ -121,8 +129,7 @@ void WriteAndDelete(benchmark::State& state, bool through_file) {
         state.SkipWithError("create failed");
         break;
       }
-      for (size_t n = 0; n < kRecordBytes; n += block.size())
-        file->Write(block.data(), block.size());
+      if (!WriteRecord(*file, block)) state.SkipWithError("write failed");
       file->Close();
     } else {
       int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -154,7 +161,7 @@ void WriteAndSync(benchmark::State& state, bool while_writing) {
       break;
     }
     if (while_writing) file->SyncWhileWriting();
-    for (size_t n = 0; n < kRecordBytes; n += block.size()) file->Write(block.data(), block.size());
+    if (!WriteRecord(*file, block)) state.SkipWithError("write failed");
     if (file->Sync() != 0) state.SkipWithError("sync failed");
     file->Close();
     state.PauseTiming();
