@@ -276,7 +276,9 @@ TEST_F(MessagesTest, EveryKeyIsLookedUpInCatalogueOrder) {
   MessageCatalogue c = Load();
   for (size_t i = 0; i < MessageCatalogue::kEntries; ++i) {
     SCOPED_TRACE(kKeys[i]);
-    EXPECT_EQ(c.texts[i].view(), "#" + std::to_string(i));
+    std::string expected = "#";  // appended: GCC 12 -Wrestrict misreads "#" + to_string
+    expected += std::to_string(i);
+    EXPECT_EQ(c.texts[i].view(), expected);
   }
 }
 

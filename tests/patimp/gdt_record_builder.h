@@ -10,11 +10,18 @@
 
 namespace patimp_test {
 
+// `value` in decimal with "0" in front up to `width` digits. Built by appending: GCC 12's
+// -Wrestrict takes an insert at the front of a short string for an overlapping copy.
+inline std::string ZeroPadded(size_t value, size_t width) {
+  const std::string digits = std::to_string(value);
+  std::string text(digits.size() < width ? width - digits.size() : 0, '0');
+  text += digits;
+  return text;
+}
+
 // One field line with its stated length computed from its content.
 inline std::string FieldLine(const std::string& identifier, const std::string& content) {
-  std::string length = std::to_string(content.size() + 9);
-  while (length.size() < 3) length.insert(0, "0");
-  return length + identifier + content + "\r\n";
+  return ZeroPadded(content.size() + 9, 3) + identifier + content + "\r\n";
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -26,8 +33,7 @@ inline std::string Record(const Fields& fields) {
   for (const auto& [identifier, content] : fields) {
     total += (identifier == "8100" && content == "*") ? 14 : content.size() + 9;
   }
-  std::string length = std::to_string(total);
-  while (length.size() < 5) length.insert(0, "0");
+  const std::string length = ZeroPadded(total, 5);
   std::string text;
   for (const auto& [identifier, content] : fields) {
     text += FieldLine(identifier, identifier == "8100" && content == "*" ? length : content);

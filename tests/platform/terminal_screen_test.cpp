@@ -126,7 +126,9 @@ TEST(TerminalScreenTest, WindowShowsTheRowsThatHoldTheCursorWithinTheTerminal) {
   s.ClearScreen();
   for (int r = 1; r <= 5; ++r) {
     if (r > 1) s.NewLine();
-    s.Write("r" + std::to_string(r) + "-45678");
+    std::string row = "r";  // appended: GCC 12 -Wrestrict misreads "r" + to_string
+    row += std::to_string(r);
+    s.Write(row + "-45678");
   }
   // Rows 3 to 5 hold the cursor; each is cut at the terminal's 6 columns, and the cursor
   // waits in the last of them.
