@@ -13,14 +13,20 @@
 
 namespace {
 
-// One line of the open GDT file.
-void ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                 Console& console) {
+RecordFailure Failure(int code, std::initializer_list<ShortString> lines) {
+  RecordFailure failure;
+  failure.code = code;
+  for (const ShortString& line : lines) failure.lines[failure.line_count++] = line;
+  return failure;
+}
+
+// One line of the open GDT file. Returns the failure of a second record type, or none.
+RecordFailure ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Console& console) {
   ShortString line;
   state.gdt_file.ReadLine(&line);
   // A read error in the middle of the record is not checked by any message of its own.
   if (int error = state.gdt_file.error(); error != io::kOk) FailAtRunTime(error);
-  if (line.empty()) return;
+  if (line.empty()) return {};
 
   int32_t stated = 0;
   if (!ConvertInteger(line.Substr(0, xdt::kLengthDigits), &stated) ||
@@ -29,14 +35,14 @@ void ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Platform& p
         "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
         "berein:");
     console.WriteLine(line);
-    return;
+    return {};
   }
   ShortString identifier = line.Substr(xdt::kLengthDigits, xdt::kIdentifierDigits);
   int32_t number = 0;
   if (!ConvertInteger(identifier, &number) || number <= 0) {
     console.WriteLine("Fehler: kein g\xFCltiger Feldtyp angegeben:");
     console.WriteLine(line);
-    return;
+    return {};
   }
   // Wraps like the 32-bit counter it is instead of overflowing on a giant file.
   state.processed_bytes = static_cast<int32_t>(static_cast<uint32_t>(state.processed_bytes) +
@@ -51,118 +57,156 @@ void ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Platform& p
   }
 
   int index = CapturedFields::IndexOf(identifier);
-  if (index < 0) return;
+  if (index < 0) return {};
   ShortString& field = state.fields.values[index];
   if (identifier == "8000" && !field.empty()) {
-    FailImport(patimp_exit::kSeveralRecords,
-               {"Fehler: Die Datei " + state.gdt_file_name, "enth\xE4lt mehrere GDT-S\xE4tze.",
-                "patimp kann jedoch nur einen Satz pro Datei verarbeiten"},
-               settings, console, platform.clock);
+    return Failure(patimp_exit::kSeveralRecords,
+                   {"Fehler: Die Datei " + state.gdt_file_name, "enth\xE4lt mehrere GDT-S\xE4tze.",
+                    "patimp kann jedoch nur einen Satz pro Datei verarbeiten"});
   }
   field = content;
+  return {};
+}
+
+// A captured field compared with the setting that names what it must hold. The message says
+// what the file holds ("enthält " + found) and what was expected ("Erwartet wird jedoch " +
+// expected, or expected_one_of when the setting is a list).
+struct FieldCheck {
+  const char* identifier;
+  ShortString PatimpSettings::*setting;
+  int code;
+  const char* found;
+  const char* expected;
+  const char* expected_one_of;  // nullptr: the setting is one value, compared whole
+  const char* only_in_type;     // nullptr: every record type
+};
+
+constexpr FieldCheck kFieldChecks[] = {
+    {"8000", &PatimpSettings::expectfield8000satzidentifikation,
+     patimp_exit::kUnexpectedRecordType, "den GDT-Satztyp", "der GDT-Satztyp",
+     "einer der GDT-Satztypen", nullptr},
+    {"8316", &PatimpSettings::expectfield8316gdtidsender, patimp_exit::kUnexpectedSender,
+     "die GDT-Sender-Identifikation", "die GDT-Sender-Identifikation", nullptr, nullptr},
+    {"8315", &PatimpSettings::expectfield8315gdtidreceiver, patimp_exit::kUnexpectedReceiver,
+     "die GDT-Empf\xE4nger-Identifikation", "die GDT-Empf\xE4nger-Identifikation", nullptr,
+     nullptr},
+    {"8402", &PatimpSettings::expectfield8402devicemethod, patimp_exit::kUnexpectedDeviceMethod,
+     "das spezifische Kennfeld", "das spezifische Kennfeld", nullptr, "6302"},
+};
+
+// Whether `value` passes `check` against `setting`. A list accepts a value that one of its
+// comma-separated elements begins with.
+bool Passes(const FieldCheck& check, const ShortString& setting, const ShortString& value) {
+  if (check.expected_one_of == nullptr) return setting == value;
+  return ("," + setting).Contains(("," + value).view());
 }
 
 }  // namespace
 
-void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                   Console& console) {
+RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console) {
   // The first line once as a test, so that an unreadable file gets its message.
   ShortString first;
   state.gdt_file.ReadLine(&first);
   int error = state.gdt_file.error();
   if (error == io::kOk) error = state.gdt_file.Open(state.gdt_file_name);  // back to its beginning
   if (error != io::kOk) {
-    FailImport(
-        error,
-        {"Fehler " + IntText(error) + " beim Lesen aus der Datei " + state.gdt_file_name + "."},
-        settings, console, platform.clock);
+    return Failure(error, {"Fehler " + IntText(error) + " beim Lesen aus der Datei " +
+                           state.gdt_file_name + "."});
   }
 
   if (settings.debug) console.WriteLine("Lese GDT-Datei...");
-  while (!state.gdt_file.Eof()) ReadGdtLine(settings, state, platform, console);
+  while (!state.gdt_file.Eof()) {
+    if (RecordFailure failure = ReadGdtLine(settings, state, console)) return failure;
+  }
   // Eof() itself may have had to read.
   if (int late = state.gdt_file.error(); late != io::kOk) FailAtRunTime(late);
+  return {};
+}
 
-  if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
-
+RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state) {
   const CapturedFields& f = state.fields;
-  const ShortString& type = f["8000"];
   const ShortString& name = state.gdt_file_name;
-  if (type.empty()) {
-    FailImport(patimp_exit::kNoRecordType,
-               {"Fehler: Die Datei " + name, "entspricht nicht dem erwarteten Format."}, settings,
-               console, platform.clock);
+  if (f["8000"].empty()) {
+    return Failure(patimp_exit::kNoRecordType,
+                   {"Fehler: Die Datei " + name, "entspricht nicht dem erwarteten Format."});
   }
-  const ShortString& types = settings.expectfield8000satzidentifikation;
-  if (!types.empty() && !("," + types).Contains(("," + type).view())) {
-    FailImport(patimp_exit::kUnexpectedRecordType,
-               {"Fehler: Die Datei " + name, "enth\xE4lt den GDT-Satztyp " + type + ",",
-                types.Contains(",") ? "Erwartet wird jedoch einer der GDT-Satztypen " + types + "."
-                                    : "Erwartet wird jedoch der GDT-Satztyp " + types + "."},
-               settings, console, platform.clock);
-  }
-  const ShortString& sender = settings.expectfield8316gdtidsender;
-  if (!sender.empty() && sender != f["8316"]) {
-    FailImport(
-        patimp_exit::kUnexpectedSender,
-        {"Fehler: Die Datei " + name, "enth\xE4lt die GDT-Sender-Identifikation " + f["8316"] + ",",
-         "Erwartet wird jedoch die GDT-Sender-Identifikation " + sender + "."},
-        settings, console, platform.clock);
-  }
-  const ShortString& receiver = settings.expectfield8315gdtidreceiver;
-  if (!receiver.empty() && receiver != f["8315"]) {
-    FailImport(patimp_exit::kUnexpectedReceiver,
-               {"Fehler: Die Datei " + name,
-                "enth\xE4lt die GDT-Empf\xE4nger-Identifikation " + f["8315"] + ",",
-                "Erwartet wird jedoch die GDT-Empf\xE4nger-Identifikation " + receiver + "."},
-               settings, console, platform.clock);
-  }
-  const ShortString& method = settings.expectfield8402devicemethod;
-  if (type == "6302" && !method.empty() && method != f["8402"]) {
-    FailImport(
-        patimp_exit::kUnexpectedDeviceMethod,
-        {"Fehler: Die Datei " + name, "enth\xE4lt das spezifische Kennfeld " + f["8402"] + ",",
-         "Erwartet wird jedoch das spezifische Kennfeld " + method + "."},
-        settings, console, platform.clock);
+  for (const FieldCheck& check : kFieldChecks) {
+    const ShortString& setting = settings.*check.setting;
+    const ShortString& value = f[check.identifier];
+    if (setting.empty() || (check.only_in_type != nullptr && f["8000"] != check.only_in_type) ||
+        Passes(check, setting, value)) {
+      continue;
+    }
+    const char* expected = check.expected_one_of != nullptr && setting.Contains(",")
+                               ? check.expected_one_of
+                               : check.expected;
+    return Failure(check.code, {"Fehler: Die Datei " + name,
+                                "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
+                                "Erwartet wird jedoch " + ShortString(expected) + " " + setting +
+                                    "."});
   }
   int32_t length = 0;
   if (!ConvertInteger(f["8100"], &length)) {
-    FailImport(
-        patimp_exit::kRecordLengthNotANumber,
-        {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", kann nicht ausgewertet werden."},
-        settings, console, platform.clock);
+    return Failure(patimp_exit::kRecordLengthNotANumber,
+                   {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
+                    ", kann nicht ausgewertet werden."});
   }
   if (length != state.processed_bytes) {
-    FailImport(
-        patimp_exit::kRecordLengthMismatch,
-        {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
-         "der Menge verarbeiteter Bytes aus der Datei, " + IntText(state.processed_bytes) + "."},
-        settings, console, platform.clock);
+    return Failure(patimp_exit::kRecordLengthMismatch,
+                   {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
+                    "der Menge verarbeiteter Bytes aus der Datei, " +
+                        IntText(state.processed_bytes) + "."});
   }
+  return {};
+}
 
-  if (int close_error = state.gdt_file.Close(); close_error != io::kOk) {
-    FailImport(close_error,
-               {"Fehler " + IntText(close_error) +
+void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console) {
+  if (int error = state.gdt_file.Close(); error != io::kOk) {
+    FailImport(error,
+               {"Fehler " + IntText(error) +
                 " beim Schlie\xDF"
                 "en der Datei " +
-                name + "."},
+                state.gdt_file_name + "."},
                settings, console, platform.clock);
   }
+}
+
+void DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                   Console& console) {
+  const ShortString& name = state.gdt_file_name;
   if (settings.debug) {
     console.WriteLine("Die importierte GDT-Datei " + name +
                       (settings.deleteinfile ? " wird gel\xF6scht." : " wird NICHT gel\xF6scht."));
     console.WriteLine();
   }
-  if (settings.deleteinfile) {
-    const int delete_error = platform.fs.Delete(name);
-    // Gone for good: after a power cut the file must not come back and give the next run
-    // this patient again. The flush is the best that can be done once the file is deleted:
-    // failing the import for it would lose a patient whose file no longer exists.
-    if (delete_error == io::kOk) platform.fs.SyncDirectoryOf(name);
-    if (delete_error != io::kOk) {
-      FailImport(delete_error,
-                 {"Fehler " + IntText(delete_error) + " beim L\xF6schen der Datei " + name + "."},
-                 settings, console, platform.clock);
-    }
+  if (!settings.deleteinfile) return;
+  const int error = platform.fs.Delete(name);
+  // Gone for good: after a power cut the file must not come back and give the next run
+  // this patient again. The flush is the best that can be done once the file is deleted:
+  // failing the import for it would lose a patient whose file no longer exists.
+  if (error == io::kOk) platform.fs.SyncDirectoryOf(name);
+  if (error != io::kOk) {
+    FailImport(error, {"Fehler " + IntText(error) + " beim L\xF6schen der Datei " + name + "."},
+               settings, console, platform.clock);
   }
+}
+
+[[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings, Console& console,
+                Clock& clock) {
+  FailImport(failure.code, std::span<const ShortString>(failure.lines, failure.line_count),
+             settings, console, clock);
+}
+
+void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                   Console& console) {
+  if (RecordFailure failure = ReadGdtLines(settings, state, console)) {
+    FailRecord(failure, settings, console, platform.clock);
+  }
+  if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
+  if (RecordFailure failure = CheckGdtRecord(settings, state)) {
+    FailRecord(failure, settings, console, platform.clock);
+  }
+  CloseGdtFile(settings, state, platform, console);
+  DeleteGdtFile(settings, state, platform, console);
 }

@@ -1,5 +1,5 @@
 // ReadGdtRecord: reads the one record of the GDT file, keeps its 21 known fields, checks it and
-// closes and deletes the file.
+// closes and deletes the file; its steps one by one.
 #ifndef PATIMP_GDT_RECORD_H_
 #define PATIMP_GDT_RECORD_H_
 
@@ -7,6 +7,7 @@
 
 #include "platform/short_string.h"
 
+class Clock;
 class Console;
 struct PatimpSettings;
 struct PatimpState;
@@ -35,11 +36,47 @@ struct CapturedFields {
   ShortString values[kCount];
 };
 
-// Expects the GDT file open in state.gdt_file. Reads every line: a malformed one is reported
-// and skipped, an accepted one counted and, when it is one of the 21 fields, kept in
-// state.fields. Returns when the record was accepted and the file closed and, with
-// deleteinfile, deleted; every failed check ends the run through AbortImport, a read error
-// after the first line as a run-time failure.
+// A failed reading or check of the record: the exit code and the lines of its message (the
+// message FailImport shows). A code of 0 means none.
+struct RecordFailure {
+  static constexpr int kMaxLines = 3;
+  int code = 0;
+  int line_count = 0;
+  ShortString lines[kMaxLines];
+
+  explicit operator bool() const { return code != 0; }
+};
+
+// The steps of ReadGdtRecord, each callable on its own (a check of a file without importing
+// it reads and checks, and neither waits nor closes nor deletes).
+
+// Expects the GDT file open in state.gdt_file and its name in state.gdt_file_name. Reads
+// every line: a malformed one is reported on the console and skipped, an accepted one counted
+// in state.processed_bytes and, when it is one of the 21 fields, kept in state.fields.
+// Returns the failure of an unreadable first line (its I/O error number) or of a second record
+// type (99), or none; a read error after the first line ends the run as a run-time failure.
+RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console);
+
+// The checks of the record read, in their order (97, 96, 95, 94, 93, 92, 91): the first that
+// fails, or none. Writes nothing.
+RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state);
+
+// Closes the GDT file; a failure ends the run through FailImport with its I/O error number.
+void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console);
+
+// With deleteinfile, deletes the GDT file and makes the deletion durable; a failed delete
+// ends the run through FailImport with its I/O error number.
+void DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                   Console& console);
+
+// Ends the run with `failure` through FailImport.
+[[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings,
+                             Console& console, Clock& clock);
+
+// The whole step: reads the record, checks it, closes and deletes the file. Returns when the
+// record was accepted; every failure ends the run through FailImport, a read error after the
+// first line as a run-time failure.
 void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                    Console& console);
 

@@ -70,6 +70,15 @@ void FailImport(int code, std::initializer_list<std::string_view> message,
   AbortImport(code, settings, console, clock);
 }
 
+void FailImport(int code, std::span<const ShortString> message, const PatimpSettings& settings,
+                Console& console, Clock& clock) {
+  ShowBanner(settings, console);
+  if (settings.errorwaitingtime != 0) {
+    for (const ShortString& line : message) console.WriteLine(line);
+  }
+  AbortImport(code, settings, console, clock);
+}
+
 int AskForConfirmation(const CapturedFields& fields, Console& console) {
   // The reduced buffer of the waiting display holds a few lines only: the patient's number,
   // name and date of birth would scroll away before the question. The whole patient is shown.

@@ -3,6 +3,7 @@
 #define PATIMP_WINDOW_H_
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -39,6 +40,8 @@ int AskForConfirmation(const CapturedFields& fields, Console& console);
 // A failed import: the banner, `message` when failures are shown (errorwaitingtime not 0),
 // then AbortImport(code).
 [[noreturn]] void FailImport(int code, std::initializer_list<std::string_view> message,
+                             const PatimpSettings& settings, Console& console, Clock& clock);
+[[noreturn]] void FailImport(int code, std::span<const ShortString> message,
                              const PatimpSettings& settings, Console& console, Clock& clock);
 
 #endif  // PATIMP_WINDOW_H_
