@@ -172,24 +172,30 @@ void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
   }
 }
 
-void DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                   Console& console) {
+int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console) {
   const ShortString& name = state.gdt_file_name;
   if (settings.debug) {
+    if (console.Column() != 1) console.WriteLine();  // after the key prompt, on a line of its own
     console.WriteLine("Die importierte GDT-Datei " + name +
                       (settings.deleteinfile ? " wird gel\xF6scht." : " wird NICHT gel\xF6scht."));
     console.WriteLine();
   }
-  if (!settings.deleteinfile) return;
+  if (!settings.deleteinfile) return io::kOk;
   const int error = platform.fs.Delete(name);
   // Gone for good: after a power cut the file must not come back and give the next run
   // this patient again. The flush is the best that can be done once the file is deleted:
-  // failing the import for it would lose a patient whose file no longer exists.
+  // failing the import for it would withdraw a patient whose file no longer exists.
   if (error == io::kOk) platform.fs.SyncDirectoryOf(name);
-  if (error != io::kOk) {
-    FailImport(error, {"Fehler " + IntText(error) + " beim L\xF6schen der Datei " + name + "."},
-               settings, console, platform.clock);
-  }
+  return error;
+}
+
+void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state,
+                   Platform& platform, Console& console) {
+  FailImport(error,
+             {"Fehler " + IntText(error) + " beim L\xF6schen der Datei " + state.gdt_file_name +
+              "."},
+             settings, console, platform.clock);
 }
 
 [[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings, Console& console,
@@ -208,5 +214,4 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
     FailRecord(failure, settings, console, platform.clock);
   }
   CloseGdtFile(settings, state, platform, console);
-  DeleteGdtFile(settings, state, platform, console);
 }

@@ -1,5 +1,5 @@
 // ReadGdtRecord: reads the one record of the GDT file, keeps its 21 known fields, checks it and
-// closes and deletes the file; its steps one by one.
+// closes the file; its steps one by one. DeleteGdtFile: deletes it once its outcome is durable.
 #ifndef PATIMP_GDT_RECORD_H_
 #define PATIMP_GDT_RECORD_H_
 
@@ -65,17 +65,24 @@ RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& 
 void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                   Console& console);
 
-// With deleteinfile, deletes the GDT file and makes the deletion durable; a failed delete
-// ends the run through FailImport with its I/O error number.
-void DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                   Console& console);
+// With deleteinfile, deletes the closed GDT file and makes the deletion durable; in debug
+// mode says first whether it is deleted. The file is the practice system's request: the
+// driver calls this only once the .pid durably holds the outcome it asked for (the patient,
+// or the abort content after a "no"), so that a run that fails or dies before leaves it for
+// the next import. Returns 0 or the error number of the delete.
+int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console);
+
+// Ends the run through FailImport after DeleteGdtFile returned `error`, with its message.
+[[noreturn]] void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state,
+                                Platform& platform, Console& console);
 
 // Ends the run with `failure` through FailImport.
 [[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings,
                              Console& console, Clock& clock);
 
-// The whole step: reads the record, checks it, closes and deletes the file. Returns when the
-// record was accepted; every failure ends the run through FailImport, a read error after the
+// The whole step: reads the record, checks it, closes the file (DeleteGdtFile deletes it
+// later). Returns when the record was accepted; every failure ends the run through FailImport, a read error after the
 // first line as a run-time failure.
 void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                    Console& console);

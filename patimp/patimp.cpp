@@ -79,6 +79,13 @@ void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& sta
   bool no = state.last_key == 'n' || state.last_key == 'N' || state.last_key == 'f' ||
             state.last_key == 'F';
   RewritePidFile(no, settings, state, platform, console);
+  // The request is consumed only now that its outcome is on the disk.
+  if (int error = DeleteGdtFile(settings, state, platform, console); error != io::kOk) {
+    // The request stays for another import, so the .pid must not offer its patient: it gets
+    // the abort content back, as when the delete failed before the patient was written.
+    if (!no) RewritePidFile(true, settings, state, platform, console);
+    FailGdtDelete(error, settings, state, platform, console);
+  }
 
   if (settings.debug) {
     PressKeyToContinue(state, console);

@@ -141,7 +141,51 @@ TEST(PatimpDriverTest, ConfirmationWithoutAnswer) {
       "a1 ");
   EXPECT_EQ(rig.Run(), 255);
   EXPECT_EQ(rig.Pid(), kPidAbort);
+  EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));  // no outcome: the request stays
   EXPECT_FALSE(rig.fake.terminal.closed);
+}
+
+// The GDT file, the practice system's request, is deleted only when the outcome it asked for
+// is on the disk; a refused delete takes the patient back, as the request stays.
+TEST(PatimpDriverTest, RequestConsumedOnlyOnceItsOutcomeIsDurable) {
+  struct Row {
+    const char* name;
+    const char* keys;  // the first is taken by the pause before opening, then the answer
+    int delete_error;
+    std::string pid_at_delete;  // what a power cut at the delete would leave in the .pid
+    std::string pid;            // the .pid afterwards
+  };
+  const Row rows[] = {
+      {"yes", "xj", 0, kPatient, kPatient},
+      {"no", "xn", 0, kPidAbort, kPidAbort},
+      {"yes, delete refused", "xj", 5, kPatient, kPidAbort},
+      {"no, delete refused", "xn", 5, kPidAbort, kPidAbort},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string gdt = Record(GoodFields());
+    PatimpRig rig("foundwaitingtime=0\r\naskforconfirmation=1\r\nerrorwaitingtime=1\r\n", &gdt);
+    rig.fake.terminal.QueueKeys(row.keys);
+    if (row.delete_error != 0) rig.fake.fs.FailPath(FakeOp::kDelete, "/work/VIREDUZE.000", 5);
+    int deletes = 0;
+    std::string durable_pid;
+    rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+      if (op == FakeOp::kDelete && rig.fake.fs.FullPath(path) == "/work/VIREDUZE.000") {
+        ++deletes;
+        durable_pid = rig.fake.fs.FilesAfterPowerCut()["/work/x.pid"];
+      }
+    };
+    EXPECT_EQ(rig.Run(), row.delete_error);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(durable_pid, row.pid_at_delete);
+    EXPECT_EQ(rig.Pid(), row.pid);
+    EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), row.delete_error != 0);
+    if (row.delete_error != 0) {
+      EXPECT_TRUE(rig.Shows(patimp_test::AbortScreen(
+          {"Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."}, "0")))
+          << rig.fake.terminal.output;
+    }
+  }
 }
 
 TEST(PatimpDriverTest, WithoutConfirmationThePatientIsAlwaysWritten) {
@@ -174,9 +218,13 @@ TEST(PatimpDriverTest, DebugStopsForKeys) {
       std::vector<std::string>(lines.begin(), lines.begin() + 8),
       (std::vector<std::string>{"patimp for Windows", "Version 0.3", "", "Debug-Ausgabe aktiviert.",
                                 "", "Aufruf-Parameter 1: x.pid", "Aufruf-Parameter 2: ", ""}));
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+  // The GDT file is deleted once the patient is written, so its line comes after the final
+  // write, on a line of its own after the key prompt.
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
             (std::vector<std::string>{"Eine beliebige Taste dr\xFC"
                                       "cken... ",
+                                      "Die importierte GDT-Datei VIREDUZE.000 wird gel\xF6scht.", "",
+                                      "",
                                       "Bitte dr\xFC"
                                       "cken Sie eine Taste, um fortzufahren..."}));
   // After the wait, after the record, before the final write, at the very end.

@@ -261,7 +261,11 @@ TEST(PatimpPidFileTest, Failures) {
     PatimpRig rig("foundwaitingtime=0\r\n" + row.ini, &gdt);
     if (row.op == FakeOp::kOpen && row.call == 0) rig.fake.fs.nodes_.erase(kPidPath);
     int calls = 0;
+    bool gdt_opened = false;
     rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+      if (op == FakeOp::kOpen && path.find("VIREDUZE.000") != std::string_view::npos) {
+        gdt_opened = true;
+      }
       if (op == row.op && rig.fake.fs.FullPath(path) == kPidPath && ++calls == row.call) {
         rig.fake.fs.FailPath(row.op, kPidPath, row.error);
       }
@@ -275,8 +279,10 @@ TEST(PatimpPidFileTest, Failures) {
     EXPECT_EQ(rig.Lines().front(), row.ini.empty() ? std::string("patimp for Windows") : message);
     EXPECT_TRUE(rig.fake.terminal.shown);
     EXPECT_FALSE(rig.fake.terminal.closed);  // a plain end: the window stays open
-    // The GDT file is read (and deleted) only after the abort content was written.
-    EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), !row.first_group_done);
+    // The GDT file is read only after the abort content was written, and deleted only once
+    // the final content is on the disk: every failure here leaves the request.
+    EXPECT_EQ(gdt_opened, row.first_group_done);
+    EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
     EXPECT_EQ(rig.fake.fs.Exists(kPidPath) ? rig.Pid() : kGone, row.pid);
   }
 }

@@ -422,8 +422,9 @@ bool PatimpEndedWell(FakePlatform& p, int code, const std::vector<PatimpOutcome>
       continue;
     }
     if (code != o.code || !HasLine(lines, o)) continue;
-    // A failure never after the patient content was in place; a rejected file stays.
-    if (!PidMatches(pid, Pid::kNoPatient)) continue;
+    // A failure never after the patient content was in place; the request stays for the
+    // next import, as its outcome was not delivered.
+    if (!PidMatches(pid, Pid::kNoPatient) || !gdt_there) continue;
     if (a.pid_block) {
       if (HasLine(lines, Abort(0, "Achtung!"))) return true;
     } else if (o.end == End::kRunTime || HasLine(lines, Abort(0, "GDT-Import abgebrochen.", true))) {
@@ -630,19 +631,27 @@ TEST(PatimpPowerCuts, PidHoldsAWholeContentAfterACutAnywhere) {
       ++seen["abort"];
     } else if (pid == kPidPatient) {
       ++seen["patient"];
-      // The patient is taken: the GDT file must not come back and give the next run the same
-      // patient again.
-      EXPECT_EQ(left.count(kGdtPath), 0u);
+      // Between the patient's flush and the flush of the GDT file's deletion both are there:
+      // the next run imports the same patient again, which is safe.
+      if (left.count(kGdtPath) == 1) ++seen["patient and request"];
     } else {
       ADD_FAILURE() << "the .pid holds part of a content:\n" << pid;
     }
+    // The request is consumed only once its outcome is on the disk.
+    if (pid != kPidPatient) {
+      EXPECT_EQ(left.count(kGdtPath), 1u) << "the request is lost";
+    }
     if (k == total + 1) {
       EXPECT_EQ(pid, kPidPatient) << "the run ended with 0 but the patient is not on the disk";
+      // The patient is taken: the GDT file must not come back and give the next run the same
+      // patient again.
+      EXPECT_EQ(left.count(kGdtPath), 0u);
     }
   }
   EXPECT_GE(seen["before"], 1);
   EXPECT_GE(seen["abort"], 1);
   EXPECT_GE(seen["patient"], 1);
+  EXPECT_GE(seen["patient and request"], 1);
 }
 
 }  // namespace
