@@ -1,6 +1,7 @@
 #include "ergexp/configuration.h"
 
-#include "ergexp/ergexp.h"
+#include "ergexp/abort.h"
+#include "ergexp/console_texts.h"
 #include "platform/config_line.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"

@@ -1,6 +1,7 @@
 #include "ergexp/ergexp.h"
 
 #include "ergexp/configuration.h"
+#include "ergexp/console_texts.h"
 #include "ergexp/output_assembly.h"
 #include "ergexp/output_naming.h"
 #include "ergexp/result_file.h"
@@ -96,81 +97,4 @@ void StartUp(ErgexpRun& run) {
   LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
   ReadLocaleSeparators(run.platform.env, &run.separators);
   run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname, &d.ProgQuellext);
-}
-
-void Banner(Console& console) {
-  console.WriteLine("ergexp for Windows");
-  console.WriteLine("Version 1.8 (GDT/LDT-Export)");
-  console.WriteLine();
-}
-
-void Help(Console& console) {
-  Banner(console);
-  static constexpr const char* kLines[] = {
-      "ergexp ist ein Konvertierungsprogramm, welches Dateien, die von",
-      "Frabina for Windows erzeugt wurden, ins GDT-Format umsetzt. Dieses",
-      "Format kann von Praxis-Management-Programmen gelesen werden.",
-      "",
-      "Aufruf: ergexp [konfigurationsdatei.ini] quelldatei.frb [/debug]",
-      "",
-      "Die umzusetzende Quelldatei mu\xDF beim Aufruf angegeben werden.",
-      "",
-      "Wenn keine Konfigurationsdatei angegeben wird, wird ergexp.ini",
-      "im aktuellen Verzeichnis gesucht und verwendet. Die Konfigurationsdatei",
-      "kann mit einem Text-Editor gelesen und ver\xE4ndert werden.",
-      "",
-      // Octal for the u-umlaut: a hex escape would swallow the "be" that follows.
-      "Eine tempor\xE4re Datei wird im aktuellen Verzeichnis vor\374bergehend erstellt.",
-      "Die Ergebnisdatei im GDT-Format wird ins aktuelle Verzeichnis geschrieben,",
-      "oder alternativ in ein in der Konfigurationsdatei angegebenes Verzeichnis.",
-      "",
-      "ergexp kann von Frabina for Windows aus auch automatisch nach jeder",
-      "Patientenbefragung aufgerufen werden. Weitere Informationen hierzu sind",
-      "in der on-line-Hilfe von Frabina for Windows enthalten.",
-      "",
-      "Weitere Informationen zu Frabina for Windows: https://www.velmar.example",
-  };
-  for (const char* line : kLines) console.WriteLine(line);
-}
-
-void Pause(Console& console) {
-  console.WriteLine();
-  console.WriteLine("Press any key to continue...");
-  console.ReadKey();
-  console.WriteLine();
-}
-
-void DebugPause(Console& console, const ErgexpSettings& settings) {
-  if (settings.debug_pause) Pause(console);
-}
-
-void Abort(Console& console, const ShortString& message, int code) {
-  Banner(console);
-  console.WriteLine(message.view());
-  console.WriteLine("Programm abgebrochen.");
-  EndProgram(code);
-}
-
-namespace {
-
-// "Fehler N beim <doing> der Datei NAME."
-[[noreturn]] void AbortOnFile(Console& console, int error, const char* doing,
-                              const ShortString& name) {
-  Abort(console, "Fehler " + IntText(error) + " beim " + doing + " der Datei " + name + ".", error);
-}
-
-}  // namespace
-
-void AbortOpening(Console& console, int error, const ShortString& name) {
-  AbortOnFile(console, error,
-              "\xD6"
-              "ffnen",
-              name);
-}
-
-void AbortClosing(Console& console, int error, const ShortString& name) {
-  AbortOnFile(console, error,
-              "Schlie\xDF"
-              "en",
-              name);
 }

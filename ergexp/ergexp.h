@@ -51,17 +51,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // catalogue, locale separators.
 void StartUp(ErgexpRun& run);
 
-// Console texts of the driver.
-void Banner(Console& console);
-void Help(Console& console);
-void Pause(Console& console);
-void DebugPause(Console& console, const ErgexpSettings& settings);
-// The banner, `message`, "Programm abgebrochen." and the end of the run with `code`.
-[[noreturn]] void Abort(Console& console, const ShortString& message, int code);
-// Abort() with the failure to open or create, or to close, the file `name`:
-// "Fehler N beim Oeffnen der Datei NAME." / "Fehler N beim Schliessen der Datei NAME."
-// (with the umlaut and sharp s); the exit code is the error number N.
-[[noreturn]] void AbortOpening(Console& console, int error, const ShortString& name);
-[[noreturn]] void AbortClosing(Console& console, int error, const ShortString& name);
-
 #endif  // ERGEXP_ERGEXP_H_

@@ -3,7 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "ergexp/ergexp.h"
+#include "ergexp/abort.h"
+#include "ergexp/conversion.h"
 #include "ergexp/output_naming.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ergexp/ergexp.h"
+#include "ergexp/abort.h"
+#include "ergexp/console_texts.h"
 #include "platform/program_end.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "ergexp/ergexp.h"
+#include "ergexp/abort.h"
 #include "platform/byte_search.h"
 #include "platform/program_end.h"
 

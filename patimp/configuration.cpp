@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "patimp/window.h"
+#include "patimp/import_abort.h"
 #include "platform/config_line.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"

@@ -7,6 +7,7 @@
 #include "patimp/exit_codes.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
+#include "patimp/import_abort.h"
 #include "patimp/window.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"

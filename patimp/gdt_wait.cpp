@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "patimp/exit_codes.h"
+#include "patimp/import_abort.h"
 #include "patimp/window.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // the console, and calls the steps in their order, each a function over the structs it needs:
 // ReadConfiguration (configuration.h), OpenPidFile / WritePidFile / ClosePidFile (pid_file.h),
 // WaitForGdtFile (gdt_wait.h), ReadGdtRecord (gdt_record.h), the confirmation and the window
-// (window.h). A step that ends the run calls EndProgram / FailAtRunTime
-// (platform/program_end.h); only RunPatimp catches them.
+// (window.h). A step that ends the run calls AbortImport / FailImport (import_abort.h),
+// EndProgram or FailAtRunTime (platform/program_end.h); only RunPatimp catches them.
 //
 // The rule that ties the run together: the .pid file gets the abort content before the wait
 // starts, and only the very last step replaces it with the patient data. Every earlier end

@@ -1,9 +1,8 @@
-// The console window of patimp: banner, help, confirmation and the common abort.
+// The console window of patimp: banner, help, confirmation and key stops.
 #include "patimp/window.h"
 
 #include <cstring>
 
-#include "platform/program_end.h"
 
 void ShowHelp(const PatimpSettings& settings, Console& console) {
   // The configuration is not read yet: errorwaitingtime has its default, so the banner shows.
@@ -61,24 +60,6 @@ void DebugStop(std::string_view line, PatimpState& state, Console& console) {
   console.WriteLine();
 }
 
-void FailImport(int code, std::initializer_list<std::string_view> message,
-                const PatimpSettings& settings, Console& console, Clock& clock) {
-  ShowBanner(settings, console);
-  if (settings.errorwaitingtime != 0) {
-    for (std::string_view line : message) console.WriteLine(line);
-  }
-  AbortImport(code, settings, console, clock);
-}
-
-void FailImport(int code, std::span<const ShortString> message, const PatimpSettings& settings,
-                Console& console, Clock& clock) {
-  ShowBanner(settings, console);
-  if (settings.errorwaitingtime != 0) {
-    for (const ShortString& line : message) console.WriteLine(line);
-  }
-  AbortImport(code, settings, console, clock);
-}
-
 int AskForConfirmation(const CapturedFields& fields, Console& console) {
   // The reduced buffer of the waiting display holds a few lines only: the patient's number,
   // name and date of birth would scroll away before the question. The whole patient is shown.
@@ -99,37 +80,4 @@ int AskForConfirmation(const CapturedFields& fields, Console& console) {
   } while (key <= 0 || key > 255 || std::strchr(kAnswers, key) == nullptr);
   console.WriteLine(ShortString(1, static_cast<char>(key)));
   return key;
-}
-
-void AbortImport(int code, const PatimpSettings& settings, Console& console, Clock& clock) {
-  const int32_t wait = settings.errorwaitingtime;
-  if (wait != 0) {
-    ShowConsoleWindow(console);
-    console.WriteLine();
-    console.WriteLine(
-        "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
-        "ber");
-    console.WriteLine("informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.");
-    console.WriteLine();
-    console.DiscardKeys();
-    if (wait > 0) {
-      console.Write("Dieses Fenster schlie\xDFt sich nach " + IntText(wait / 1000) +
-                    " Sekunden oder auf Tastendruck.");
-      const uint32_t start = clock.Milliseconds();
-      for (;;) {
-        uint32_t elapsed = clock.Milliseconds() - start;
-        if (elapsed >= static_cast<uint32_t>(wait)) break;
-        if (console.WaitForKeyPressed(static_cast<int>(static_cast<uint32_t>(wait) - elapsed))) {
-          console.ReadKey();
-          break;
-        }
-      }
-    } else {
-      console.Write(
-          "Bitte dr\xFC"
-          "cken Sie eine Taste...");
-      console.ReadKey();
-    }
-  }
-  EndProgram(code, true);
 }

@@ -1,9 +1,7 @@
-// The console window of patimp: banner, help, confirmation, key stops and the common abort.
+// The console window of patimp: banner, help, confirmation and key stops.
 #ifndef PATIMP_WINDOW_H_
 #define PATIMP_WINDOW_H_
 
-#include <initializer_list>
-#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -31,17 +29,5 @@ void DebugStop(std::string_view line, PatimpState& state, Console& console);
 // Shows the captured fields and asks whether the survey shall be held. Returns the answer,
 // one of "yYjJnNtTfF"; every other key is ignored.
 int AskForConfirmation(const CapturedFields& fields, Console& console);
-
-// The common end of every failed import: the abort text and its wait as errorwaitingtime says,
-// then the window is closed and the run ends with `code`.
-[[noreturn]] void AbortImport(int code, const PatimpSettings& settings, Console& console,
-                              Clock& clock);
-
-// A failed import: the banner, `message` when failures are shown (errorwaitingtime not 0),
-// then AbortImport(code).
-[[noreturn]] void FailImport(int code, std::initializer_list<std::string_view> message,
-                             const PatimpSettings& settings, Console& console, Clock& clock);
-[[noreturn]] void FailImport(int code, std::span<const ShortString> message,
-                             const PatimpSettings& settings, Console& console, Clock& clock);
 
 #endif  // PATIMP_WINDOW_H_

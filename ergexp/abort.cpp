@@ -1,0 +1,35 @@
+#include "ergexp/abort.h"
+
+#include "ergexp/console_texts.h"
+#include "platform/program_end.h"
+
+void Abort(Console& console, const ShortString& message, int code) {
+  Banner(console);
+  console.WriteLine(message.view());
+  console.WriteLine("Programm abgebrochen.");
+  EndProgram(code);
+}
+
+namespace {
+
+// "Fehler N beim <doing> der Datei NAME."
+[[noreturn]] void AbortOnFile(Console& console, int error, const char* doing,
+                              const ShortString& name) {
+  Abort(console, "Fehler " + IntText(error) + " beim " + doing + " der Datei " + name + ".", error);
+}
+
+}  // namespace
+
+void AbortOpening(Console& console, int error, const ShortString& name) {
+  AbortOnFile(console, error,
+              "\xD6"
+              "ffnen",
+              name);
+}
+
+void AbortClosing(Console& console, int error, const ShortString& name) {
+  AbortOnFile(console, error,
+              "Schlie\xDF"
+              "en",
+              name);
+}
