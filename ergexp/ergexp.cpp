@@ -2,6 +2,7 @@
 
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
+#include "ergexp/leftovers.h"
 #include "ergexp/output_assembly.h"
 #include "ergexp/output_naming.h"
 #include "ergexp/result_file.h"
@@ -31,6 +32,7 @@ void Drive(ErgexpRun& run) {
   }
 
   ReadConfiguration(platform.fs, console, command_line, run.driver, run.settings);
+  RemoveLeftovers(platform.fs, settings, run.paths);
   ChooseResultFile(console, command_line, files);
 
   DebugPause(console, settings);

@@ -104,6 +104,10 @@ class FileSystem {
   // particular order, and on a system with short names also each entry's short name where it
   // has one of its own. Returns what FindFirst would: 0, 2 or 3 (or the error of the listing).
   virtual int FindNames(std::string_view pattern, std::vector<std::string>* names) = 0;
+  // How long ago the regular file `path` was last written, in whole seconds by the system's
+  // clock (negative when its time lies ahead). A symbolic link is never followed. Returns 0,
+  // 2 or 3 when nothing has that name, 5 when the entry is no regular file.
+  virtual int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) = 0;
   // The current directory (ends in the separator only at the root).
   virtual ShortString CurrentDirectory() = 0;
   // `path` made absolute against the current directory, with "." and ".." resolved.

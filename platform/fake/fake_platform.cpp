@@ -60,6 +60,7 @@ class FakeFile : public File {
     if (content.size() < pos_ + n) content.resize(pos_ + n);
     std::memcpy(content.data() + pos_, data, n);
     pos_ += n;
+    it->second.modified = fs_.now_seconds;
     return io::kOk;
   }
 
@@ -99,6 +100,7 @@ FakeFileSystem::Node& FakeFileSystem::NewNode(const std::string& full, bool dire
   node.directory = directory;
   node.content.clear();
   node.id = next_id_++;
+  node.modified = now_seconds;
   return node;
 }
 
@@ -121,7 +123,17 @@ void FakeFileSystem::AddFile(std::string_view path, std::string_view content) {
   auto it = nodes_.find(full);
   Node& node = it != nodes_.end() && !it->second.directory ? it->second : NewNode(full, false);
   node.content = std::string(content);
+  node.modified = now_seconds;
   MakeDurable(full);
+}
+
+void FakeFileSystem::SetModifiedSecondsAgo(std::string_view path, int64_t seconds) {
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  if (it == nodes_.end()) {
+    ADD_FAILURE() << "no entry " << path;
+    return;
+  }
+  it->second.modified = now_seconds - seconds;
 }
 
 void FakeFileSystem::AddDirectory(std::string_view path) {
@@ -273,6 +285,7 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
   if (it != nodes_.end()) {
     if (it->second.directory) return io::kAccessDenied;
     it->second.content.clear();
+    it->second.modified = now_seconds;
   } else {
     if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
     NewNode(full, false);
@@ -415,6 +428,16 @@ int FakeFileSystem::FindNames(std::string_view pattern, std::vector<std::string>
     return false;
   });
   return result;
+}
+
+int FakeFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds) {
+  if (int error = CheckCall(FakeOp::kFind, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) return MissingError(nodes_, full);
+  if (it->second.directory) return io::kAccessDenied;
+  *seconds = now_seconds - it->second.modified;
+  return io::kOk;
 }
 
 const PathRules& FakeFileSystem::path_rules() const { return kPosixPaths; }

@@ -61,6 +61,11 @@ class FakeFileSystem : public FileSystem {
   void SetCurrentDirectory(std::string_view path);
   // Files that are open at the moment (for leak checks).
   int open_files() const;
+  // The system's clock in seconds, for the files' modification times: every create and write
+  // stamps the file with it. Tests move it by hand.
+  int64_t now_seconds = 1173096000;  // 05.03.2007 12:00 UTC
+  // Stamps the file `path` as last written `seconds` before now_seconds.
+  void SetModifiedSecondsAgo(std::string_view path, int64_t seconds);
 
   // Every file (path and content) that a power cut at this moment would leave.
   std::map<std::string, std::string> FilesAfterPowerCut() const;
@@ -95,6 +100,7 @@ class FakeFileSystem : public FileSystem {
   int MakeDirectory(std::string_view path) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
+  int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
   ShortString CurrentDirectory() override;
   ShortString FullPath(std::string_view path) override;
 
@@ -103,6 +109,7 @@ class FakeFileSystem : public FileSystem {
     bool directory = false;
     std::string content;
     uint64_t id = 0;  // which file or directory this is, across renames
+    int64_t modified = 0;  // now_seconds at the last create or write
   };
   std::map<std::string, Node> nodes_;
   std::string cwd_ = "/work";

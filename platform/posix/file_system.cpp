@@ -356,6 +356,17 @@ class PosixFileSystem : public FileSystem {
     return error != io::kOk ? error : result;
   }
 
+  int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    std::string name = PathText(path);
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
+    if (!S_ISREG(info.st_mode)) return io::kAccessDenied;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
+    return io::kOk;
+  }
+
   ShortString CurrentDirectory() override { return ShortString(WorkingDirectory()); }
 
   ShortString FullPath(std::string_view path) override {

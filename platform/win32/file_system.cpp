@@ -227,6 +227,25 @@ class Win32FileSystem : public FileSystem {
     return result;
   }
 
+  int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    std::string name = CString(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    constexpr DWORD kNoRegularFile =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((data.dwFileAttributes & kNoRegularFile) != 0) return io::kAccessDenied;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& time) {  // 100 ns since 1601
+      return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                  time.dwLowDateTime);
+    };
+    *seconds = (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000;
+    return io::kOk;
+  }
+
   ShortString CurrentDirectory() override {
     char buffer[MAX_PATH + 1];
     DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);

@@ -59,6 +59,9 @@ class ShortReadFileSystem : public FileSystem {
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override {
     return inner_.FindNames(pattern, names);
   }
+  int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    return inner_.ModifiedSecondsAgo(path, seconds);
+  }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
 

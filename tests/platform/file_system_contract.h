@@ -3,8 +3,8 @@
 // that the fake answers as the real ones do.
 //
 // A backend provides: fs(); base(), a scratch directory; Path(name), a name below it with
-// "/" between its parts, written as the backend writes paths; AddFile, AddDirectory, Exists and
-// Content for full paths, past the file system under test; kNamesIgnoreCase; kName, the name
+// "/" between its parts, written as the backend writes paths; AddFile, AddDirectory, Exists,
+// Content and SetModifiedSecondsAgo for full paths, past the file system under test; kNamesIgnoreCase; kName, the name
 // in the tests' names.
 #ifndef TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 #define TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,10 @@ class DiskFiles {
     std::ofstream(path, std::ios::binary) << content;
   }
   void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+  void SetModifiedSecondsAgo(const std::string& path, int64_t seconds) {
+    namespace fs = std::filesystem;
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+  }
   // "<missing>" when it cannot be read.
   std::string Content(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -323,9 +328,34 @@ TYPED_TEST_P(FileSystemContractTest, CopyRestToAClosedFile) {
   EXPECT_EQ(source->CopyRestTo(*target), 103);
 }
 
+// The age of a file: a file just written is seconds old at most, one stamped two days back is
+// two days old (give or take the seconds the test takes); a directory is no regular file.
+TYPED_TEST_P(FileSystemContractTest, ModifiedSecondsAgo) {
+  constexpr int64_t kTwoDays = 2 * 24 * 3600;
+  std::unique_ptr<File> file;
+  ASSERT_EQ(this->fs().CreateNew(this->Path("~00000000.tmp"), &file), 0);
+  ASSERT_EQ(file->Write("6310", 4), 0);
+  ASSERT_EQ(file->Close(), 0);
+  this->backend_.AddFile(this->Path("00000000.tmp"), "old");
+  this->backend_.SetModifiedSecondsAgo(this->Path("00000000.tmp"), kTwoDays);
+  this->backend_.AddDirectory(this->Path("temp"));
+  int64_t fresh = -1, old = -1, untouched = 12345;
+  EXPECT_EQ(this->fs().ModifiedSecondsAgo(this->Path("~00000000.tmp"), &fresh), 0);
+  EXPECT_GE(fresh, -5);
+  EXPECT_LT(fresh, 600);
+  EXPECT_EQ(this->fs().ModifiedSecondsAgo(this->Path("00000000.tmp"), &old), 0);
+  EXPECT_GE(old, kTwoDays - 5);
+  EXPECT_LT(old, kTwoDays + 600);
+  EXPECT_EQ(this->fs().ModifiedSecondsAgo(this->Path("temp"), &untouched), 5);
+  EXPECT_EQ(this->fs().ModifiedSecondsAgo(this->Path("missing.tmp"), &untouched), 2);
+  EXPECT_EQ(this->fs().ModifiedSecondsAgo(this->Path("nodir/x.tmp"), &untouched), 3);
+  EXPECT_EQ(untouched, 12345);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
                             CreateNewNeverReplaces, RenameNoReplace, SyncAndSyncDirectory,
                             SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
-                            FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile);
+                            FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
+                            ModifiedSecondsAgo);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

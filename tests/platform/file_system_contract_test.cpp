@@ -22,6 +22,9 @@ class FakeBackend {
   std::string Path(const std::string& name) const { return base_ + "/" + name; }
   void AddFile(const std::string& path, const std::string& content) { fs_.AddFile(path, content); }
   void AddDirectory(const std::string& path) { fs_.AddDirectory(path); }
+  void SetModifiedSecondsAgo(const std::string& path, int64_t seconds) {
+    fs_.SetModifiedSecondsAgo(path, seconds);
+  }
   bool Exists(const std::string& path) { return fs_.Exists(path); }
   std::string Content(const std::string& path) {
     return fs_.Exists(path) && !fs_.IsDirectory(path) ? fs_.Content(path) : "<missing>";

@@ -1,10 +1,14 @@
 // The real ergexp binary in scratch directories, for what a case folder cannot hold: names
 // of a share or a mapped drive, the record lengths of real output files, many runs at once.
 // Every exit code and message a run on a disk can produce: the case folders beside this file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +98,47 @@ TEST(ErgexpFiles, ExampleGivesAGdtFileWhoseLengthIsItsSize) {
   EXPECT_EQ(lines[3].id, "8316");
   EXPECT_EQ(lines[4].id, "9218");
   EXPECT_EQ(dir.List("temp"), std::vector<std::string>{"00000000.und"});
+}
+
+// What runs that died left behind, on a real disk: old pending and temporary files go before
+// the run takes its names; a fresh one, another name and a link (never followed) stay.
+TEST(ErgexpFiles, LeftoversOfDeadRunsAreRemoved) {
+  ScratchDir dir;
+  dir.Write("ergexp.ini", "destdir=out/\r\n");
+  dir.Write("x.frb", kMinimalFile);
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(25);
+  struct Row {
+    const char* name;
+    bool removed;
+  };
+  std::vector<Row> rows = {{"out/~00000000.tmp", true},  {"out/~00000001.tmp", false},
+                           {"out/~0000000x.tmp", false}, {"out/VUDIZUVO.tmp", false},
+                           {"temp/00000000.tmp", true},  {"temp/00000001.tmp", false},
+                           {"victim.tmp", false}};
+  for (const Row& row : rows) dir.Write(row.name, "left behind");
+  for (const Row& row : rows) {
+    if (std::string(row.name) != "out/~00000001.tmp" &&
+        std::string(row.name) != "temp/00000001.tmp") {
+      fs::last_write_time(dir / row.name, old_time);
+    }
+  }
+  if (!WindowsPrograms()) {
+    // A link whose own time and whose target's are old.
+    fs::create_symlink("../victim.tmp", dir / "out/~00000002.tmp");
+    const std::string link = dir / "out/~00000002.tmp";
+    timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 90000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    rows.push_back({"out/~00000002.tmp", false});
+  }
+  RunResult result = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.output, "");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(dir.Exists(row.name), !row.removed);
+  }
+  EXPECT_EQ(dir.Read("victim.tmp"), "left behind");
+  EXPECT_EQ(dir.Read("out/VUDIZUVO.000"), kMinimalGdt);
 }
 
 TEST(ErgexpFiles, LdtFileWithItsRecordLengths) {
