@@ -1,7 +1,6 @@
-// Patient identification mapping: patient number (3000), surname (3101), first name (3102),
-// date of birth (3103, and 8401 in LDT) from the lines of a "[patient identification]" section.
-#include "ergexp/conversion.h"
-#include "ergexp/result_file.h"
+#include "ergexp/patient_mapping.h"
+
+#include "ergexp/result_line.h"
 
 namespace {
 

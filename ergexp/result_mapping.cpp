@@ -1,7 +1,6 @@
-// Examination and test-result mapping: time stamp, meta information, additional text, test
-// results and string results.
-#include "ergexp/conversion.h"
-#include "ergexp/result_file.h"
+#include "ergexp/result_mapping.h"
+
+#include "ergexp/result_line.h"
 #include "platform/byte_search.h"
 
 namespace {

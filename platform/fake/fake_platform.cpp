@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ini_profile.h"
 #include "platform/paths.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
@@ -540,29 +539,4 @@ int FakeTerminal::WaitForKey(int timeout_ms) {
     }
   }
   return input_ends ? kInputEnded : kNoKey;
-}
-
-// FakeEnvironment.
-
-ShortString FakeEnvironment::ProgramPath(std::string_view /*argv0*/) {
-  return ShortString(program_path);
-}
-
-ShortString FakeEnvironment::ProfileString(std::string_view file, std::string_view section,
-                                           std::string_view key, std::string_view fallback,
-                                           size_t buffer_size) {
-  return LookupProfileString(fs_, file, section, key, fallback, buffer_size);
-}
-
-ShortString FakeEnvironment::SystemProfileString(std::string_view section, std::string_view key,
-                                                 std::string_view fallback,
-                                                 size_t buffer_size) {
-  for (const auto& [section_name, keys] : system_profile) {
-    if (!SameIgnoringCase(section_name, section)) continue;
-    for (const auto& [key_name, value] : keys) {
-      if (SameIgnoringCase(key_name, key)) return CutToBuffer(value, buffer_size);
-    }
-    break;
-  }
-  return CutToBuffer(fallback, buffer_size);
 }

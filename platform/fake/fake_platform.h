@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fake/fake_environment.h"
 #include "platform/platform.h"
 #include "platform/screen_buffer.h"
 
@@ -230,23 +231,6 @@ class FakeTerminal : public Terminal {
   FakeClock& clock_;
   std::deque<int> keys_;
   bool end_told_ = false;
-};
-
-class FakeEnvironment : public Environment {
- public:
-  explicit FakeEnvironment(FakeFileSystem& fs) : fs_(fs) {}
-  std::string program_path = "/opt/praxis/ergexp";
-  // The system-wide profile: section -> key -> value.
-  std::map<std::string, std::map<std::string, std::string>> system_profile;
-
-  ShortString ProgramPath(std::string_view argv0) override;
-  ShortString ProfileString(std::string_view file, std::string_view section, std::string_view key,
-                            std::string_view fallback, size_t buffer_size) override;
-  ShortString SystemProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, size_t buffer_size) override;
-
- private:
-  FakeFileSystem& fs_;
 };
 
 // All fakes together, ready to hand to a program's Run().

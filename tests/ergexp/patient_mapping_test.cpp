@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ergexp/patient_mapping.h"
 #include "tests/ergexp/mapping_test_support.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ergexp/result_mapping.h"
 #include "tests/ergexp/mapping_test_support.h"
 
 namespace {

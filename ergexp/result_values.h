@@ -1,0 +1,26 @@
+// The values of a result file that live for the whole conversion.
+#ifndef ERGEXP_RESULT_VALUES_H_
+#define ERGEXP_RESULT_VALUES_H_
+
+#include <string_view>
+
+#include "ergexp/section_kind.h"
+#include "platform/short_string.h"
+
+// What date and time hold until the result file gives them.
+constexpr std::string_view kNoDate = "00000000";  // DDMMYYYY
+constexpr std::string_view kNoTime = "000000";    // HHMMSS
+
+// Values that live for the whole conversion.
+struct ResultValues {
+  ShortString date_of_test{kNoDate};  // DDMMYYYY
+  ShortString start_time{kNoTime};    // HHMMSS
+  ShortString language_text;          // LDT: held for 8490
+  ShortString version_text;
+  ShortString first_name;
+  ShortString surname;
+  int section_kind = kNoSection;
+  int section_line_count = 0;
+};
+
+#endif  // ERGEXP_RESULT_VALUES_H_

@@ -1,0 +1,30 @@
+// The fake program environment: a program path set by the test, profile files read from the
+// file system it is given (the fake one, in tests), and a system-wide profile held in a map.
+#ifndef PLATFORM_FAKE_FAKE_ENVIRONMENT_H_
+#define PLATFORM_FAKE_FAKE_ENVIRONMENT_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/short_string.h"
+
+class FakeEnvironment : public Environment {
+ public:
+  explicit FakeEnvironment(FileSystem& fs) : fs_(fs) {}
+  std::string program_path = "/opt/praxis/ergexp";
+  // The system-wide profile: section -> key -> value.
+  std::map<std::string, std::map<std::string, std::string>> system_profile;
+
+  ShortString ProgramPath(std::string_view argv0) override;
+  ShortString ProfileString(std::string_view file, std::string_view section, std::string_view key,
+                            std::string_view fallback, size_t buffer_size) override;
+  ShortString SystemProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, size_t buffer_size) override;
+
+ private:
+  FileSystem& fs_;
+};
+
+#endif  // PLATFORM_FAKE_FAKE_ENVIRONMENT_H_
