@@ -42,6 +42,8 @@ class RecordingEnvironment : public Environment {
                                   size_t) override {
     return ShortString(fallback);
   }
+  ShortString ComputerName() override { return ShortString(); }
+  bool Variable(std::string_view, ShortString*) override { return false; }
   std::string file;
 };
 

@@ -3,6 +3,7 @@
 #include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
 #include "platform/config_line.h"
+#include "platform/path_variables.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 
@@ -76,7 +77,18 @@ constexpr Key<TextList> kListKeys[] = {
 
 #undef SETTING
 
+// The keys that name files and directories; their values take environment variables.
+constexpr ShortString ErgexpSettings::*const kPathKeys[] = {
+    &ErgexpSettings::sourcedir,
+    &ErgexpSettings::destdir,
+    &ErgexpSettings::outfilename,
+};
+
 }  // namespace
+
+void ExpandPathVariables(ErgexpSettings& settings, Environment& env) {
+  ExpandPathSettings(settings, kPathKeys, env);
+}
 
 bool IsDebugSwitch(std::string_view argument) {
   std::string_view wanted = "/DEBUG";

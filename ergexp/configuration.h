@@ -25,6 +25,10 @@
 void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& command_line,
                        DriverState& driver, ErgexpSettings& settings);
 
+// Replaces "%NAME%" in the values of the keys that name files and directories (sourcedir,
+// destdir, outfilename) by the environment variable NAME (ExpandVariables).
+void ExpandPathVariables(ErgexpSettings& settings, Environment& env);
+
 // Announces debug output the first time it is switched on (by the command line, or else by
 // the configuration's "debug" key); later calls change nothing. From the command line it also
 // switches debug and debug_pause on.

@@ -32,6 +32,8 @@ void Drive(ErgexpRun& run) {
   }
 
   ReadConfiguration(platform.fs, console, command_line, run.driver, run.settings);
+  // The leftovers are looked for in destdir as the workstation names it.
+  ExpandPathVariables(run.settings, platform.env);
   RemoveLeftovers(platform.fs, settings, run.paths);
   ChooseResultFile(console, command_line, files);
 

@@ -4,6 +4,7 @@
 
 #include "patimp/import_abort.h"
 #include "platform/config_line.h"
+#include "platform/path_variables.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
 
@@ -95,6 +96,13 @@ constexpr Key kKeys[] = {
 };
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 57);
 
+// The keys that name files and directories; their values take environment variables.
+constexpr ShortString PatimpSettings::*const kPathKeys[] = {
+    &S::infilename,
+    &S::sourcedir,
+    &S::destdir,
+};
+
 // "1", true, wahr, yes. Not "j": ergexp's switches know it, patimp's never did.
 bool SwitchValue(const ShortString& value) {
   return !value.empty() && std::strchr("1tTwWyY", value[0]) != nullptr && value[0] != '\0';
@@ -161,6 +169,7 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }
+  if (error == io::kOk) ExpandPathSettings(settings, kPathKeys, platform.env);
   if (error != io::kOk) {
     FailImport(error,
                {"Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +

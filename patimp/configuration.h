@@ -21,7 +21,9 @@
 // "patimp.ini" here or beside the program), keeps its name in
 // state.configuration_file_name and reads it into `settings`. A file that cannot be opened,
 // read or closed ends the run through AbortImport with the I/O error number (103 when the
-// file is found neither here nor beside the program).
+// file is found neither here nor beside the program). In the values of the keys that name
+// files and directories (infilename, sourcedir, destdir) "%NAME%" is then replaced by the
+// environment variable NAME (ExpandVariables).
 void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
                        Console& console);
 

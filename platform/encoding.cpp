@@ -137,3 +137,28 @@ std::string Windows1252FromUtf8(std::string_view utf8) {
   }
   return out;
 }
+
+std::string Windows1252FromUtf16(std::string_view utf16, bool big_endian) {
+  auto unit = [utf16, big_endian](size_t i) -> uint32_t {
+    uint32_t first = static_cast<unsigned char>(utf16[i]);
+    uint32_t second = static_cast<unsigned char>(utf16[i + 1]);
+    return big_endian ? (first << 8) | second : (second << 8) | first;
+  };
+  std::string out;
+  out.reserve(utf16.size() / 2);
+  size_t i = 0;
+  while (i + 1 < utf16.size()) {
+    uint32_t code = unit(i);
+    i += 2;
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < utf16.size()) {
+      uint32_t low = unit(i);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    // A lone surrogate is no character; the code point lies outside 1252 and gives '?'.
+    out.push_back(static_cast<char>(Windows1252FromCodePoint(code)));
+  }
+  return out;
+}

@@ -36,4 +36,9 @@ unsigned char Windows1252FromCodePoint(uint32_t code_point);
 // every byte that is not part of one is kept as it is.
 std::string Windows1252FromUtf8(std::string_view utf8);
 
+// `utf16` (without its byte-order mark), little-endian or big-endian, converted to
+// Windows-1252: a surrogate pair is one character, every character 1252 lacks becomes '?' (a
+// lone surrogate too), and an odd last byte, half a character, is dropped.
+std::string Windows1252FromUtf16(std::string_view utf16, bool big_endian);
+
 #endif  // PLATFORM_ENCODING_H_

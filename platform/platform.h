@@ -195,6 +195,11 @@ class Environment {
   // The same lookup in the system-wide profile (on POSIX: section "Intl" from the locale).
   virtual ShortString SystemProfileString(std::string_view section, std::string_view key,
                                           std::string_view fallback, size_t buffer_size) = 0;
+  // The name of this computer in Windows-1252 (empty when the system gives none).
+  virtual ShortString ComputerName() = 0;
+  // The environment variable `name` in Windows-1252, as the system compares names (on
+  // Windows without regard to case). Returns whether it is set; `*value` is set only then.
+  virtual bool Variable(std::string_view name, ShortString* value) = 0;
 };
 
 // Everything a program run gets from the operating system.

@@ -20,6 +20,8 @@ static_assert(TextWriter::kBufferBytes == kBufferSize);
 constexpr size_t kLocalFileLimit = 4 * 1024 * 1024;
 constexpr char kEndOfFile = 26;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 // The first byte in [from, to) that ends a line, or `to`. `to` stops short of the buffer's
 // first byte 26, so a line has one search for its CR; the result file is read twice.
@@ -64,6 +66,7 @@ int TextReader::Open(std::string_view path) {
 
 void TextReader::LoadLocalText() {
   std::string raw;
+  bool cut_at_last_line_end = false;
   while (raw.size() < kLocalFileLimit) {
     size_t got = 0;
     int error = file_->Read(buffer_.get(), kBufferSize, &got);
@@ -71,13 +74,24 @@ void TextReader::LoadLocalText() {
       // The lines read whole before the failure still count (a setting read before a read
       // error takes effect); the failure shows when the reader gets to it.
       deferred_error_ = error;
-      size_t last_end = raw.find_last_of("\r\n");
-      raw.resize(last_end == std::string::npos ? 0 : last_end + 1);
+      cut_at_last_line_end = true;
       break;
     }
     if (got == 0) break;
     raw.append(buffer_.get(), std::min(got, kLocalFileLimit - raw.size()));
   }
+  auto cut = [](std::string* text) {
+    size_t last_end = text->find_last_of("\r\n");
+    text->resize(last_end == std::string::npos ? 0 : last_end + 1);
+  };
+  // A file saved as "Unicode": its line ends are two bytes wide, so it is cut once converted.
+  const bool little = raw.compare(0, kUtf16LeMark.size(), kUtf16LeMark) == 0;
+  if (little || raw.compare(0, kUtf16BeMark.size(), kUtf16BeMark) == 0) {
+    local_text_ = Windows1252FromUtf16(std::string_view(raw).substr(2), /*big_endian=*/!little);
+    if (cut_at_last_line_end) cut(&local_text_);
+    return;
+  }
+  if (cut_at_last_line_end) cut(&raw);
   if (raw.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
     local_text_ = Windows1252FromUtf8(std::string_view(raw).substr(kByteOrderMark.size()));
   } else if (IsUtf8WithMultiByte(raw)) {

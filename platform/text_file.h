@@ -3,8 +3,9 @@
 // Exchange files (result files, GDT/LDT files, the temporary field-line file, .pid files):
 // a CR ends a line, an LF right after it belongs to that line end, an LF alone is an ordinary
 // byte, and byte 26 ends the file. Local files that people edit (configuration and message
-// files) also end a line at an LF alone and are converted from UTF-8 to Windows-1252 when they
-// begin with a byte-order mark or are valid UTF-8 holding multi-byte sequences.
+// files) also end a line at an LF alone and are converted to Windows-1252: from UTF-16 (little-
+// or big-endian) when they begin with its byte-order mark, from UTF-8 when they begin with its
+// byte-order mark or are valid UTF-8 holding multi-byte sequences.
 //
 // A line longer than 255 bytes is cut to its first 255; the rest of it is skipped.
 // Written lines always end with CR LF.
@@ -30,7 +31,8 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // Opens `path` for reading, closing a file opened before. Returns 0 or the error number.
-  // A local file is read whole here (up to 4 MiB; the rest is ignored) to learn its encoding,
+  // A local file is read whole here (up to 4 MiB of the file's own bytes, whatever its
+  // encoding; the rest is ignored) to learn its encoding,
   // so a read error shows once the lines read whole before it have been used.
   int Open(std::string_view path);
   bool is_open() const;

@@ -25,3 +25,10 @@ ShortString FakeEnvironment::SystemProfileString(std::string_view section, std::
   }
   return CutToBuffer(fallback, buffer_size);
 }
+
+bool FakeEnvironment::Variable(std::string_view name, ShortString* value) {
+  auto it = variables.find(name);
+  if (it == variables.end()) return false;
+  *value = ShortString(it->second);
+  return true;
+}

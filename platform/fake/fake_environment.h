@@ -14,6 +14,9 @@ class FakeEnvironment : public Environment {
  public:
   explicit FakeEnvironment(FileSystem& fs) : fs_(fs) {}
   std::string program_path = "/opt/praxis/ergexp";
+  std::string computer_name = "PRAXIS-PC1";
+  // The environment variables, by name (compared exactly, as on POSIX).
+  std::map<std::string, std::string, std::less<>> variables;
   // The system-wide profile: section -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> system_profile;
 
@@ -22,6 +25,8 @@ class FakeEnvironment : public Environment {
                             std::string_view fallback, size_t buffer_size) override;
   ShortString SystemProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, size_t buffer_size) override;
+  ShortString ComputerName() override { return ShortString(computer_name); }
+  bool Variable(std::string_view name, ShortString* value) override;
 
  private:
   FileSystem& fs_;

@@ -51,6 +51,25 @@ class PosixEnvironment : public Environment {
     return CutToBuffer(Windows1252FromUtf8(value), buffer_size);
   }
 
+  ShortString ComputerName() override {
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0) return ShortString();
+    std::string name(buffer);
+    if (IsUtf8WithMultiByte(name)) name = Windows1252FromUtf8(name);
+    return ShortString(name);
+  }
+
+  // Values are in the user's encoding, as a shell sets them: UTF-8 holding multi-byte
+  // sequences is converted to Windows-1252.
+  bool Variable(std::string_view name, ShortString* value) override {
+    const char* text = getenv(std::string(name).c_str());
+    if (text == nullptr) return false;
+    std::string bytes(text);
+    if (IsUtf8WithMultiByte(bytes)) bytes = Windows1252FromUtf8(bytes);
+    *value = ShortString(bytes);
+    return true;
+  }
+
  private:
   // The separators of the user's locale, as setlocale(LC_ALL, "") and localeconv give them,
   // both empty when that locale cannot be had. The locale is built apart (newlocale), so

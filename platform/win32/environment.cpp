@@ -67,6 +67,31 @@ class Win32Environment : public Environment {
         },
         fallback, buffer_size, false);
   }
+
+  // The NetBIOS name, in the ANSI code page like every name the programs handle.
+  ShortString ComputerName() override {
+    char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD n = sizeof buffer;
+    if (!GetComputerNameA(buffer, &n)) return ShortString();
+    return ShortString(std::string_view(buffer, n));
+  }
+
+  bool Variable(std::string_view name, ShortString* value) override {
+    std::string variable(name);
+    std::string text(kLookupBuffer, '\0');
+    SetLastError(ERROR_SUCCESS);
+    DWORD n = GetEnvironmentVariableA(variable.c_str(), text.data(), kLookupBuffer);
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+    if (n >= kLookupBuffer) {
+      // Too long for the buffer: the system gave the size it needs, terminator included.
+      text.assign(n, '\0');
+      n = GetEnvironmentVariableA(variable.c_str(), text.data(), n);
+      if (n >= text.size()) n = 0;
+    }
+    text.resize(n);
+    *value = ShortString(text);
+    return true;
+  }
 };
 
 }  // namespace

@@ -124,6 +124,17 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
   std::vector<std::string> args;
   if (fs::exists(folder / "args")) args = Words(folder / "args");
   std::string input = ReadFile(folder / "stdin");
+  // The program inherits this runner's environment; one case runs per runner.
+  if (fs::exists(folder / "env")) {
+    for (const std::string& line : SplitLines(ReadFile(folder / "env"))) {
+      const size_t equals = line.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(line.c_str());
+      } else {
+        setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
+      }
+    }
+  }
 
   const fs::path program = fs::canonical(binary);
   const std::string start = fs::canonical(dir.path()).string();

@@ -325,6 +325,32 @@ TEST(PosixEnvironmentTest, ProfileLookupsMoveBetweenFiles) {
   rmdir(scratch);
 }
 
+TEST(PosixEnvironmentTest, VariablesAndTheComputerName) {
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);
+  ASSERT_EQ(setenv("PATIMP_TEST_PLATZ", "Empfang M\xC3\xBCller", 1), 0);
+  ASSERT_EQ(setenv("PATIMP_TEST_LEER", "", 1), 0);
+  ASSERT_EQ(setenv("PATIMP_TEST_1252", "M\xFCller", 1), 0);
+  unsetenv("PATIMP_TEST_FEHLT");
+  ShortString value = "unchanged";
+  EXPECT_FALSE(env->Variable("PATIMP_TEST_FEHLT", &value));
+  EXPECT_EQ(value, "unchanged");
+  EXPECT_FALSE(env->Variable("patimp_test_platz", &value));  // names are case-sensitive here
+  EXPECT_TRUE(env->Variable("PATIMP_TEST_PLATZ", &value));
+  EXPECT_EQ(value, "Empfang M\xFCller");  // UTF-8, as a shell sets it, in Windows-1252
+  EXPECT_TRUE(env->Variable("PATIMP_TEST_1252", &value));
+  EXPECT_EQ(value, "M\xFCller");  // not UTF-8: as it is
+  EXPECT_TRUE(env->Variable("PATIMP_TEST_LEER", &value));
+  EXPECT_EQ(value, "");
+  unsetenv("PATIMP_TEST_PLATZ");
+  unsetenv("PATIMP_TEST_LEER");
+  unsetenv("PATIMP_TEST_1252");
+
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  EXPECT_EQ(env->ComputerName(), ShortString(host));
+}
+
 TEST(PosixEnvironmentTest, IntlSeparatorsFromTheLocale) {
   std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
   std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);

@@ -108,6 +108,23 @@ TEST(TextReaderTest, LocalLineRules) {
   CheckLineCases(cases, TextKind::kLocal);
 }
 
+// Saved as "Unicode": UTF-16 with its byte-order mark, in both byte orders, read as text.
+TEST(TextReaderTest, LocalUtf16Files) {
+  std::vector<LineCase> cases = {
+      {"little-endian, CR LF", std::string("\xFF\xFE" "a\0=\0\xFC\0\r\0\n\0b\0", 14), {"a=\xFC", "b"}},
+      {"big-endian, LF alone", std::string("\xFE\xFF\0a\0=\0\xFC\0\n\0b", 12), {"a=\xFC", "b"}},
+      {"mark only", "\xFF\xFE", {}},
+      {"euro and a character 1252 lacks", std::string("\xFF\xFE\xAC\x20\x03\x26\n\0", 8), {"\x80?"}},
+      {"surrogate pair is one character", std::string("\xFF\xFE" "x\0\x3D\xD8\x00\xDE" "y\0", 10), {"x?y"}},
+      {"lone surrogates", std::string("\xFE\xFF\xD8\x00\0x\xDC\x00", 8), {"?x?"}},
+      {"odd last byte dropped", std::string("\xFF\xFE" "a\0b", 5), {"a"}},
+      {"byte 26 ends the file", std::string("\xFF\xFE" "a\0\x1a\0b\0", 8), {"a"}},
+      {"NUL character is kept", std::string("\xFF\xFE\0\0z\0", 6), {std::string("\0z", 2)}},
+      {"a UTF-8 mark inside is a character", std::string("\xFF\xFE\xFF\xFE", 4), {"?"}},
+  };
+  CheckLineCases(cases, TextKind::kLocal);
+}
+
 TEST(TextReaderTest, CrLfSplitAcrossTheBuffer) {
   // 5461 lines of 12 bytes and "abc" put the CR at offset 65535, the last byte of a 64 KiB
   // buffer, and its LF at the first byte of the next one.
@@ -263,6 +280,39 @@ TEST(TextReaderTest, LocalFileBeyondTheLimitIsCut) {
   Lines lines = ReadAll(fs, "big.ini", TextKind::kLocal);
   ASSERT_EQ(lines.size(), 4u * 1024 * 1024 / 8);
   EXPECT_EQ(lines.back(), "1234567");
+}
+
+TEST(TextReaderTest, LocalUtf16FileBeyondTheLimitIsCut) {
+  // The limit counts the file's own bytes: 4 MiB of UTF-16 are 2 Mi characters.
+  std::string bytes = "\xFF\xFE";
+  const std::string line = std::string("1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "\n\0", 16);
+  while (bytes.size() < 4 * 1024 * 1024 + 2) bytes += line;  // 2 bytes of the last line over
+  bytes += std::string("b\0e\0y\0\n\0", 8);
+  FakeFileSystem fs;
+  fs.AddFile("big.ini", bytes);
+  Lines lines = ReadAll(fs, "big.ini", TextKind::kLocal);
+  ASSERT_EQ(lines.size(), (4u * 1024 * 1024 - 2) / 16 + 1);
+  EXPECT_EQ(lines[lines.size() - 2], "1234567");
+  EXPECT_EQ(lines.back(), "1234567");  // the last line cut by the limit lacks only its end
+}
+
+TEST(TextReaderTest, LocalUtf16ReadErrorKeepsTheWholeLines) {
+  // The byte 0A of a character (U+0A41) is no line end: the cut is made on the text, so the
+  // broken line "\u0A41b" is not read as a line "?".
+  const std::string bytes("\xFF\xFE" "a\0\n\0\x41\x0A" "b\0\n\0", 12);
+  FakeFileSystem fs;
+  fs.AddFile("u.ini", bytes);
+  fs.read_chunk = 8;
+  fs.FailCall(FakeOp::kRead, 2, 100);  // after the first 8 bytes
+  TextReader reader(fs, TextKind::kLocal);
+  ASSERT_EQ(reader.Open("u.ini"), 0);
+  ShortString line;
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "a");
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.error(), 100);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,25 @@ TEST(PatimpE2eTest, DeleteFailure) {
   EXPECT_TRUE(Contains(r.output, "Fehler 5 beim L\xF6schen der Datei in/VIREDUZE.000."));
   EXPECT_EQ(c.dir.Read("x.pid"), kPidAbort);
   EXPECT_TRUE(c.dir.Exists("in/VIREDUZE.000"));
+}
+
+// One .ini for every workstation: on POSIX, where COMPUTERNAME is not set, the name of the
+// computer stands in for it.
+TEST(PatimpE2eTest, ComputerNameInAPath) {
+  if (WindowsPrograms()) GTEST_SKIP() << "under wine the system sets COMPUTERNAME itself";
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const char* set = getenv("COMPUTERNAME");
+  const std::string saved = set != nullptr ? set : "";
+  unsetenv("COMPUTERNAME");
+  PatimpCase c(kQuickIni + "sourcedir=gdt/%COMPUTERNAME%/\r\ndestdir=%COMPUTERNAME%-\r\n");
+  c.dir.Write(std::string("gdt/") + host + "/VIREDUZE.000", kGoodRecord);
+  c.dir.Write(std::string(host) + "-x.pid", kPidBefore);
+  RunResult r = c.Run();
+  if (set != nullptr) setenv("COMPUTERNAME", saved.c_str(), 1);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(c.dir.Read(std::string(host) + "-x.pid"), kPatient);
+  EXPECT_FALSE(c.dir.Exists(std::string("gdt/") + host + "/VIREDUZE.000"));
 }
 
 TEST(PatimpE2eTest, FileArrivingWhileWaiting) {

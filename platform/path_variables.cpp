@@ -1,0 +1,48 @@
+#include "platform/path_variables.h"
+
+#include <string>
+
+namespace {
+
+bool IsComputerName(std::string_view name) {
+  constexpr std::string_view kName = "COMPUTERNAME";
+  if (name.size() != kName.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kName[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ShortString ExpandVariables(std::string_view value, Environment& env) {
+  if (value.find('%') == std::string_view::npos) return ShortString(value);
+  std::string out;
+  size_t i = 0;
+  while (i < value.size()) {
+    const size_t open = value.find('%', i);
+    if (open == std::string_view::npos) break;
+    const size_t close = value.find('%', open + 1);
+    if (close == std::string_view::npos) break;
+    out.append(value.substr(i, open - i));
+    const std::string_view name = value.substr(open + 1, close - open - 1);
+    ShortString text;
+    bool set = !name.empty() && env.Variable(name, &text);
+    if (!set && IsComputerName(name)) {
+      text = env.ComputerName();
+      set = !text.empty();
+    }
+    if (set) {
+      out.append(text.view());
+      i = close + 1;
+    } else {
+      // Not a name that is set: the "%" stays and the search goes on at the closing one.
+      out.append(value.substr(open, close - open));
+      i = close;
+    }
+  }
+  out.append(value.substr(i));
+  return ShortString(out);
+}

@@ -1,0 +1,73 @@
+#include "platform/path_variables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+TEST(PathVariablesTest, ExpandsTheVariablesThatAreSet) {
+  FakeFileSystem fs;
+  FakeEnvironment env(fs);
+  env.variables = {{"PLATZ", "PC2"}, {"USERNAME", "anna"}, {"LEER", ""},
+                   {"UMLAUT", "M\xFCller"}, {"PROZENT", "%PLATZ%"}, {"x", "klein"}};
+  const std::string x250(250, 'x');
+  struct Row {
+    std::string value;
+    std::string expanded;
+  } rows[] = {
+      {"", ""},
+      {"/srv/gdt/", "/srv/gdt/"},
+      {"/srv/gdt/%PLATZ%/", "/srv/gdt/PC2/"},
+      {"%PLATZ%", "PC2"},
+      {"%PLATZ%%USERNAME%", "PC2anna"},
+      {"/home/%USERNAME%/%PLATZ%.pid", "/home/anna/PC2.pid"},
+      {"a%LEER%b", "ab"},                            // set but empty
+      {"%UMLAUT%", "M\xFCller"},
+      {"%FEHLT%/x", "%FEHLT%/x"},                    // not set: stays as written
+      {"%FEHLT%PLATZ%", "%FEHLTPC2"},                // its closing % opens the next name
+      {"%platz%", "%platz%"},                        // names compare as the system does
+      {"%x%", "klein"},
+      {"100%", "100%"},
+      {"%", "%"},
+      {"%%", "%%"},
+      {"%%PLATZ%", "%PC2"},
+      {"a%b", "a%b"},
+      {"%PROZENT%", "%PLATZ%"},                      // a value is not expanded again
+      {"%COMPUTERNAME%\\gdt", "PRAXIS-PC1\\gdt"},    // not set: the computer's name
+      {"%computername%", "PRAXIS-PC1"},              // as Windows finds it in any case
+      {x250 + "%PLATZ%%PLATZ%", x250 + "PC2PC"},     // cut at 255
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(ExpandVariables(row.value, env), ShortString(row.expanded));
+  }
+
+  env.variables["COMPUTERNAME"] = "EMPFANG";
+  EXPECT_EQ(ExpandVariables("%COMPUTERNAME%", env), "EMPFANG");
+  env.variables.erase("COMPUTERNAME");
+  env.computer_name.clear();
+  EXPECT_EQ(ExpandVariables("%COMPUTERNAME%/x", env), "%COMPUTERNAME%/x");
+}
+
+struct PathSettings {
+  ShortString dir;
+  ShortString name;
+  ShortString other;
+};
+
+TEST(PathVariablesTest, ExpandsOnlyTheListedSettings) {
+  FakeFileSystem fs;
+  FakeEnvironment env(fs);
+  env.variables = {{"A", "1"}};
+  PathSettings settings{"%A%/", "n%A%", "%A%"};
+  constexpr ShortString PathSettings::*const kPaths[] = {&PathSettings::dir, &PathSettings::name};
+  ExpandPathSettings(settings, kPaths, env);
+  EXPECT_EQ(settings.dir, "1/");
+  EXPECT_EQ(settings.name, "n1");
+  EXPECT_EQ(settings.other, "%A%");
+}
+
+}  // namespace
