@@ -66,6 +66,11 @@ TEST(EncodingTest, Utf8Detection) {
       {"gr\xFC\xDF", false},           // Windows-1252
       {"\xC3", false},                 // cut short
       {"\xC3\xBC\xFC", false},         // mixed
+      {"\xC4rzte", false},             // a lead byte without its continuation: Windows-1252
+      {"\xC4\xC4", false},
+      {"\344bc", false},
+      {"\xE2\x82", false},              // cut short after a continuation
+      {"\xF0\x9F\x98!", false},
       {"\xC0\xAF", false},             // overlong
       {"\xE0\x80\xAF", false},         // overlong
       {"\xED\xA0\x80", false},         // surrogate

@@ -36,4 +36,22 @@ TEST(OwnFileChangeTest, OpenExactlyWhileAChangeRuns) {
   ForgetAllOwnFiles();
 }
 
+// A file is the run's own under its whole name only: a name that is the start of it, or that
+// it is the start of, is another file, which a change must not hand on.
+TEST(OwnFileChangeTest, OnlyTheWholeNameIsTheRunsOwn) {
+  ForgetAllOwnFiles();
+  RememberOwnFile("out/~00000000.tmp");
+  for (const char* other : {"out/~00000000.tm", "out/~", "out/", "", "out/~00000000.tmpx",
+                            "out/~00000000.tmp/"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(IsOwnFile(other));
+    EXPECT_EQ(ChangeOwnFile(other, [] { return 0; }), 0);
+    ForgetOwnFile(other);
+    EXPECT_TRUE(IsOwnFile("out/~00000000.tmp"));
+  }
+  ForgetOwnFile("out/~00000000.tmp");
+  EXPECT_FALSE(IsOwnFile("out/~00000000.tmp"));
+  ForgetAllOwnFiles();
+}
+
 }  // namespace

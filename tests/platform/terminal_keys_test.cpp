@@ -29,6 +29,11 @@ TEST(TerminalKeysTest, KeysThatComeWithEscapeAreDropped) {
       {"cursor up", "a\x1b[Ab", {'a', 'b'}},
       {"F5 with parameters", "\x1b[15~x", {'x'}},
       {"modified cursor key", "\x1b[1;5Cx", {'x'}},
+      // Private parameters, up to '?' (0x3F) the last parameter byte: a terminal's answers
+      // (device attributes, a mode report) are no keys either.
+      {"device attributes", "\x1b[?62;22cj", {'j'}},
+      {"mode report", "\x1b[?1049;1$yj", {'j'}},
+      {"parameter bytes < = > ?", "\x1b[<=>?0;1Mj", {'j'}},
       {"F1 in application mode", "\x1bOPx", {'x'}},
       {"F1 of the Linux console", "\x1b[[Ax", {'x'}},
       {"Alt+x", "\x1bxy", {'y'}},

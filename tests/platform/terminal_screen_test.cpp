@@ -156,4 +156,27 @@ TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {
   EXPECT_EQ(s.Close(), "");
 }
 
+// What is held back while out of sight is bounded: the first MiB of it is shown, the rest is
+// dropped, so that a long run out of sight cannot take the memory.
+TEST(TerminalScreenTest, HeldBackOutputStopsAtOneMiB) {
+  TerminalScreen s(true, 80, 24);
+  s.Hide();
+  std::string flowed;
+  for (int i = 0; i < 14000; ++i) {
+    std::string text(78, 'x');  // appended: GCC 12 -Wrestrict misreads a concatenation here
+    text += std::to_string(i % 10);
+    s.Write(text);
+    s.NewLine();
+    flowed += text;
+    flowed += "\n";
+  }
+  ASSERT_GT(flowed.size(), 1024u * 1024);
+  EXPECT_EQ(s.TakeOutput(), "");
+  s.Show();
+  EXPECT_EQ(s.TakeOutput(), flowed.substr(0, 1024 * 1024));
+  // Shown again, output flows as ever.
+  s.Write("y");
+  EXPECT_EQ(s.TakeOutput(), "y");
+}
+
 }  // namespace

@@ -103,6 +103,8 @@ TEST(TextReaderTest, LocalLineRules) {
       {"Windows-1252 file stays", "gr\xFC\xDF\n", {"gr\xFC\xDF"}},
       {"mixed, not valid UTF-8: stays", "\xC3\xBC \xFC\n", {"\xC3\xBC \xFC"}},
       {"overlong form is not UTF-8", "\xC0\xAF\n", {"\xC0\xAF"}},
+      // Lead bytes of UTF-8 whose next bytes do not continue them: plain Windows-1252.
+      {"1252 lead bytes without continuation", "\xC4rzte \344bc\n", {"\xC4rzte \344bc"}},
       {"mark with invalid bytes: those stay", "\xEF\xBB\xBF\xC3\xBC\xFC\n", {"\xFC\xFC"}},
   };
   CheckLineCases(cases, TextKind::kLocal);

@@ -57,10 +57,15 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
     std::vector<std::string> lines = p.terminal.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), row.message), lines.end()) << p.terminal.output;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Achtung!"), lines.end());
-    // The abort content is back, as the first write of the run had put it there.
-    EXPECT_EQ(p.fs.Content("/work/x.pid"),
-              "a\r\nb\r\nc\r\n\r\n"
-              "group/pid:     (abort)\r\nname:          (abort)\r\ndate of birth: (abort)\r\n");
+    // The abort content is back, as the first write of the run had put it there, and it is
+    // on the disk: a power cut now must not bring the patient back, whose content may have
+    // reached the disk before the failure. The request stays for the next import.
+    const std::string abort =
+        "a\r\nb\r\nc\r\n\r\n"
+        "group/pid:     (abort)\r\nname:          (abort)\r\ndate of birth: (abort)\r\n";
+    EXPECT_EQ(p.fs.Content("/work/x.pid"), abort);
+    EXPECT_EQ(p.fs.FilesAfterPowerCut()["/work/x.pid"], abort);
+    EXPECT_EQ(p.fs.Content("/work/gdt/VIREDUZE.000"), kGdt);
   }
 }
 
