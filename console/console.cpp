@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "platform/program_end.h"
 
 namespace {
@@ -23,8 +25,26 @@ void Console::AdvanceRow() {
   if (row_ < rows_) ++row_;
 }
 
+void Console::MarkTransientRows(int first_row, int row_count) {
+  transient_first_ = first_row;
+  transient_count_ = row_count > 0 ? row_count : 0;
+}
+
+void Console::ClearTransientRows() {
+  const int first = std::max(transient_first_, 1);
+  const int last = std::min(transient_first_ + transient_count_ - 1, rows_);
+  transient_count_ = 0;
+  const int column = column_, row = row_;
+  for (int r = first; r <= last; ++r) {
+    GotoXY(1, r);
+    ClearToEndOfLine();
+  }
+  if (first <= last) GotoXY(column, row);
+}
+
 void Console::Write(std::string_view text) {
   Create();
+  if (transient_count_ > 0) ClearTransientRows();
   // Bytes go to the terminal in runs that end at a wrap. Every byte is one cell: a line end
   // or a control byte inside a text is data, shown by the device, never acted on.
   size_t run_start = 0;
@@ -135,6 +155,7 @@ void Console::ClearToEndOfLine() {
 
 void Console::ClearScreen() {
   Create();
+  transient_count_ = 0;
   column_ = 1;
   row_ = 1;
   terminal_.ClearScreen();

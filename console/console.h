@@ -48,6 +48,13 @@ class Console {
   // Clears the buffer; the cursor goes to column 1, row 1.
   void ClearScreen();
 
+  // Rows that a display drew for the moment only (the waiting display): before the next text
+  // (Write, WriteLine) they are cleared from column 1 to their end, the cursor staying where
+  // it is, so that later text never stands on their remains. A new mark replaces the old one;
+  // ClearScreen and ForgetTransientRows drop it (a display that draws itself again).
+  void MarkTransientRows(int first_row, int row_count);
+  void ForgetTransientRows() { transient_count_ = 0; }
+
   // Settings of the window.
   void SetTitle(std::string_view title);
   // Sizes below 1 count as 1; the cursor is kept inside the new buffer.
@@ -67,6 +74,7 @@ class Console {
  private:
   void Create();
   void AdvanceRow();
+  void ClearTransientRows();
 
   Terminal& terminal_;
   Clock& clock_;
@@ -77,6 +85,8 @@ class Console {
   bool created_ = false;
   int pending_key_ = Terminal::kNoKey;
   bool input_ended_ = false;
+  int transient_first_ = 1;
+  int transient_count_ = 0;
 };
 
 #endif  // CONSOLE_CONSOLE_H_

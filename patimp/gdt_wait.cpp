@@ -82,6 +82,8 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
     state.display_prepared = true;
   }
 
+  // The display draws itself anew over the rows it drew before.
+  console.ForgetTransientRows();
   int saved_column = 0, saved_row = 0;
   if (settings.debug) {
     saved_column = console.Column();
@@ -106,6 +108,9 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
     console.GotoXY(saved_column, saved_row);
   } else {
     console.GotoXY(1, console.Row() - 2);
+    // Whatever comes next (the abort text, a message about the record) starts on these rows
+    // and must not be read together with the display's remains.
+    console.MarkTransientRows(console.Row(), 2);
   }
 }
 

@@ -150,7 +150,7 @@ void TerminalScreen::SetBufferSize(int columns, int rows) {
   redraw_all_ = true;
   if (buffer_.columns() < old_columns) flowed_rows_ = 0;
   flowed_rows_ = std::min(flowed_rows_, buffer_.rows());
-  view_top_ = 1;
+  view_top_ = ViewLine{1, 0};
 }
 
 void TerminalScreen::SetTerminalSize(int columns, int rows) {
@@ -199,39 +199,79 @@ std::string TerminalScreen::TakeOutput() {
   return out;
 }
 
-void TerminalScreen::Draw(std::string* out) {
-  const int rows = std::min(buffer_.rows(), terminal_rows_);
-  const int columns = std::min(buffer_.columns(), terminal_columns_);
-  // The rows that hold the cursor, moved no further than needed.
-  int top = view_top_;
-  if (buffer_.row() < top) top = buffer_.row();
-  if (buffer_.row() > top + rows - 1) top = buffer_.row() - rows + 1;
-  top = std::clamp(top, 1, buffer_.rows() - rows + 1);
-  if (top != view_top_) redraw_all_ = true;
-  view_top_ = top;
+std::vector<TerminalScreen::ViewLine> TerminalScreen::Layout(size_t* cursor_line) const {
+  // A row wider than the terminal takes as many of its lines as it needs; the cursor's row
+  // at least as many as reach the cursor.
+  const size_t width = static_cast<size_t>(terminal_columns_);
+  const size_t cursor_part = static_cast<size_t>(buffer_.column() - 1) / width;
+  std::vector<ViewLine> lines;
+  for (int row = 1; row <= buffer_.rows(); ++row) {
+    size_t length = buffer_.Text(row).size();
+    size_t parts = std::max<size_t>(1, (length + width - 1) / width);
+    if (row == buffer_.row()) {
+      parts = std::max(parts, cursor_part + 1);
+      *cursor_line = lines.size() + cursor_part;
+    }
+    for (size_t part = 0; part < parts; ++part) lines.push_back(ViewLine{row, part});
+  }
+  return lines;
+}
 
-  // Each row is written over whole, never cleared first: the terminal never shows a blank or
+void TerminalScreen::Draw(std::string* out) {
+  size_t cursor = 0;
+  const std::vector<ViewLine> lines = Layout(&cursor);
+  const size_t height = static_cast<size_t>(terminal_rows_);
+  const size_t width = static_cast<size_t>(terminal_columns_);
+  // The lines that hold the cursor, moved no further than needed, as a console window
+  // scrolls to its cursor. Scrolled back to the cursor, the view shows its row from the start
+  // where it can, so that the text left of the cursor stays in view.
+  size_t top = 0;
+  while (top < lines.size() && lines[top].row < view_top_.row) ++top;
+  while (top + 1 < lines.size() && lines[top + 1].row == view_top_.row &&
+         lines[top].part < view_top_.part) {
+    ++top;
+  }
+  if (cursor < top) {
+    const size_t cursor_part = lines[cursor].part;
+    top = cursor - std::min(cursor_part, height - 1);
+  }
+  if (cursor >= top + height) top = cursor - height + 1;
+  // The view stays full where the buffer has lines enough, and shows them all where it can.
+  top = std::min(top, lines.size() > height ? lines.size() - height : 0);
+  view_top_ = lines[top];
+  const std::vector<ViewLine> shown(
+      lines.begin() + static_cast<std::ptrdiff_t>(top),
+      lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), top + height)));
+  // A row that grew or shrank by a line moves every line below it.
+  if (shown != drawn_lines_) redraw_all_ = true;
+  drawn_lines_ = shown;
+
+  // Each line is written over whole, never cleared first: the terminal never shows a blank or
   // half-drawn window between two frames.
   bool drew = false;
-  for (int i = 0; i < rows; ++i) {
-    int row = top + i;
-    if (!redraw_all_ && !dirty_[static_cast<size_t>(row - 1)]) continue;
-    AppendPosition(i + 1, 1, out);
-    AppendCells(buffer_.Text(row).substr(0, static_cast<size_t>(columns)), out);
-    *out += "\x1b[K";
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const ViewLine& line = shown[i];
+    if (!redraw_all_ && !dirty_[static_cast<size_t>(line.row - 1)]) continue;
+    AppendPosition(static_cast<int>(i) + 1, 1, out);
+    std::string_view text = buffer_.Text(line.row);
+    std::string_view piece = line.part * width < text.size()
+                                 ? text.substr(line.part * width, width)
+                                 : std::string_view();
+    AppendCells(piece, out);
+    // With auto-wrap off a clear from the last column would take that column's character.
+    if (piece.size() < width) *out += "\x1b[K";
     drew = true;
   }
-  if (redraw_all_ && rows < terminal_rows_) {
+  if (redraw_all_ && shown.size() < height) {
     // Below a buffer smaller than the terminal.
-    AppendPosition(rows + 1, 1, out);
+    AppendPosition(static_cast<int>(shown.size()) + 1, 1, out);
     *out += "\x1b[J";
   }
   std::fill(dirty_.begin(), dirty_.end(), false);
   redraw_all_ = false;
 
-  // Columns beyond the terminal's stay out of view: the cursor waits at its last column.
-  int cursor_row = buffer_.row() - top + 1;
-  int cursor_column = std::min(buffer_.column(), columns);
+  int cursor_row = static_cast<int>(cursor - top) + 1;
+  int cursor_column = (buffer_.column() - 1) % terminal_columns_ + 1;
   if (drew || cursor_row != drawn_cursor_row_ || cursor_column != drawn_cursor_column_) {
     AppendPosition(cursor_row, cursor_column, out);
     drawn_cursor_row_ = cursor_row;

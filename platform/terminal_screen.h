@@ -5,8 +5,10 @@
 // line) is written where the terminal's cursor stands, after whatever the user's shell printed
 // before; a wrap of the buffer shows as a line end. From the first operation that places the
 // cursor on another row or clears the screen, the window is drawn on the terminal's alternate
-// screen with its auto-wrap off: the rows of the buffer that hold the cursor, as many rows and
-// columns as the terminal has (fewer when the buffer is smaller), redrawn whole after a resize.
+// screen with its auto-wrap off: the rows of the buffer that hold the cursor, as many as the
+// terminal has (fewer when the buffer is smaller), redrawn whole after a resize. A row wider
+// than the terminal is shown on as many of its lines as it needs (the buffer keeps it as it
+// is), so that a question is read whole and the cursor stays in view in a small terminal.
 // At the end the alternate screen is left, so the user's screen is as it was; a window that the
 // program leaves open then has its text printed below the user's earlier output.
 //
@@ -73,6 +75,14 @@ class TerminalScreen {
   // Column 1 of the next row (the buffer may scroll); `line_end`: a line end flows too.
   void NewRow(bool line_end);
   void EnterWindowMode();
+  // One line of the terminal in the window: the `part`-th terminal-wide piece of a row.
+  struct ViewLine {
+    int row;
+    size_t part;
+    bool operator==(const ViewLine&) const = default;
+  };
+  // Every line of the window as the terminal shows it; `cursor_line` gets the cursor's.
+  std::vector<ViewLine> Layout(size_t* cursor_line) const;
   void Draw(std::string* out);
   void Flowing(std::string_view bytes);
   void AppendCells(std::string_view cells, std::string* out) const;
@@ -103,7 +113,8 @@ class TerminalScreen {
   bool window_shown_ = false;
   bool redraw_all_ = true;
   std::vector<bool> dirty_;
-  int view_top_ = 1;
+  ViewLine view_top_{1, 0};
+  std::vector<ViewLine> drawn_lines_;
   int drawn_cursor_column_ = 0;
   int drawn_cursor_row_ = 0;
 };

@@ -160,6 +160,55 @@ TEST_F(ConsoleTest, CursorOperationsReachTheTerminal) {
   EXPECT_EQ(console.Row(), 1);
 }
 
+// Rows marked as drawn for the moment are cleared whole before the next text, wherever the
+// cursor stands; cursor moves and clears alone leave them, ClearScreen and Forget drop the mark.
+TEST(ConsoleTransientRowsTest, ClearedBeforeTheNextTextOnly) {
+  struct Case {
+    const char* name;
+    int first, count;
+    void (*between)(Console&);
+    std::vector<std::string> rows;  // rows 1 to 5 afterwards
+  } cases[] = {
+      {"next text", 2, 2, [](Console&) {},
+       {"row 1", "x", "", "row 4", ""}},
+      {"cursor moves and clears first", 2, 2,
+       [](Console& c) {
+         c.GotoXY(3, 3);
+         c.ClearToEndOfLine();
+         c.GotoXY(1, 2);
+       },
+       {"row 1", "x", "", "row 4", ""}},
+      {"rows past the buffer's end", 4, 5, [](Console&) {}, {"row 1", "xow 2", "row 3", "", ""}},
+      {"forgotten", 2, 2, [](Console& c) { c.ForgetTransientRows(); },
+       {"row 1", "xow 2", "row 3", "row 4", ""}},
+      {"no rows", 2, 0, [](Console&) {}, {"row 1", "xow 2", "row 3", "row 4", ""}},
+      {"cleared screen", 2, 2, [](Console& c) { c.ClearScreen(); }, {"x", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    FakeTerminal terminal{clock};
+    Console console{terminal, clock};
+    console.SetBufferSize(20, 5);
+    for (const char* text : {"row 1", "row 2", "row 3", "row 4"}) console.WriteLine(text);
+    console.GotoXY(1, 2);
+    console.MarkTransientRows(c.first, c.count);
+    c.between(console);
+    EXPECT_EQ(terminal.screen.Text(2), c.name == std::string("cleared screen") ? "" : "row 2");
+    console.Write("x");
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 5; ++r) rows.emplace_back(terminal.screen.Text(r));
+    EXPECT_EQ(rows, c.rows);
+    // The text went where the cursor stood.
+    EXPECT_EQ(console.Column(), 2);
+    // Only once: the next text does not clear again.
+    console.WriteLine();
+    console.Write("y");
+    EXPECT_EQ(terminal.screen.Text(console.Row()).substr(0, 1), "y");
+    EXPECT_EQ(terminal.screen.Text(1), c.name == std::string("cleared screen") ? "x" : "row 1");
+  }
+}
+
 TEST_F(ConsoleTest, SmallerBufferKeepsTheCursorInside) {
   console.GotoXY(70, 20);
   console.SetBufferSize(49, 4);

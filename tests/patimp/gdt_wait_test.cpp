@@ -291,6 +291,53 @@ TEST(PatimpGdtWaitTest, WindowOfTheWaitingDisplay) {
   }
 }
 
+// What comes after the waiting display starts on its rows, which are cleared first: every
+// later row stands alone, without remains of the two moving texts.
+TEST(PatimpGdtWaitTest, LaterTextLeavesNoRemainsOfTheWaitingDisplay) {
+  const std::string abort1 =
+      "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
+      "ber";
+  const std::string abort2 = "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.";
+  struct Row {
+    const char* name;
+    const char* ini;
+    bool escape;  // ESC while waiting; otherwise a record from a wrong sender arrives
+    int code;
+  } rows[] = {
+      {"ESC, 70 x 9", "", true, 98},
+      {"ESC, 80 x 25", "reducescreensize=0\r\n", true, 98},
+      {"wrong sender, 70 x 9", "", false, 95},
+      {"wrong sender, 80 x 25", "reducescreensize=0\r\n", false, 95},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\nerrorwaitingtime=2000\r\n") +
+                  row.ini);
+    bool sent = false;
+    // Twelve drawings: both texts stand well right of column 1, past the abort text's end.
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (sent || now < 12500) return;
+      sent = true;
+      if (row.escape) {
+        rig.fake.terminal.QueueKey(27);
+      } else {
+        rig.fake.fs.AddFile("/work/VIREDUZE.000", Record(With(GoodFields(), "8316", "X")));
+      }
+    };
+    EXPECT_EQ(rig.Run(), row.code);
+    const ScreenBuffer& screen = rig.fake.terminal.screen;
+    std::vector<std::string> shown;
+    for (int r = 1; r <= screen.rows(); ++r) shown.emplace_back(screen.Text(r));
+    for (const std::string& text : shown) {
+      EXPECT_EQ(text.find("Warte"), std::string::npos) << text;
+      EXPECT_EQ(text.find("ESC"), std::string::npos) << text;
+      EXPECT_EQ(text.find("..."), std::string::npos) << text;
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), abort1), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), abort2), shown.end());
+  }
+}
+
 // The two texts move one column per drawing and turn at the edges of the buffer.
 TEST(PatimpGdtWaitTest, BouncingOffsets) {
   struct Row {

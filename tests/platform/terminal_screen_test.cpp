@@ -130,16 +130,47 @@ TEST(TerminalScreenTest, WindowShowsTheRowsThatHoldTheCursorWithinTheTerminal) {
     row += std::to_string(r);
     s.Write(row + "-45678");
   }
-  // Rows 3 to 5 hold the cursor; each is cut at the terminal's 6 columns, and the cursor
-  // waits in the last of them.
+  // Every row is wider than the terminal's 6 columns and goes on two of its lines; the three
+  // lines that end with the cursor's are shown, the cursor after the row's text. A line as
+  // wide as the terminal is not cleared after it: that would take its last character.
   EXPECT_EQ(s.TakeOutput(), std::string(kEnter) +
-                                "\x1b[1;1Hr3-456\x1b[K\x1b[2;1Hr4-456\x1b[K\x1b[3;1Hr5-456\x1b[K"
-                                "\x1b[3;6H");
-  // A resize draws the window anew in the new size.
+                                "\x1b[1;1H78\x1b[K\x1b[2;1Hr5-456\x1b[3;1H78\x1b[K"
+                                "\x1b[3;2H");
+  // A resize draws the window anew in the new size: everything fits, nothing wraps.
   s.SetTerminalSize(10, 10);
   EXPECT_EQ(s.TakeOutput(),
             "\x1b[1;1Hr1-45678\x1b[K\x1b[2;1Hr2-45678\x1b[K\x1b[3;1Hr3-45678\x1b[K"
             "\x1b[4;1Hr4-45678\x1b[K\x1b[5;1Hr5-45678\x1b[K\x1b[6;1H\x1b[J\x1b[5;8H");
+  // The cursor moved up: the view follows and shows the cursor's row from its start.
+  s.SetTerminalSize(6, 3);
+  EXPECT_EQ(s.TakeOutput().substr(0, 8), "\x1b[1;1H78");
+  s.MoveCursor(7, 2);
+  EXPECT_EQ(s.TakeOutput(),
+            "\x1b[1;1Hr2-456\x1b[2;1H78\x1b[K\x1b[3;1Hr3-456\x1b[2;1H");
+}
+
+// The confirmation's question in a terminal narrower than the buffer: its row goes on two
+// lines of the terminal, and a row that grows by a line moves the ones below it.
+TEST(TerminalScreenTest, RowWiderThanTheTerminalWrapsInTheViewOnly) {
+  TerminalScreen s(true, 10, 4);
+  s.SetBufferSize(20, 4);
+  s.ClearScreen();
+  s.Write("kurz");
+  s.NewLine();
+  s.Write("Frage? (J/N) ");
+  EXPECT_EQ(s.TakeOutput(), std::string(kEnter) +
+                                "\x1b[1;1Hkurz\x1b[K\x1b[2;1HFrage? (J/\x1b[3;1HN)\x1b[K"
+                                "\x1b[4;1H\x1b[K\x1b[3;4H");
+  // The buffer keeps the row as it was written.
+  EXPECT_EQ(s.buffer().Text(2), "Frage? (J/N)");
+  s.Write("j");
+  EXPECT_EQ(s.TakeOutput(), "\x1b[2;1HFrage? (J/\x1b[3;1HN) j\x1b[K\x1b[3;5H");
+  // Row 1 grows to two lines: everything below moves down by one, drawn anew.
+  s.MoveCursor(5, 1);
+  s.Write(" und lang");
+  EXPECT_EQ(s.TakeOutput(),
+            "\x1b[1;1Hkurz und l\x1b[2;1Hang\x1b[K\x1b[3;1HFrage? (J/\x1b[4;1HN) j\x1b[K"
+            "\x1b[2;4H");
 }
 
 TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {

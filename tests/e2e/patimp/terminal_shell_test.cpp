@@ -137,7 +137,16 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
         pane.WaitFor("Bitte dr\xC3\xBC"
                      "cken Sie eine Taste..."))
         << pane.Screen();
-    EXPECT_NE(pane.Screen().find("GDT-Import abgebrochen."), std::string::npos);
+    // The abort text starts on the display's rows: nothing of the display is left, and
+    // each of its lines stands alone.
+    const std::string screen = pane.Screen();
+    EXPECT_EQ(Count(screen, kText1), 0u) << screen;
+    EXPECT_EQ(Count(screen, kText2), 0u) << screen;
+    for (const char* line : {"GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC"
+                             "ber",
+                             "informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."}) {
+      EXPECT_NE(screen.find(std::string("\n") + line + "\n"), std::string::npos) << screen;
+    }
     pane.Keys("k");
     ASSERT_TRUE(pane.WaitFor("EXIT=98")) << pane.Screen();
     ASSERT_TRUE(ShellPane::WaitUntil([&] { return !pane.AlternateScreen(); }));
@@ -149,7 +158,8 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
 
 TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
   dir.Write("patimp.ini", "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n");
-  for (const PaneSize& size : kSizes) {
+  // 80 x 24 too, the most common size: the buffer's 25 rows do not fit.
+  for (const PaneSize& size : {kSizes[0], kSizes[1], kSizes[2], PaneSize{80, 24}}) {
     SCOPED_TRACE(SizeName(size));
     dir.Write("x.pid", "keep\r\n");
     ShellPane pane(dir.path(), size.columns, size.rows, SizeName(size) + ".sock");
@@ -167,9 +177,11 @@ TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
                                                                                  << screen;
     }
     EXPECT_EQ(Count(screen, kText1), 0u) << screen;
-    if (size.columns >= 80) {
-      EXPECT_NE(screen.find("durchgef\xC3\xBChrt werden? (J/N)"), std::string::npos) << screen;
-    }
+    // The question whole, where the pane is narrower than it on two lines.
+    std::string joined;
+    for (const std::string& line : Lines(screen)) joined += line;
+    EXPECT_NE(joined.find("durchgef\xC3\xBChrt werden? (J/N)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("(J/N)"), std::string::npos) << screen;
     // Keys that are no answer change nothing.
     pane.Keys("q Enter M-j");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
