@@ -63,6 +63,76 @@ void AppendWindows1252AsConsoleUtf8(std::string_view cp1252, std::string* out) {
   }
 }
 
+ConsoleCharset ConsoleCharsetNamed(std::string_view codeset) {
+  std::string name;
+  for (char c : codeset) {
+    if (c == '-' || c == '_') continue;
+    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  if (name == "UTF8") return ConsoleCharset::kUtf8;
+  if (name == "ISO88591" || name == "LATIN1") return ConsoleCharset::kLatin1;
+  if (name == "ISO885915" || name == "LATIN9") return ConsoleCharset::kLatin9;
+  if (name == "CP1252" || name == "WINDOWS1252") return ConsoleCharset::kWindows1252;
+  return ConsoleCharset::kAscii;
+}
+
+namespace {
+
+// The byte of `code` in ISO 8859-15, which replaces eight characters of ISO 8859-1; '?' when
+// the set lacks it.
+char Latin9Byte(uint32_t code) {
+  switch (code) {
+    case 0x20AC: return '\xA4';
+    case 0x0160: return '\xA6';
+    case 0x0161: return '\xA8';
+    case 0x017D: return '\xB4';
+    case 0x017E: return '\xB8';
+    case 0x0152: return '\xBC';
+    case 0x0153: return '\xBD';
+    case 0x0178: return '\xBE';
+    case 0xA4: case 0xA6: case 0xA8: case 0xB4: case 0xB8: case 0xBC: case 0xBD: case 0xBE:
+      return '?';
+    default:
+      return code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';
+  }
+}
+
+}  // namespace
+
+void AppendWindows1252AsConsole(std::string_view cp1252, ConsoleCharset charset, std::string* out) {
+  if (charset == ConsoleCharset::kUtf8) {
+    AppendWindows1252AsConsoleUtf8(cp1252, out);
+    return;
+  }
+  for (char ch : cp1252) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const uint32_t code = ConsoleCodePoint(c);
+    if (code < 0x80) {
+      out->push_back(static_cast<char>(code));
+      continue;
+    }
+    switch (charset) {
+      case ConsoleCharset::kLatin1:
+        out->push_back(code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?');
+        break;
+      case ConsoleCharset::kLatin9:
+        out->push_back(Latin9Byte(code));
+        break;
+      case ConsoleCharset::kWindows1252:
+        // The byte itself where it is the code page's own character: not a control picture,
+        // not one of the five bytes the code page leaves unassigned (C1 controls elsewhere).
+        out->push_back(c >= 0x80 && (code < 0x80 || code >= 0xA0) &&
+                               Windows1252FromCodePoint(code) == c
+                           ? ch
+                           : '?');
+        break;
+      default:
+        out->push_back('?');
+        break;
+    }
+  }
+}
+
 size_t DecodeUtf8(std::string_view bytes, uint32_t* code_point) {
   if (bytes.empty()) return 0;
   unsigned char lead = static_cast<unsigned char>(bytes[0]);

@@ -21,6 +21,20 @@ uint32_t ConsoleCodePoint(unsigned char c);
 // Appends `cp1252` converted to UTF-8 as a console shows it (ConsoleCodePoint for every byte).
 void AppendWindows1252AsConsoleUtf8(std::string_view cp1252, std::string* out);
 
+// The character sets a console's device may take (on POSIX: the locale's). Every other set
+// counts as ASCII, which nearly all of them contain.
+enum class ConsoleCharset { kUtf8, kLatin1, kLatin9, kWindows1252, kAscii };
+
+// The set that a codeset name as nl_langinfo(CODESET) gives it stands for ("UTF-8",
+// "ISO-8859-1", "ISO-8859-15", "CP1252", "ANSI_X3.4-1968", ...); case, '-' and '_' do not count.
+ConsoleCharset ConsoleCharsetNamed(std::string_view codeset);
+
+// Appends `cp1252` as a console in `charset` shows it: ConsoleCodePoint for every byte, in the
+// bytes of that set (UTF-8 as AppendWindows1252AsConsoleUtf8). A character that the set lacks,
+// a control picture in a single-byte set among them, becomes '?'; no byte of a C1 control
+// (0x80 to 0x9F in the ISO sets) is ever written.
+void AppendWindows1252AsConsole(std::string_view cp1252, ConsoleCharset charset, std::string* out);
+
 // Decodes one well-formed UTF-8 sequence at the start of `bytes` (no overlong forms, no
 // surrogates, nothing above U+10FFFF). Returns its length and sets `*code_point`, or returns 0
 // when `bytes` does not start with one.

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr size_t kHeldLimit = 1024 * 1024;
-constexpr std::string_view kEnterWindow = "\x1b[?1049h\x1b[?7l";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // The five bytes that Windows-1252 leaves unassigned become C1 control characters in UTF-8,
@@ -20,8 +19,8 @@ bool IsC1(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 
 
 // `cells` as the device shows them: every byte one character, none of them a control.
 void TerminalScreen::AppendCells(std::string_view cells, std::string* out) const {
-  if (!terminal_) {
-    AppendWindows1252AsConsoleUtf8(cells, out);
+  if (!terminal_ || charset_ != ConsoleCharset::kUtf8) {
+    AppendWindows1252AsConsole(cells, charset_, out);
     return;
   }
   size_t run = 0;
@@ -42,8 +41,9 @@ void AppendPosition(int row, int column, std::string* out) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(bool terminal, int columns, int rows)
+TerminalScreen::TerminalScreen(bool terminal, int columns, int rows, ConsoleCharset charset)
     : terminal_(terminal),
+      charset_(charset),
       terminal_columns_(std::max(1, columns)),
       terminal_rows_(std::max(1, rows)),
       dirty_(static_cast<size_t>(buffer_.rows()), false) {}
@@ -138,7 +138,11 @@ void TerminalScreen::SetTitle(std::string_view title) {
     if (u >= 32 && u != 127 && !IsC1(u)) printable.push_back(c);
   }
   title_.clear();
-  AppendWindows1252AsUtf8(printable, &title_);
+  if (charset_ == ConsoleCharset::kUtf8) {
+    AppendWindows1252AsUtf8(printable, &title_);
+  } else {
+    AppendWindows1252AsConsole(printable, charset_, &title_);
+  }
   title_pending_ = true;
 }
 

@@ -16,7 +16,8 @@
 // is "\r", and the other cursor, clear and title operations write nothing.
 //
 // Bytes below 32 and 127 in a text show as the console font's pictures: only the operations
-// themselves send control bytes.
+// themselves send control bytes. Text goes out in the locale's character set: UTF-8, ISO 8859-1
+// or -15, Windows-1252 or else ASCII, with '?' for what the set lacks (pictures included).
 #ifndef PLATFORM_TERMINAL_SCREEN_H_
 #define PLATFORM_TERMINAL_SCREEN_H_
 
@@ -25,12 +26,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/screen_buffer.h"
 
 class TerminalScreen {
  public:
   // `terminal`: standard output is a terminal of `columns` x `rows`; otherwise a pipe or file.
-  explicit TerminalScreen(bool terminal, int columns = 80, int rows = 24);
+  // Text goes out in `charset` (the locale's), a character that it lacks as '?'.
+  explicit TerminalScreen(bool terminal, int columns = 80, int rows = 24,
+                          ConsoleCharset charset = ConsoleCharset::kUtf8);
 
   // The console's operations, in Windows-1252.
   void Write(std::string_view text);
@@ -68,6 +72,8 @@ class TerminalScreen {
 
   // Back from the window to the user's screen, for paths that can only write bytes (signals).
   static constexpr std::string_view kLeaveWindow = "\x1b[?7h\x1b[?1049l";
+  // And back to the window (after a stop), to be drawn anew with SetTerminalSize.
+  static constexpr std::string_view kEnterWindow = "\x1b[?1049h\x1b[?7l";
 
  private:
   // Row `row` of the buffer changed: to be drawn, and no longer as the flow left it.
@@ -89,6 +95,7 @@ class TerminalScreen {
   int FlowedRowsNow() const;
 
   const bool terminal_;
+  const ConsoleCharset charset_;
   int terminal_columns_;
   int terminal_rows_;
   ScreenBuffer buffer_;

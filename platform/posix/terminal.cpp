@@ -1,4 +1,6 @@
 #include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,7 +11,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "platform/encoding.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/terminal_keys.h"
@@ -18,12 +22,17 @@
 namespace {
 
 // What the signal handlers and atexit must undo, which cannot reach the terminal object: the
-// terminal mode found at start, and the window shown on the alternate screen.
+// terminal mode found at start, and the window shown on the alternate screen. For taking the
+// terminal again after a stop: the mode the run uses, and whether the run draws its window.
 termios saved_mode;
 volatile sig_atomic_t saved_mode_valid = 0;
+termios run_mode;
+volatile sig_atomic_t run_mode_valid = 0;
 volatile sig_atomic_t window_shown = 0;
-// Set by SIGWINCH; the window is drawn anew at the next terminal operation or wake-up.
-volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t window_drawn = 0;
+// Set by SIGWINCH and by SIGCONT; the window is drawn anew at the next terminal operation or
+// wake-up.
+volatile sig_atomic_t redraw = 0;
 
 // Only async-signal-safe calls here.
 void RestoreTerminal() {
@@ -34,6 +43,45 @@ void RestoreTerminal() {
     window_shown = 0;
   }
   if (saved_mode_valid) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+}
+
+// SIGTSTP (Ctrl+Z with the break check on, or a stop from outside): the user's terminal is
+// given back as at the end, then the process stops as by default.
+void GiveBackAndStop(int signal_number) {
+  const int saved_errno = errno;
+  RestoreTerminal();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  struct sigaction own {};
+  sigaction(signal_number, &standard, &own);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signal_number);
+  // Continued: SIGCONT has taken the terminal again.
+  sigaction(signal_number, &own, nullptr);
+  errno = saved_errno;
+}
+
+// SIGCONT: the terminal is taken again (its mode, the alternate screen) and the window drawn
+// anew, unless the run goes on in the background, where it would only stop again; the shell's
+// fg continues it once more.
+void TakeTerminalAgain(int) {
+  const int saved_errno = errno;
+  const pid_t group = tcgetpgrp(saved_mode_valid ? STDIN_FILENO : STDOUT_FILENO);
+  if (group == -1 || group == getpgrp()) {
+    if (run_mode_valid) tcsetattr(STDIN_FILENO, TCSANOW, &run_mode);
+    if (window_drawn) {
+      ssize_t ignored = write(STDOUT_FILENO, TerminalScreen::kEnterWindow.data(),
+                              TerminalScreen::kEnterWindow.size());
+      (void)ignored;
+      window_shown = 1;
+    }
+    redraw = 1;
+  }
+  errno = saved_errno;
 }
 
 // SIGHUP always, SIGINT while the break check is on: the window is gone, end with 255.
@@ -55,7 +103,7 @@ void RestoreAndRaise(int signal_number) {
   raise(signal_number);
 }
 
-void NoteResize(int) { resized = 1; }
+void NoteResize(int) { redraw = 1; }
 
 constexpr size_t kFlushSize = 64 * 1024;
 // Beyond this origin in both coordinates the window is out of sight.
@@ -89,12 +137,55 @@ void TerminalSize(int* columns, int* rows) {
   *rows = known ? size.ws_row : 24;
 }
 
+// Whether standard output is a terminal that takes the control sequences of the window
+// (alternate screen, cursor moves, clearing, title). Decided by TERM alone, without a terminfo
+// library (the programs need nothing beyond the C library): no TERM, an empty one, "dumb" and
+// "unknown" name a terminal without them. Any other name is taken to know the usual xterm-style
+// sequences, as nearly every terminal in use does.
+bool OutputTakesSequences() {
+  if (isatty(STDOUT_FILENO) != 1) return false;
+  const char* term = getenv("TERM");
+  if (term == nullptr) return false;
+  const std::string_view name = term;
+  return !name.empty() && name != "dumb" && name != "unknown";
+}
+
+// The value of the first of LC_ALL, LC_CTYPE and LANG that is set and not empty.
+std::string_view LocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+// The character set of the user's locale, as setlocale(LC_CTYPE, "") and nl_langinfo(CODESET)
+// give it. The process's own locale is put back at once, so that nothing else (the classes of
+// characters above all) changes with the user's. A locale that is named but not installed
+// still names its set ("de_DE.UTF-8"): the terminal is set up for that one.
+ConsoleCharset LocaleCharset() {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string before = current != nullptr ? current : "C";
+  ConsoleCharset charset;
+  if (setlocale(LC_CTYPE, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    charset = ConsoleCharsetNamed(codeset != nullptr ? codeset : "");
+  } else {
+    std::string_view name = LocaleName();
+    size_t dot = name.find('.');
+    std::string_view codeset = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+    charset = ConsoleCharsetNamed(codeset.substr(0, codeset.find('@')));
+  }
+  setlocale(LC_CTYPE, before.c_str());
+  return charset;
+}
+
 class PosixTerminal : public Terminal {
  public:
   PosixTerminal()
-      : output_is_terminal_(isatty(STDOUT_FILENO) == 1),
+      : output_is_terminal_(OutputTakesSequences()),
         input_is_terminal_(isatty(STDIN_FILENO) == 1),
-        screen_(output_is_terminal_),
+        screen_(output_is_terminal_, 80, 24, LocaleCharset()),
         keys_(input_is_terminal_) {
     if (output_is_terminal_) {
       int columns, rows;
@@ -105,10 +196,11 @@ class PosixTerminal : public Terminal {
       saved_mode_valid = 1;
       static const bool registered = atexit(RestoreTerminal) == 0;
       (void)registered;
-      raw_mode_ = saved_mode;
-      raw_mode_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-      raw_mode_.c_cc[VMIN] = 1;
-      raw_mode_.c_cc[VTIME] = 0;
+      run_mode = saved_mode;
+      run_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      run_mode.c_cc[VMIN] = 1;
+      run_mode.c_cc[VTIME] = 0;
+      run_mode_valid = 1;
     }
     Handle(SIGHUP, EndOnSignal, &old_hup_);
     Handle(SIGTERM, RestoreAndRaise, &old_term_);
@@ -116,6 +208,10 @@ class PosixTerminal : public Terminal {
     sigaction(SIGINT, nullptr, &old_int_);
     Handle(SIGPIPE, SIG_IGN, &old_pipe_);
     if (output_is_terminal_) Handle(SIGWINCH, NoteResize, &old_winch_);
+    if (output_is_terminal_ || saved_mode_valid) {
+      Handle(SIGTSTP, GiveBackAndStop, &old_tstp_);
+      Handle(SIGCONT, TakeTerminalAgain, &old_cont_);
+    }
     SetBreakCheck(true);
   }
 
@@ -124,12 +220,18 @@ class PosixTerminal : public Terminal {
     if (!closed_) Send(screen_.End());
     RestoreTerminal();
     saved_mode_valid = 0;
+    run_mode_valid = 0;
+    window_drawn = 0;
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGHUP, &old_hup_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
     sigaction(SIGQUIT, &old_quit_, nullptr);
     sigaction(SIGPIPE, &old_pipe_, nullptr);
     if (output_is_terminal_) sigaction(SIGWINCH, &old_winch_, nullptr);
+    if (output_is_terminal_ || saved_mode_valid) {
+      sigaction(SIGTSTP, &old_tstp_, nullptr);
+      sigaction(SIGCONT, &old_cont_, nullptr);
+    }
   }
 
   bool IsInteractive() override { return output_is_terminal_; }
@@ -167,14 +269,16 @@ class PosixTerminal : public Terminal {
 
   void SetBreakCheck(bool on) override {
     Handle(SIGINT, on ? EndOnSignal : SIG_IGN, nullptr);
-    if (saved_mode_valid) {
+    if (run_mode_valid) {
       // Off: Ctrl+C arrives as the byte 3 instead of a signal.
+      termios mode = run_mode;
       if (on) {
-        raw_mode_.c_lflag |= ISIG;
+        mode.c_lflag |= ISIG;
       } else {
-        raw_mode_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
       }
-      tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode_);
+      run_mode = mode;
+      tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     }
   }
 
@@ -204,7 +308,7 @@ class PosixTerminal : public Terminal {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       int ready = poll(&input, 1, wake > now ? static_cast<int>(wake - now) : 0);
       if (ready < 0 && errno == EINTR) {
-        Flush();  // a resize draws the window anew
+        Flush();  // a resize or a continue draws the window anew
         continue;
       }
       if (ready == 0) continue;
@@ -230,8 +334,8 @@ class PosixTerminal : public Terminal {
   }
 
   void Flush() {
-    if (resized) {
-      resized = 0;
+    if (redraw) {
+      redraw = 0;
       int columns, rows;
       TerminalSize(&columns, &rows);
       screen_.SetTerminalSize(columns, rows);
@@ -258,17 +362,19 @@ class PosixTerminal : public Terminal {
       }
     }
     window_shown = screen_.window_shown() ? 1 : 0;
+    window_drawn = window_shown;
   }
 
   const bool output_is_terminal_;
   const bool input_is_terminal_;
-  termios raw_mode_{};
   struct sigaction old_int_ {};
   struct sigaction old_hup_ {};
   struct sigaction old_term_ {};
   struct sigaction old_quit_ {};
   struct sigaction old_pipe_ {};
   struct sigaction old_winch_ {};
+  struct sigaction old_tstp_ {};
+  struct sigaction old_cont_ {};
   TerminalScreen screen_;
   TerminalKeys keys_;
   bool closed_ = false;

@@ -54,6 +54,48 @@ TEST(EncodingTest, ConsoleShowsControlBytesAsPictures) {
   EXPECT_EQ(out, "a\xE2\x86\x90]0;T\xE2\x80\xA2 \xE2\x8C\x82\xC3\xBC");
 }
 
+TEST(EncodingTest, CharsetOfACodesetName) {
+  struct Row {
+    const char* codeset;
+    ConsoleCharset charset;
+  } rows[] = {
+      {"UTF-8", ConsoleCharset::kUtf8},          {"utf8", ConsoleCharset::kUtf8},
+      {"ISO-8859-1", ConsoleCharset::kLatin1},   {"iso88591", ConsoleCharset::kLatin1},
+      {"ISO-8859-15", ConsoleCharset::kLatin9},  {"ISO_8859-15", ConsoleCharset::kLatin9},
+      {"CP1252", ConsoleCharset::kWindows1252},  {"WINDOWS-1252", ConsoleCharset::kWindows1252},
+      {"ANSI_X3.4-1968", ConsoleCharset::kAscii}, {"KOI8-R", ConsoleCharset::kAscii},
+      {"ISO-8859-2", ConsoleCharset::kAscii},    {"", ConsoleCharset::kAscii},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.codeset);
+    EXPECT_EQ(ConsoleCharsetNamed(row.codeset), row.charset);
+  }
+}
+
+// One text in every set: u-umlaut, the euro sign, the picture of byte 1, the currency sign of
+// 1252 (which ISO 8859-15 replaces by the euro), S with caron, an unassigned byte, the
+// picture of 127 and byte 0 (a blank).
+TEST(EncodingTest, ConsoleTextInTheLocalesCharset) {
+  const std::string text("M\xFCller \x80 \x01 \xA4 \x8A \x81 \x7F \x00.", 21);
+  struct Row {
+    ConsoleCharset charset;
+    std::string bytes;
+  } rows[] = {
+      {ConsoleCharset::kUtf8,
+       "M\xC3\xBCller \xE2\x82\xAC \xE2\x98\xBA \xC2\xA4 \xC5\xA0 \xC2\x81 \xE2\x8C\x82  ."},
+      {ConsoleCharset::kLatin1, "M\xFCller ? ? \xA4 ? ? ?  ."},
+      {ConsoleCharset::kLatin9, "M\xFCller \xA4 ? ? \xA6 ? ?  ."},
+      {ConsoleCharset::kWindows1252, "M\xFCller \x80 ? \xA4 \x8A ? ?  ."},
+      {ConsoleCharset::kAscii, "M?ller ? ? ? ? ? ?  ."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.charset));
+    std::string out;
+    AppendWindows1252AsConsole(text, row.charset, &out);
+    EXPECT_EQ(out, row.bytes);
+  }
+}
+
 TEST(EncodingTest, Utf8Detection) {
   struct Row {
     std::string bytes;

@@ -29,8 +29,10 @@ struct ChildRun {
 // Runs `body` on a fresh terminal in a child whose standard input is a pipe holding `input`
 // and whose standard output is captured. `before_input` runs in the parent after the fork
 // and before the input is written; the input pipe is closed after it unless `keep_open`.
+// The child's locale is `locale` (LC_ALL), which names the character set of its output.
 ChildRun RunTerminal(const std::string& input, const std::function<void(Terminal&)>& body,
-                     bool keep_open = false, const std::function<void(int&)>& before_input = {}) {
+                     bool keep_open = false, const std::function<void(int&)>& before_input = {},
+                     const char* locale = "C.UTF-8") {
   ChildRun run;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) {
@@ -42,6 +44,7 @@ ChildRun RunTerminal(const std::string& input, const std::function<void(Terminal
     dup2(in[0], 0);
     dup2(out[1], 1);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    setenv("LC_ALL", locale, 1);
     {
       std::unique_ptr<Terminal> terminal = NewPosixTerminal();
       body(*terminal);
@@ -97,6 +100,35 @@ TEST(PosixTerminalTest, WritesUtf8AndPlainLineEndsWhenNotATerminal) {
   EXPECT_EQ(run.output,
             "pipe gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC5\xB8"
             "\xC2\xA0\xC3\xBF\na\rb");
+}
+
+// The locale's character set: a locale without one of its own (C, POSIX) is ASCII, a locale
+// that is named but not installed still names its set. (Single-byte sets in a real terminal:
+// the terminal tests of patimp, with a locale generated for them.)
+TEST(PosixTerminalTest, OutputFollowsTheLocalesCharacterSet) {
+  struct Row {
+    const char* locale;
+    const char* output;
+  } rows[] = {
+      {"C.UTF-8", "gr\xC3\xBC\xC3\x9F \xE2\x98\xBA\n"},
+      {"C", "gr?? ?\n"},
+      {"POSIX", "gr?? ?\n"},
+      {"xx_XX.UTF-8", "gr\xC3\xBC\xC3\x9F \xE2\x98\xBA\n"},
+      {"xx_XX.ISO-8859-1@euro", "gr\xFC\xDF ?\n"},
+      {"xx_XX", "gr?? ?\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locale);
+    ChildRun run = RunTerminal(
+        "",
+        [](Terminal& t) {
+          t.Write("gr\xFC\xDF \x01");
+          t.NewLine();
+        },
+        false, {}, row.locale);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, row.output);
+  }
 }
 
 TEST(PosixTerminalTest, OutOfSightOutputIsHeldBack) {
@@ -235,6 +267,7 @@ TEST(PosixTerminalTest, RawKeysOnATerminal) {
     dup2(slave, 0);
     dup2(slave, 1);
     close(master);
+    setenv("TERM", "xterm", 1);
     {
       std::unique_ptr<Terminal> t = NewPosixTerminal();
       t->SetBreakCheck(false);
@@ -278,6 +311,85 @@ TEST(PosixTerminalTest, RawKeysOnATerminal) {
   // The terminal makes each line end CR LF. Row 1 flowed and is not printed again; rows 2 and
   // 3 are printed up to the cursor's row 4, which is empty.
   EXPECT_EQ(output, "ready\r\n106 13 252 3 27\r\n\r\n|restored");
+}
+
+// What a child that runs `body` on a fresh terminal writes to a pseudo-terminal, with TERM
+// set to `term` (unset for nullptr).
+std::string OutputOnATerminal(const char* term, void (*body)(Terminal&)) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return "";
+  }
+  std::string slave_name = ptsname(master);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int slave = open(slave_name.c_str(), O_RDWR);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    close(master);
+    if (term == nullptr) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", term, 1);
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+    {
+      std::unique_ptr<Terminal> t = NewPosixTerminal();
+      body(*t);
+    }
+    _exit(0);
+  }
+  std::string output;
+  char buffer[256];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) break;
+    ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;  // EIO once the child has closed the terminal
+    output.append(buffer, static_cast<size_t>(count));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return output;
+}
+
+// A terminal without the control sequences (TERM dumb, unknown, empty or unset) gets what a
+// pipe gets: flowing text and line ends, no escape sequence at all; any other TERM the window.
+TEST(PosixTerminalTest, DumbTerminalGetsNoEscapeSequence) {
+  auto window = [](Terminal& t) {
+    t.SetTitle("Titel");
+    t.Write("eins");
+    t.NewLine();
+    t.MoveCursor(3, 1);
+    t.ClearToEndOfLine();
+    t.Write("zwei");
+    t.CarriageReturn();
+    t.ClearScreen();
+    t.Write("drei");
+    t.NewLine();
+    t.WaitForKey(1);  // shows what is due
+    t.Close();
+  };
+  struct Row {
+    const char* term;
+    bool sequences;
+  } rows[] = {{nullptr, false}, {"", false}, {"dumb", false}, {"unknown", false},
+              {"xterm", true},  {"screen", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.term == nullptr ? "unset" : row.term);
+    std::string output = OutputOnATerminal(row.term, window);
+    if (row.sequences) {
+      EXPECT_NE(output.find("\x1b]0;Titel"), std::string::npos) << output;
+      EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos) << output;
+    } else {
+      // The terminal makes each line end CR LF; "\r" is the carriage return.
+      EXPECT_EQ(output, "eins\r\nzwei\rdrei\r\n");
+    }
+  }
 }
 
 TEST(PosixEnvironmentTest, ProgramPathIsTheRunningExecutable) {
