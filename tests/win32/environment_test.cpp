@@ -83,3 +83,31 @@ TEST(Win32EnvironmentTest, ProgramPathIsTheModulesFullName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Variables as the system keeps them: names without regard to case, values of any length.
+TEST(Win32EnvironmentTest, VariablesAndTheComputerName) {
+  std::unique_ptr<Environment> env = NewWin32Environment();
+  ASSERT_TRUE(SetEnvironmentVariableA("PATIMP_TEST_PLATZ", "Empfang M\xFCller"));
+  const std::string long_value(5000, 'v');
+  ASSERT_TRUE(SetEnvironmentVariableA("PATIMP_TEST_LANG", long_value.c_str()));
+  SetEnvironmentVariableA("PATIMP_TEST_FEHLT", nullptr);
+  ShortString value = "unchanged";
+  EXPECT_FALSE(env->Variable("PATIMP_TEST_FEHLT", &value));
+  EXPECT_EQ(value, "unchanged");
+  EXPECT_TRUE(env->Variable("patimp_test_platz", &value));
+  EXPECT_EQ(value, "Empfang M\xFCller");
+  EXPECT_TRUE(env->Variable("PATIMP_TEST_LANG", &value));
+  EXPECT_EQ(value, ShortString(long_value));  // cut at 255
+  SetEnvironmentVariableA("PATIMP_TEST_PLATZ", nullptr);
+  SetEnvironmentVariableA("PATIMP_TEST_LANG", nullptr);
+
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = sizeof name;
+  ASSERT_TRUE(GetComputerNameA(name, &n));
+  EXPECT_EQ(env->ComputerName(), std::string_view(name, n));
+  EXPECT_FALSE(env->ComputerName().empty());
+}
+
+}  // namespace
