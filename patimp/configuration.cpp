@@ -53,6 +53,8 @@ constexpr Key kKeys[] = {
     Switch("debug", &S::debug),
     Switch("askforconfirmation", &S::askforconfirmation),
     Switch("deleteinfile", &S::deleteinfile),
+    Text("gdtcharset", &S::gdtcharset),
+    Switch("tolerantgdt", &S::tolerantgdt),
     Text("label3000", &S::label3000),
     Switch("writeout3000pid", &S::writeout3000pid),
     Text("label3104_3102_3100_3101_inline", &S::label3104_3102_3100_3101_inline),
@@ -94,7 +96,7 @@ constexpr Key kKeys[] = {
     Switch("writeout8402devicemethod", &S::writeout8402devicemethod),
     Switch("writeout8410testident", &S::writeout8410testident),
 };
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 57);
+static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 59);
 
 // The keys that name files and directories; their values take environment variables.
 constexpr ShortString PatimpSettings::*const kPathKeys[] = {

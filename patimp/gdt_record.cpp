@@ -11,6 +11,8 @@
 #include "patimp/window.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
+#include "patimp/gdt_charset.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -21,36 +23,43 @@ RecordFailure Failure(int code, std::initializer_list<ShortString> lines) {
   return failure;
 }
 
-// One line of the open GDT file. Returns the failure of a second record type, or none.
-RecordFailure ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Console& console) {
-  ShortString line;
-  state.gdt_file.ReadLine(&line);
-  // A read error in the middle of the record is not checked by any message of its own.
-  if (int error = state.gdt_file.error(); error != io::kOk) FailAtRunTime(error);
-  if (line.empty()) return {};
+// Why a line is skipped, if it is.
+enum class LineFault { kNone, kLength, kIdentifier };
 
+LineFault CheckFieldLine(const ShortString& line, int32_t* stated) {
+  if (!ConvertInteger(line.Substr(0, xdt::kLengthDigits), stated) ||
+      static_cast<int64_t>(*stated) != static_cast<int64_t>(line.size()) + 2) {
+    return LineFault::kLength;
+  }
+  int32_t number = 0;
+  if (!ConvertInteger(line.Substr(xdt::kLengthDigits, xdt::kIdentifierDigits), &number) ||
+      number <= 0) {
+    return LineFault::kIdentifier;
+  }
+  return LineFault::kNone;
+}
+
+// One line of the GDT file. Returns the failure of a second record type, or none.
+RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& settings,
+                            PatimpState& state, Console& console) {
+  if (line.empty()) return {};
   int32_t stated = 0;
-  if (!ConvertInteger(line.Substr(0, xdt::kLengthDigits), &stated) ||
-      static_cast<int64_t>(stated) != static_cast<int64_t>(line.size()) + 2) {
-    console.WriteLine(
-        "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
-        "berein:");
+  if (LineFault fault = CheckFieldLine(line, &stated); fault != LineFault::kNone) {
+    console.WriteLine(fault == LineFault::kLength
+                          ? "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+                            "berein:"
+                          : "Fehler: kein g\xFCltiger Feldtyp angegeben:");
     console.WriteLine(line);
+    ++state.skipped_lines;
     return {};
   }
   ShortString identifier = line.Substr(xdt::kLengthDigits, xdt::kIdentifierDigits);
-  int32_t number = 0;
-  if (!ConvertInteger(identifier, &number) || number <= 0) {
-    console.WriteLine("Fehler: kein g\xFCltiger Feldtyp angegeben:");
-    console.WriteLine(line);
-    return {};
-  }
   // Wraps like the 32-bit counter it is instead of overflowing on a giant file.
   state.processed_bytes = static_cast<int32_t>(static_cast<uint32_t>(state.processed_bytes) +
                                                static_cast<uint32_t>(stated));
 
   ShortString content = line.Substr(xdt::kContentStart);
-  if (settings.konvertCP437toANSI) xdt::RecodeCp437ToAnsi(content);
+  RecodeGdtContent(state.gdt_charset, content);
   if (settings.replaceCharsBelow32by128) xdt::ReplaceControlChars(content, 128);
   if (settings.debug) {
     console.WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " + content +
@@ -67,6 +76,29 @@ RecordFailure ReadGdtLine(const PatimpSettings& settings, PatimpState& state, Co
   }
   field = content;
   return {};
+}
+
+// The first line without a byte-order mark in front, and whether it had one.
+bool DropByteOrderMark(ShortString& first) {
+  if (!first.StartsWith(kUtf8ByteOrderMark)) return false;
+  first.Erase(0, kUtf8ByteOrderMark.size());
+  return true;
+}
+
+// Reads the rest of the file after `first` for what tells its character set. A read error
+// here is one after the first line: a run-time failure, as in the reading proper.
+CharsetEvidence ScanForCharset(ShortString first, TextReader& file) {
+  CharsetEvidence evidence;
+  evidence.byte_order_mark = DropByteOrderMark(first);
+  evidence.AddLine(first.view());
+  while (!file.Eof()) {
+    ShortString line;
+    file.ReadLine(&line);
+    if (int error = file.error(); error != io::kOk) FailAtRunTime(error);
+    evidence.AddLine(line.view());
+  }
+  if (int error = file.error(); error != io::kOk) FailAtRunTime(error);
+  return evidence;
 }
 
 // A captured field compared with the setting that names what it must hold. The message says
@@ -105,19 +137,41 @@ bool Passes(const FieldCheck& check, const ShortString& setting, const ShortStri
 }  // namespace
 
 RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console) {
-  // The first line once as a test, so that an unreadable file gets its message.
+  state.fields = CapturedFields();
+  state.processed_bytes = 0;
+  state.skipped_lines = 0;
+  state.gdt_file.SetExchangeKind(settings.tolerantgdt);
+  // The first line once as a test, so that an unreadable file gets its message; where the
+  // file's own set is looked for, the rest with it (9206 may come after the names).
   ShortString first;
   state.gdt_file.ReadLine(&first);
   int error = state.gdt_file.error();
+  CharsetEvidence evidence;
+  if (error == io::kOk && GdtCharsetNeedsScan(settings)) {
+    evidence = ScanForCharset(first, state.gdt_file);
+  }
   if (error == io::kOk) error = state.gdt_file.Open(state.gdt_file_name);  // back to its beginning
   if (error != io::kOk) {
     return Failure(error, {"Fehler " + IntText(error) + " beim Lesen aus der Datei " +
                            state.gdt_file_name + "."});
   }
+  state.gdt_charset = ChooseGdtCharset(settings, evidence);
 
-  if (settings.debug) console.WriteLine("Lese GDT-Datei...");
+  if (settings.debug) {
+    console.WriteLine("Zeichensatz der GDT-Datei: " +
+                      GdtCharsetText(state.gdt_charset, settings, evidence));
+    console.WriteLine("Lese GDT-Datei...");
+  }
+  bool first_line = true;
   while (!state.gdt_file.Eof()) {
-    if (RecordFailure failure = ReadGdtLine(settings, state, console)) return failure;
+    ShortString line;
+    state.gdt_file.ReadLine(&line);
+    // A read error in the middle of the record is not checked by any message of its own.
+    if (int late = state.gdt_file.error(); late != io::kOk) FailAtRunTime(late);
+    // The mark is no part of the first line: its stated length counts what follows.
+    if (first_line && evidence.byte_order_mark) DropByteOrderMark(line);
+    first_line = false;
+    if (RecordFailure failure = HandleGdtLine(line, settings, state, console)) return failure;
   }
   // Eof() itself may have had to read.
   if (int late = state.gdt_file.error(); late != io::kOk) FailAtRunTime(late);

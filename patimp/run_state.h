@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "patimp/gdt_charset.h"
 #include "patimp/gdt_record.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -49,6 +50,8 @@ struct PatimpState {
   // The record.
   CapturedFields fields;
   int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
+  int skipped_lines = 0;        // lines skipped for a wrong length or identifier
+  GdtCharset gdt_charset = GdtCharset::kCp437;  // the set the record was read in
 
   // The .pid file.
   ShortString saved_lines[3];

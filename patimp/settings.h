@@ -26,6 +26,11 @@ struct PatimpSettings {
   bool debug = false;
   bool askforconfirmation = false;
   bool deleteinfile = true;
+  // The GDT file's character set: "auto" reads the set it declares (9206) or UTF-8 when it is
+  // that; "437" always code page 437.
+  ShortString gdtcharset = "auto";
+  // 1: an LF alone also ends a line, and a wrong 8100 is forgiven when every line was right.
+  bool tolerantgdt = false;
 
   // Items of the patient identification file.
   ShortString label3000 = "group/pid";

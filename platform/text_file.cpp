@@ -168,7 +168,7 @@ void TextReader::ReadLineInto(Line* line) {
     if (error_ == 0) error_ = io::kFileNotOpen;
     return;
   }
-  const bool lf_ends_line = kind_ == TextKind::kLocal;
+  const bool lf_ends_line = kind_ != TextKind::kExchange;
   for (;;) {
     if (pos_ == end_ && !Fill()) {
       if (failed_) ClearLine(line);

@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "platform/short_string.h"
 
-enum class TextKind { kExchange, kLocal };
+enum class TextKind { kExchange, kExchangeLfToo, kLocal };
 
 class TextReader {
  public:
@@ -36,6 +36,11 @@ class TextReader {
   // so a read error shows once the lines read whole before it have been used.
   int Open(std::string_view path);
   bool is_open() const;
+  // Changes between the two exchange kinds, also while a file is open (the lines from here
+  // on follow the new rules); a local reader stays local.
+  void SetExchangeKind(bool lf_ends_line) {
+    if (kind_ != TextKind::kLocal) kind_ = lf_ends_line ? TextKind::kExchangeLfToo : TextKind::kExchange;
+  }
 
   // Reads the next line into `*line`. At the end of the file, and once a read has failed,
   // every call yields an empty line.

@@ -106,7 +106,7 @@ TEST(PatimpConfigurationTest, LineAndValueRules) {
   }
 }
 
-// Every one of the 57 keys: its member, its default, and a value away from it.
+// Every one of the 59 keys: its member, its default, and a value away from it.
 struct TextKey {
   const char* key;
   ShortString PatimpSettings::*member;
@@ -151,6 +151,7 @@ const TextKey kTextKeys[] = {
     {"label3622size", &S::label3622size, "size", "L3622"},
     {"label3623weight", &S::label3623weight, "weight", "L3623"},
     {"label3628mothertongue", &S::label3628mothertongue, "mothertongue", "L3628"},
+    {"gdtcharset", &S::gdtcharset, "auto", "437"},
 };
 const TimeKey kTimeKeys[] = {
     {"waitingtime", &S::waitingtime, 5000, 11},
@@ -165,6 +166,7 @@ const SwitchKey kSwitchKeys[] = {
     {"debug", &S::debug, false},
     {"askforconfirmation", &S::askforconfirmation, false},
     {"deleteinfile", &S::deleteinfile, true},
+    {"tolerantgdt", &S::tolerantgdt, false},
     {"writeout3000pid", &S::writeout3000pid, true},
     {"writeout3104titleinline", &S::writeout3104titleinline, false},
     {"writeout3102firstnameinline", &S::writeout3102firstnameinline, true},
@@ -190,7 +192,7 @@ const SwitchKey kSwitchKeys[] = {
     {"writeout8410testident", &S::writeout8410testident, false},
 };
 
-// Checks all 57 settings: each at its default, or (`away`) at its value away from it.
+// Checks all 59 settings: each at its default, or (`away`) at its value away from it.
 void ExpectEveryKey(const PatimpSettings& s, bool away) {
   for (const TextKey& k : kTextKeys) {
     SCOPED_TRACE(k.key);
@@ -207,11 +209,11 @@ void ExpectEveryKey(const PatimpSettings& s, bool away) {
 }
 
 TEST(PatimpConfigurationTest, DefaultsOfAnEmptyFile) {
-  ASSERT_EQ(std::size(kTextKeys) + std::size(kTimeKeys) + std::size(kSwitchKeys), 57u);
+  ASSERT_EQ(std::size(kTextKeys) + std::size(kTimeKeys) + std::size(kSwitchKeys), 59u);
   ExpectEveryKey(Read(""), false);
 }
 
-// Every one of the 57 keys, each set away from its default.
+// Every one of the 59 keys, each set away from its default.
 TEST(PatimpConfigurationTest, EveryKeyIsRead) {
   std::string ini;
   for (const TextKey& k : kTextKeys) ini += std::string(k.key) + "=" + k.other + "\r\n";

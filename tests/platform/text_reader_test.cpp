@@ -86,6 +86,36 @@ TEST(TextReaderTest, ExchangeLineRules) {
   CheckLineCases(cases, TextKind::kExchange);
 }
 
+// Exchange files whose writer ends lines with LF alone, when that is asked for: the exchange
+// rules (no conversion, byte 26 ends the file), with an LF alone ending a line too.
+TEST(TextReaderTest, ExchangeLfTooLineRules) {
+  std::vector<LineCase> cases = {
+      {"LF alone ends a line", "a\nb\n", {"a", "b"}},
+      {"CR LF is one line end", "a\r\nb", {"a", "b"}},
+      {"CR alone ends a line", "a\rb", {"a", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"byte 26 ends the file", "a\n\x1a" "b\n", {"a"}},
+      {"byte-order mark and UTF-8 stay", "\xEF\xBB\xBF" "a\xC3\xBC\n", {"\xEF\xBB\xBF" "a\xC3\xBC"}},
+      {"Windows-1252 stays", "gr\xFC\xDF\n", {"gr\xFC\xDF"}},
+  };
+  CheckLineCases(cases, TextKind::kExchangeLfToo);
+
+  // The kind changes for the lines after the change.
+  FakeFileSystem fs;
+  fs.AddFile("x.gdt", "a\nb\r\nc\nd\r\n");
+  TextReader reader(fs, TextKind::kExchange);
+  ASSERT_EQ(reader.Open("x.gdt"), 0);
+  ShortString line;
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "a\nb");
+  reader.SetExchangeKind(true);
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "c");
+  reader.SetExchangeKind(false);
+  reader.ReadLine(&line);
+  EXPECT_EQ(line, "d");
+}
+
 TEST(TextReaderTest, LocalLineRules) {
   std::vector<LineCase> cases = {
       {"LF alone ends a line", "a\nb\n", {"a", "b"}},

@@ -36,6 +36,7 @@ struct Call {
   int opens_before;    // opens of the same file name before this call
   int creates_before;  // creates of the same file name before this call
   bool gdt_seen;       // whether a call on the GDT file came before (patimp)
+  int reads_in_open;   // reads of the same file name since its last open, before this call
 };
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -50,10 +51,15 @@ const char* OpName(FakeOp op) {
 void Recorder(FakeFileSystem& fs, std::vector<Call>* calls) {
   fs.on_call = [calls, opens = std::map<std::string, int>(),
                 creates = std::map<std::string, int>(),
+                reads = std::map<std::string, int>(),
                 gdt = false](FakeOp op, std::string_view path) mutable {
     std::string file = NameOf(std::string(path));
-    calls->push_back({op, std::string(path), file, opens[file], creates[file], gdt});
-    if (op == FakeOp::kOpen) ++opens[file];
+    calls->push_back({op, std::string(path), file, opens[file], creates[file], gdt, reads[file]});
+    if (op == FakeOp::kOpen) {
+      ++opens[file];
+      reads[file] = 0;
+    }
+    if (op == FakeOp::kRead) ++reads[file];
     if (op == FakeOp::kCreate) ++creates[file];
     if (file.find("VIREDUZE") != std::string::npos) gdt = true;
   };
@@ -371,7 +377,9 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         if (call.opens_before == 0) return {{Unaffected(), Pid::kPatient}};  // tried again
         return {{Abort(e, fehler + " beim ", true), Pid::kAbort}, {RunTime(e), Pid::kAbort}};
       case FakeOp::kRead:
-        if (call.opens_before == 1) {
+        // The first read of the first open serves the test line; the reads after it in that
+        // open look through the rest of the file for its character set.
+        if (call.opens_before == 1 && call.reads_in_open == 0) {
           return {{Abort(e, fehler + " beim Lesen aus der Datei " + name + "."), Pid::kAbort}};
         }
         return {{RunTime(e), Pid::kAbort},

@@ -1,0 +1,56 @@
+// The character set of an incoming GDT file. GDT 2.1 declares it in field 9206 (1: the German
+// 7-bit set, 2: code page 437, 3: ISO 8859-1, which GDT 3.5 reads as ISO 8859-15); some
+// practice systems write UTF-8 without saying so, some with a byte-order mark. The contents
+// are converted to Windows-1252, the programs' one text set.
+#ifndef PATIMP_GDT_CHARSET_H_
+#define PATIMP_GDT_CHARSET_H_
+
+#include <string_view>
+
+#include "platform/short_string.h"
+
+struct PatimpSettings;
+
+enum class GdtCharset {
+  kUnconverted,  // konvertCP437toANSI off: the bytes as they are
+  kCp437,        // the fixed table of code page 437
+  kGerman7Bit,   // DIN 66003: [ \ ] { | } ~ @ are Ä Ö Ü ä ö ü ß §
+  kIso8859_1,
+  kIso8859_15,
+  kUtf8,
+};
+
+// The UTF-8 byte-order mark; a file that begins with it is read without it.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// What a pass over the lines of the file tells about its set.
+struct CharsetEvidence {
+  bool byte_order_mark = false;
+  bool has_9206 = false;
+  ShortString field9206;  // the last 9206 and 9218 with a right stated length, as in the file
+  ShortString field9218;
+  bool valid_utf8 = true;    // every line is well-formed UTF-8
+  bool beyond_ascii = false;  // some byte is 128 or more
+
+  // One line as read (without its line end, the byte-order mark removed).
+  void AddLine(std::string_view line);
+};
+
+// Whether the scan of the whole file is needed at all: only the default `auto` of
+// gdtcharset with the recoding on decides by the file.
+bool GdtCharsetNeedsScan(const PatimpSettings& settings);
+
+// The set to read the file in. 9206 decides when it holds 1, 2 or 3 (3 as ISO 8859-15 when
+// 9218 names GDT 3.5 or later); a byte-order mark, or, without a known 9206, well-formed UTF-8
+// beyond ASCII, means UTF-8; anything else is code page 437.
+GdtCharset ChooseGdtCharset(const PatimpSettings& settings, const CharsetEvidence& evidence);
+
+// The set and why, for the debug trace ("ISO 8859-15 (9206=3, 9218=03.50)").
+ShortString GdtCharsetText(GdtCharset charset, const PatimpSettings& settings,
+                           const CharsetEvidence& evidence);
+
+// Converts `content` from `charset` to Windows-1252 in place (UTF-8 may get shorter; a
+// character that 1252 lacks becomes '?').
+void RecodeGdtContent(GdtCharset charset, ShortString& content);
+
+#endif  // PATIMP_GDT_CHARSET_H_
