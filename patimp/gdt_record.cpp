@@ -1,18 +1,22 @@
 // A partial file (still being written when it was opened) cannot pass: its record length in
-// 8100 counts bytes that were not there, or 8100 or 8000 itself is missing.
+// 8100 counts bytes that were not there, or 8100 or 8000 itself is missing. Such a failure
+// on a file that is young or still changing is read again before it stands.
 #include "patimp/gdt_record.h"
 
-#include "platform/program_end.h"
+#include <algorithm>
+
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
+#include "patimp/gdt_charset.h"
+#include "patimp/gdt_wait.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/import_abort.h"
 #include "patimp/window.h"
+#include "platform/program_end.h"
+#include "platform/text_file.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
-#include "patimp/gdt_charset.h"
-#include "platform/text_file.h"
 
 namespace {
 
@@ -39,17 +43,20 @@ LineFault CheckFieldLine(const ShortString& line, int32_t* stated) {
   return LineFault::kNone;
 }
 
-// One line of the GDT file. Returns the failure of a second record type, or none.
+// One line of the GDT file, its messages to `console` unless that is null. Returns the failure
+// of a second record type, or none.
 RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& settings,
-                            PatimpState& state, Console& console) {
+                            PatimpState& state, Console* console) {
   if (line.empty()) return {};
   int32_t stated = 0;
   if (LineFault fault = CheckFieldLine(line, &stated); fault != LineFault::kNone) {
-    console.WriteLine(fault == LineFault::kLength
-                          ? "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
-                            "berein:"
-                          : "Fehler: kein g\xFCltiger Feldtyp angegeben:");
-    console.WriteLine(line);
+    if (console != nullptr) {
+      console->WriteLine(fault == LineFault::kLength
+                             ? "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+                               "berein:"
+                             : "Fehler: kein g\xFCltiger Feldtyp angegeben:");
+      console->WriteLine(line);
+    }
     ++state.skipped_lines;
     return {};
   }
@@ -61,9 +68,9 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
   ShortString content = line.Substr(xdt::kContentStart);
   RecodeGdtContent(state.gdt_charset, content);
   if (settings.replaceCharsBelow32by128) xdt::ReplaceControlChars(content, 128);
-  if (settings.debug) {
-    console.WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " + content +
-                      ">");
+  if (settings.debug && console != nullptr) {
+    console->WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " +
+                       content + ">");
   }
 
   int index = CapturedFields::IndexOf(identifier);
@@ -136,7 +143,9 @@ bool Passes(const FieldCheck& check, const ShortString& setting, const ShortStri
 
 }  // namespace
 
-RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console) {
+RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console,
+                           bool report) {
+  Console* out = report ? &console : nullptr;
   state.fields = CapturedFields();
   state.processed_bytes = 0;
   state.skipped_lines = 0;
@@ -157,7 +166,7 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
   }
   state.gdt_charset = ChooseGdtCharset(settings, evidence);
 
-  if (settings.debug) {
+  if (settings.debug && report) {
     console.WriteLine("Zeichensatz der GDT-Datei: " +
                       GdtCharsetText(state.gdt_charset, settings, evidence));
     console.WriteLine("Lese GDT-Datei...");
@@ -171,7 +180,7 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
     // The mark is no part of the first line: its stated length counts what follows.
     if (first_line && evidence.byte_order_mark) DropByteOrderMark(line);
     first_line = false;
-    if (RecordFailure failure = HandleGdtLine(line, settings, state, console)) return failure;
+    if (RecordFailure failure = HandleGdtLine(line, settings, state, out)) return failure;
   }
   // Eof() itself may have had to read.
   if (int late = state.gdt_file.error(); late != io::kOk) FailAtRunTime(late);
@@ -253,19 +262,101 @@ void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state
              settings, console, platform.clock);
 }
 
-[[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings, Console& console,
-                Clock& clock) {
+[[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings,
+                             Console& console, Clock& clock) {
   FailImport(failure.code, std::span<const ShortString>(failure.lines, failure.line_count),
              settings, console, clock);
 }
 
-void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                   Console& console) {
-  if (RecordFailure failure = ReadGdtLines(settings, state, console)) {
+namespace {
+
+// A file found while its writer is still at it lacks its later fields: it fails a check of
+// the record (91 to 97) as often as the length. It is read again this many times at most.
+constexpr int kRereads = 3;
+constexpr int32_t kShortestRereadPauseMs = 500;
+// A file last modified less than this many whole seconds ago may still be written to.
+constexpr int64_t kYoungFileSeconds = 2;
+
+bool IsRecordCheck(int code) {
+  return code >= patimp_exit::kRecordLengthMismatch && code <= patimp_exit::kNoRecordType;
+}
+
+// Whether the file may still be being written: its size or time changed since `found` (when
+// the search saw it before it was opened), or it was modified less than 2 s ago.
+bool StillChanging(FileSystem& fs, const ShortString& name, const DirEntry* found) {
+  DirEntry now;
+  if (fs.FindFirst(name, &now) != io::kOk) return false;
+  if (found != nullptr && (now.size != found->size || now.packed_time != found->packed_time)) {
+    return true;
+  }
+  int64_t seconds = 0;
+  if (fs.ModifiedSecondsAgo(name, &seconds) != io::kOk) return false;
+  return seconds > -kYoungFileSeconds && seconds < kYoungFileSeconds;
+}
+
+// foundwaitingtime, at least kShortestRereadPauseMs, whole: a key does not cut it short.
+void WaitBeforeRereading(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                         Console& console) {
+  const uint32_t wait =
+      static_cast<uint32_t>(std::max(settings.foundwaitingtime, kShortestRereadPauseMs));
+  const uint32_t start = platform.clock.Milliseconds();
+  for (uint32_t spent = 0; spent < wait; spent = platform.clock.Milliseconds() - start) {
+    Pause(static_cast<int32_t>(wait - spent), settings, state, platform.clock, console);
+  }
+}
+
+// One read of the open file and the checks; a failure of the reading itself ends the run.
+RecordFailure ReadAndCheck(const PatimpSettings& settings, PatimpState& state,
+                           Platform& platform, Console& console, bool report) {
+  if (RecordFailure failure = ReadGdtLines(settings, state, console, report)) {
     FailRecord(failure, settings, console, platform.clock);
   }
-  if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
-  if (RecordFailure failure = CheckGdtRecord(settings, state)) {
+  if (settings.debug && report) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
+  return CheckGdtRecord(settings, state);
+}
+
+// tolerantgdt: a record whose lines were all right, but whose 8100 counts otherwise (line ends
+// of one byte, a writer that counts differently), is taken, and the console says so.
+bool ForgivenLength(const RecordFailure& failure, const PatimpSettings& settings,
+                    const PatimpState& state, Console& console) {
+  if (!settings.tolerantgdt || failure.code != patimp_exit::kRecordLengthMismatch ||
+      state.skipped_lines != 0) {
+    return false;
+  }
+  console.WriteLine("Hinweis: Die angegebene Satzl\xE4nge, " + state.fields["8100"] +
+                    ", entspricht nicht");
+  console.WriteLine("der Menge verarbeiteter Bytes aus der Datei, " +
+                    IntText(state.processed_bytes) + ".");
+  console.WriteLine("Der Satz wird dennoch angenommen (tolerantgdt=1).");
+  return true;
+}
+
+}  // namespace
+
+void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                   Console& console) {
+  const ShortString& name = state.gdt_file_name;
+  DirEntry& found = state.gdt_file_found;
+  RecordFailure failure = ReadAndCheck(settings, state, platform, console, true);
+  // Only a failure on a file that no longer changes stands. The messages of the reading are
+  // those of the first read; the reads after it are quiet.
+  bool settled = true;
+  for (int reread = 1; failure && IsRecordCheck(failure.code); ++reread) {
+    if (!StillChanging(platform.fs, name, found.name.empty() ? nullptr : &found)) break;
+    if (reread > kRereads) {
+      settled = false;
+      break;
+    }
+    if (settings.debug) {
+      console.WriteLine("Die GDT-Datei " + name + " wird noch geschrieben; sie wird erneut gelesen.");
+    }
+    WaitBeforeRereading(settings, state, platform, console);
+    if (platform.fs.FindFirst(name, &found) != io::kOk || state.gdt_file.Open(name) != io::kOk) {
+      break;  // gone or locked: what the last read found stands
+    }
+    failure = ReadAndCheck(settings, state, platform, console, false);
+  }
+  if (failure && !(settled && ForgivenLength(failure, settings, state, console))) {
     FailRecord(failure, settings, console, platform.clock);
   }
   CloseGdtFile(settings, state, platform, console);

@@ -55,7 +55,10 @@ struct RecordFailure {
 // in state.processed_bytes and, when it is one of the 21 fields, kept in state.fields.
 // Returns the failure of an unreadable first line (its I/O error number) or of a second record
 // type (99), or none; a read error after the first line ends the run as a run-time failure.
-RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console);
+// Without `report` nothing is written to the console (a second read of a file that was still
+// being written).
+RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console,
+                           bool report = true);
 
 // The checks of the record read, in their order (97, 96, 95, 94, 93, 92, 91): the first that
 // fails, or none. Writes nothing.

@@ -136,6 +136,7 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     }
     if (state.gdt_file.Open(candidate) == io::kOk) {
       state.gdt_file_name = candidate;
+      state.gdt_file_found = entry;
       return true;
     }
   }

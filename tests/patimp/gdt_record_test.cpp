@@ -2,6 +2,8 @@
 // and codes, malformed lines, recoding, and the failures of reading, closing and deleting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,3 +383,169 @@ TEST(PatimpGdtRecordTest, DebugTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes `whole` into the GDT file as a practice system that is slow about it: `first` bytes
+// at once, then `step` bytes every `every_ms` from `after_ms` after the start on (never more
+// when `step` is 0). The file system's clock of the modification times goes with the fake
+// clock.
+struct SlowWriter {
+  SlowWriter(PatimpRig& rig, std::string whole, size_t first, uint32_t after_ms, size_t step,
+             uint32_t every_ms)
+      : whole(std::move(whole)), written(first) {
+    rig.fake.fs.AddFile(kGdtPath, this->whole.substr(0, written));
+    const uint32_t start = rig.fake.clock.now_ms;
+    const int64_t start_seconds = rig.fake.fs.now_seconds;
+    rig.fake.terminal.on_wait = [this, &rig, start, start_seconds, after_ms, step,
+                                 every_ms](uint32_t now) {
+      rig.fake.fs.now_seconds = start_seconds + (now - start) / 1000;
+      if (step == 0 || written >= this->whole.size() || now - start < after_ms) return;
+      if ((now - start - after_ms) % every_ms != 0) return;
+      written = std::min(this->whole.size(), written + step);
+      rig.fake.fs.AddFile(kGdtPath, this->whole.substr(0, written));
+    };
+  }
+  std::string whole;
+  size_t written;
+};
+
+int GdtOpens(PatimpRig& rig, const std::function<int()>& run) {
+  int opens = 0;
+  rig.fake.fs.on_call = [&opens](FakeOp op, std::string_view path) {
+    if (op == FakeOp::kOpen && path == "VIREDUZE.000") ++opens;
+  };
+  int code = run();
+  EXPECT_GT(code, -1);
+  return opens;
+}
+
+}  // namespace
+
+// A file found while the practice system is still writing it is read again while it changes
+// or is young; what a finished file fails with stands as before.
+TEST(PatimpGdtRecordTest, FileStillBeingWrittenIsReadAgain) {
+  const std::string whole = Record(GoodFields());  // 134 bytes
+  const std::string patient = kPidHead +
+                              "group/pid: 4711\r\nname:  Anna Muster\r\n"
+                              "date of birth: 05.03.1961\r\n";
+  struct Row {
+    const char* name;
+    std::string ini;
+    size_t first, step;
+    uint32_t after_ms, every_ms;
+  };
+  const Row rows[] = {
+      // The first 100 bytes end after the 3102 line: without 3103 and 8402 it would fail 93.
+      {"the rest 1.5 s later", "foundwaitingtime=300\r\n", 100, 34, 1500, 1},
+      {"byte by byte over 2 s", "foundwaitingtime=1000\r\n", 1, 1, 15, 15},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(kShowFailures + row.ini);
+    SlowWriter writer(rig, whole, row.first, row.after_ms, row.step, row.every_ms);
+    EXPECT_EQ(rig.Run(), 0) << rig.fake.terminal.output;
+    EXPECT_EQ(rig.Pid(), patient);
+    EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+  }
+}
+
+TEST(PatimpGdtRecordTest, FailureOfAFileThatNoLongerChangesStands) {
+  const std::string whole = Record(GoodFields());
+  const std::vector<std::string> cut_line = {
+      "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+      "berein:",
+      "0178315Kondis"};
+  const std::vector<std::string> sender = {
+      "Fehler: Die Datei VIREDUZE.000", "enth\xE4lt die GDT-Sender-Identifikation ,",
+      "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."};
+  struct Row {
+    const char* name;
+    std::string ini;
+    int64_t seconds_ago;  // the cut file's modification before the start
+    int opens;            // of the GDT file: two for each read (the test line, then the lines)
+  };
+  const Row rows[] = {
+      // 300 ms old when opened, then 800, 1300 and 1800 at the three reads again.
+      {"young, never finished", "foundwaitingtime=300\r\n", 0, 8},
+      // 1 s old when opened, 2 s at the first read again: no longer young.
+      {"young, pause of 1 s", "foundwaitingtime=1000\r\n", 0, 4},
+      {"an hour old", "foundwaitingtime=300\r\n", 3600, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(kShowFailures + row.ini);
+    SlowWriter writer(rig, whole, 40, 0, 0, 1);
+    if (row.seconds_ago != 0) rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, row.seconds_ago);
+    int code = 0;
+    EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), row.opens);
+    EXPECT_EQ(code, 95);
+    // The messages as before, the one of the cut line once.
+    std::vector<std::string> lines = rig.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), cut_line[1]), 1);
+    EXPECT_TRUE(rig.Shows(cut_line));
+    EXPECT_TRUE(rig.Shows(AbortScreen(sender, "2")));
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+  }
+}
+
+// tolerantgdt: an LF alone ends a line too (counted as if it were CR LF), and a wrong 8100 is
+// forgiven when every line was right and the file no longer changes.
+TEST(PatimpGdtRecordTest, TolerantReading) {
+  const Fields good = GoodFields();
+  auto lf_only = [](std::string crlf) {
+    std::string lf;
+    for (char c : crlf) {
+      if (c != '\r') lf += c;
+    }
+    return lf;
+  };
+  const std::string forgiven = "Der Satz wird dennoch angenommen (tolerantgdt=1).";
+  struct Row {
+    const char* name;
+    std::string ini;
+    std::string gdt;
+    int code;
+    bool note;  // the console says that a wrong length was forgiven
+  };
+  const Row rows[] = {
+      {"LF only, 8100 as with CR LF", "tolerantgdt=1\r\n", lf_only(Record(good)), 0, false},
+      // The writer counted its own line ends: 134 less 9 bytes.
+      {"LF only, 8100 of the file's bytes", "tolerantgdt=1\r\n",
+       lf_only(Record(With(good, "8100", "00125"))), 0, true},
+      {"CR LF, wrong 8100", "tolerantgdt=1\r\n", Record(With(good, "8100", "00999")), 0, true},
+      {"a skipped line: the length stands", "tolerantgdt=1\r\n",
+       Record(With(good, "8100", "00999")) + "0123000Meier\r\n", 91, false},
+      {"8100 not a number stands", "tolerantgdt=1\r\n", Record(With(good, "8100", "x")), 92,
+       false},
+      {"other checks stand", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", "00999"), "8316", "X")), 95, false},
+      {"strict: LF only is one line", "", lf_only(Record(good)), 97, false},
+      {"strict: wrong 8100", "", Record(With(good, "8100", "00999")), 91, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(kShowFailures + "foundwaitingtime=0\r\n" + row.ini);
+    rig.fake.fs.AddFile(kGdtPath, row.gdt);
+    rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, 3600);
+    EXPECT_EQ(rig.Run(), row.code);
+    std::vector<std::string> lines = rig.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), forgiven), row.note ? 1 : 0);
+    if (row.code == 0) {
+      EXPECT_EQ(rig.Pid(), kPidHead +
+                               "group/pid: 4711\r\nname:  Anna Muster\r\n"
+                               "date of birth: 05.03.1961\r\n");
+    } else {
+      EXPECT_EQ(rig.Pid(), kPidAbort);
+    }
+  }
+
+  // A file that keeps growing by right lines through every read: the wrong length stands.
+  std::string growing = Record(With(good, "8100", "00999"));
+  for (int i = 0; i < 100; ++i) growing += "0129999abc\r\n";
+  PatimpRig rig(kShowFailures + "foundwaitingtime=0\r\ntolerantgdt=1\r\n");
+  SlowWriter writer(rig, growing, 134, 0, 12, 50);
+  EXPECT_EQ(rig.Run(), 91);
+  EXPECT_TRUE(rig.Shows({"Fehler: Die angegebene Satzl\xE4nge, 00999, entspricht nicht"}));
+}
