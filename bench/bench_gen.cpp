@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench/bench_data.h"
-#include "ergexp/environment/messages.h"
+#include "ergexp/startup/messages.h"
 #include "platform/platform.h"
 
 namespace {

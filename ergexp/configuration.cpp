@@ -90,17 +90,6 @@ void ExpandPathVariables(ErgexpSettings& settings, Environment& env) {
   ExpandPathSettings(settings, kPathKeys, env);
 }
 
-bool IsDebugSwitch(std::string_view argument) {
-  std::string_view wanted = "/DEBUG";
-  if (argument.size() != wanted.size()) return false;
-  for (size_t i = 0; i < argument.size(); ++i) {
-    char c = argument[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
-  return true;
-}
-
 bool YesValue(std::string_view value) {
   return !value.empty() &&
          std::string_view("1tTwWyYjJ").find(value.front()) != std::string_view::npos;

@@ -11,7 +11,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "ergexp/run_state.h"
+#include "ergexp/command_line.h"
+#include "ergexp/driver_state.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
@@ -38,9 +39,6 @@ void DebugActivation(Console& console, const CommandLine& command_line, DriverSt
 // debug_pause is on.
 void DebugInformationBlock(Console& console, const CommandLine& command_line,
                            const DriverState& driver, const ErgexpSettings& settings);
-
-// Whether `argument` is the debug switch "/DEBUG" in any letter case.
-bool IsDebugSwitch(std::string_view argument);
 
 // A yes/no value: yes when its first character is one of "1tTwWyYjJ" (1, true, wahr, yes, ja).
 bool YesValue(std::string_view value);

@@ -2,22 +2,16 @@
 
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
+#include "ergexp/exit_codes.h"
 #include "ergexp/leftovers.h"
 #include "ergexp/output_assembly.h"
 #include "ergexp/output_naming.h"
+#include "ergexp/output_publication.h"
 #include "ergexp/result_file.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 
 namespace {
-
-bool IsConfigurationName(const std::string& argument) {
-  return EndsWith(argument, ".ini") || EndsWith(argument, ".INI");
-}
-
-bool IsResultFileName(const std::string& argument) {
-  return EndsWith(argument, ".frb") || EndsWith(argument, ".FRB");
-}
 
 // The steps after the start-up: command line, configuration, conversion.
 void Drive(ErgexpRun& run) {
@@ -72,25 +66,6 @@ int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
     run.console.WriteLine(("Laufzeitfehler " + IntText(failure.code)).view());
     return failure.code;
   }
-}
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLine c;
-  c.args = args;
-  if (c.args.empty()) c.args.push_back("ergexp");
-  c.count = c.args.size() - 1;
-  c.wrong_count = c.count == 0 || c.count >= 4 || (c.count == 3 && !IsDebugSwitch(c.args[3]));
-  for (size_t i = 1; i <= 3 && i <= c.count; ++i) {
-    const std::string& argument = c.args[i];
-    if (IsDebugSwitch(argument)) c.debug = true;
-    if (i == 3) break;  // the third argument can only be the debug switch
-    if (IsConfigurationName(argument)) {
-      c.configfilename = ShortString(argument);
-      if (!c.debug) c.configfilename_at_debug = c.configfilename;
-    }
-    if (IsResultFileName(argument)) c.infilename = ShortString(argument);
-  }
-  return c;
 }
 
 void StartUp(ErgexpRun& run) {

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "ergexp/conversion.h"
-#include "ergexp/environment/messages.h"
-#include "ergexp/environment/working_paths.h"
-#include "ergexp/run_state.h"
+#include "ergexp/command_line.h"
+#include "ergexp/driver_state.h"
+#include "ergexp/startup/messages.h"
+#include "ergexp/startup/working_paths.h"
+#include "ergexp/result_values.h"
+#include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"
@@ -43,9 +45,6 @@ struct ErgexpRun {
 
 // Runs one conversion of ergexp with `args` (argument 0 first) and returns its exit code.
 int RunErgexp(const std::vector<std::string>& args, Platform& platform);
-
-// The arguments read once (argument 0 first; an empty list counts as the bare program name).
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // Start-up: console buffer, the program's path and its parts, working paths, message
 // catalogue, locale separators.

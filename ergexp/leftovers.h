@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ergexp/environment/working_paths.h"
+#include "ergexp/startup/working_paths.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 

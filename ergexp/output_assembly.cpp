@@ -6,6 +6,7 @@
 #include "ergexp/abort.h"
 #include "ergexp/conversion.h"
 #include "ergexp/output_naming.h"
+#include "ergexp/output_publication.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "xdt/field_line.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "ergexp/environment/working_paths.h"
-#include "ergexp/run_state.h"
+#include "ergexp/startup/working_paths.h"
+#include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
+#include "ergexp/exit_codes.h"
+#include "ergexp/output_publication.h"
 #include "platform/program_end.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {
@@ -70,20 +71,6 @@ int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& s, Console* trace)
   return -1;
 }
 
-NameClashRetry AfterNameClash(FileSystem& fs, int error, const ShortString& path, int* vanished) {
-  // Many runs at once on one directory can take and free the same name several times while
-  // one run looks; a refusal that is not a clash keeps coming back every time.
-  constexpr int kMaxVanishedInARow = 8;
-  if (error != io::kAccessDenied) return NameClashRetry::kGiveUp;
-  DirEntry entry;
-  if (fs.FindFirst(path.view(), &entry) == io::kOk) {
-    *vanished = 0;
-    return NameClashRetry::kNextName;
-  }
-  if (++*vanished > kMaxVanishedInARow) return NameClashRetry::kGiveUp;
-  return NameClashRetry::kSameName;
-}
-
 void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number) {
   files.finaloutfilename = OutFileName(settings, number);
 }
@@ -107,53 +94,7 @@ void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunF
     console.WriteLine((s.destdir + files.finaloutfilename).view());
   }
 
-  int vanished = 0;
-  for (int attempt = 0;; ++attempt) {
-    ShortString pending = s.destdir + "~" + files.pending_counter.text + ".tmp";
-    int error = files.out.CreateNew(pending.view());
-    if (error == io::kOk) {
-      files.pending_path = pending;
-      files.out.SyncWhileWriting();
-      return;
-    }
-    NameClashRetry retry = attempt < kMaxCreateAttempts
-                               ? AfterNameClash(fs, error, pending, &vanished)
-                               : NameClashRetry::kGiveUp;
-    // Any pending name serves: after a clash the next one is less contended than this one,
-    // which other runs go through in the same order.
-    if (retry == NameClashRetry::kSameName) retry = NameClashRetry::kNextName;
-    if (retry == NameClashRetry::kNextName && !AdvanceNameCounter(&files.pending_counter)) {
-      retry = NameClashRetry::kGiveUp;
-    }
-    if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.finaloutfilename);
-  }
-}
-
-void PublishOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunFiles& files) {
-  int vanished = 0;
-  for (;;) {
-    ShortString target = s.destdir + files.finaloutfilename;
-    int error = fs.RenameNoReplace(files.pending_path.view(), target.view());
-    if (error == io::kOk) {
-      files.pending_path.Clear();
-      // The new name on the disk before the run reports success. Failing to write it is
-      // reported as a failed close, as a failed last write of the file's data is.
-      error = fs.SyncDirectoryOf(target.view());
-      if (error != io::kOk) AbortClosing(console, error, files.finaloutfilename);
-      return;
-    }
-    NameClashRetry retry = AfterNameClash(fs, error, target, &vanished);
-    if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.finaloutfilename);
-    if (retry == NameClashRetry::kSameName) continue;
-    // Another run took this number since the search.
-    if (files.number >= kHighestOutputNumber) RefuseFullSeries(console, s);
-    ++files.number;
-    MakeOutFileName(s, files, files.number);
-    if (s.debug) {
-      console.WriteLine(
-          ("Name meanwhile taken, moving on to " + s.destdir + files.finaloutfilename).view());
-    }
-  }
+  CreatePendingOutput(fs, console, s, files);
 }
 
 void RefuseFullSeries(Console& console, const ErgexpSettings& settings) {
@@ -166,12 +107,4 @@ void RefuseFullSeries(Console& console, const ErgexpSettings& settings) {
                         .view());
   console.WriteLine("Programm abgebrochen.");
   EndProgram(ergexp_exit::kOutputNumbersUsedUp);
-}
-
-void DiscardPendingOutput(FileSystem& fs, RunFiles& files) {
-  if (files.out.is_open()) files.out.Close();  // its error no longer matters
-  if (!files.pending_path.empty()) {
-    fs.Delete(files.pending_path.view());
-    files.pending_path.Clear();
-  }
 }

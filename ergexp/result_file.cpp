@@ -4,6 +4,7 @@
 
 #include "ergexp/abort.h"
 #include "ergexp/conversion.h"
+#include "ergexp/exit_codes.h"
 #include "ergexp/field_output.h"
 #include "ergexp/patient_mapping.h"
 #include "ergexp/result_line.h"

@@ -10,7 +10,8 @@
 
 #include "console/console.h"
 #include "ergexp/result_values.h"
-#include "ergexp/run_state.h"
+#include "ergexp/command_line.h"
+#include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 #include "platform/short_string.h"

@@ -90,20 +90,20 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
     saved_row = console.Row();
     console.GotoXY(1, 1);
   }
-  auto draw = [&console](int& offset, int& direction, std::string_view text) {
-    console.Write(ShortString(static_cast<size_t>(offset), ' '));
+  auto draw = [&console](PatimpState::BouncingText& bounce, std::string_view text) {
+    console.Write(ShortString(static_cast<size_t>(bounce.indent), ' '));
     console.Write(text);
     // At the right edge the console has wrapped to the next line by itself.
-    if (console.Column() == 1 || offset >= 120) {
-      direction = -1;
+    if (console.Column() == 1 || bounce.indent >= 120) {
+      bounce.step = -1;
     } else {
       console.WriteLine();
     }
-    offset += direction;
-    if (offset <= 0) direction = 1;
+    bounce.indent += bounce.step;
+    if (bounce.indent <= 0) bounce.step = 1;
   };
-  draw(state.offset1, state.direction1, " Warte auf GDT-Datei. ");
-  draw(state.offset2, state.direction2, " Programm kann mit ESC abgebrochen werden... ");
+  draw(state.waiting_text, " Warte auf GDT-Datei. ");
+  draw(state.escape_hint, " Programm kann mit ESC abgebrochen werden... ");
   if (settings.debug) {
     console.GotoXY(saved_column, saved_row);
   } else {

@@ -43,8 +43,14 @@ struct PatimpState {
   DirEntry gdt_file_found;    // what the search found of it before it was opened (name empty: none)
   int candidate_number = 0;
   DirEntry last_entry;  // what the last pattern search reported (debug output only)
-  int offset1 = 0, direction1 = 1;
-  int offset2 = 0, direction2 = 1;
+  // The waiting display's two texts each move one column per drawing, to the right edge
+  // and back to the left.
+  struct BouncingText {
+    int indent = 0;  // blanks before the text
+    int step = 1;    // +1 while it moves right, -1 while it moves left
+  };
+  BouncingText waiting_text;  // " Warte auf GDT-Datei. "
+  BouncingText escape_hint;   // " Programm kann mit ESC abgebrochen werden... "
   bool display_prepared = false;
   TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
 

@@ -1,5 +1,5 @@
 // Message catalogue and locale separators over the fake platform.
-#include "ergexp/environment/messages.h"
+#include "ergexp/startup/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Working paths, unique names and the date text.
-#include "ergexp/environment/working_paths.h"
+#include "ergexp/startup/working_paths.h"
 
 #include <gtest/gtest.h>
 

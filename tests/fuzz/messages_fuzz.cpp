@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ergexp/environment/messages.h"
+#include "ergexp/startup/messages.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_model.h"

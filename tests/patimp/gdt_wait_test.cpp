@@ -352,8 +352,8 @@ TEST(PatimpGdtWaitTest, BouncingOffsets) {
     run.settings.errorwaitingtime = row.errorwaitingtime;
     std::vector<int> first, second;
     for (int i = 0; i < 200; ++i) {
-      first.push_back(run.state.offset1);
-      second.push_back(run.state.offset2);
+      first.push_back(run.state.waiting_text.indent);
+      second.push_back(run.state.escape_hint.indent);
       DrawWaitingDisplay(run.settings, run.state, run.console);
     }
     EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
@@ -385,13 +385,13 @@ TEST(PatimpGdtWaitTest, TextsTurnAtOffset120InAWideBuffer) {
   run.console.SetBufferSize(200, 25);
   std::vector<int> first;
   for (int i = 0; i < 125; ++i) {
-    first.push_back(run.state.offset1);
+    first.push_back(run.state.waiting_text.indent);
     DrawWaitingDisplay(run.settings, run.state, run.console);
   }
   EXPECT_EQ(first[120], 120);
   EXPECT_EQ(first[121], 119);
   EXPECT_EQ(*std::max_element(first.begin(), first.end()), 120);
-  EXPECT_EQ(run.state.offset2, 115);  // the second text turned at 120 as well
+  EXPECT_EQ(run.state.escape_hint.indent, 115);  // the second text turned at 120 as well
   // At offset 120 the first text ends no line: the second text's blanks follow it.
   const std::string at_120 = "\n" + std::string(120, ' ') + " Warte auf GDT-Datei. ";
   EXPECT_NE(fake.terminal.output.find(at_120 + " "), std::string::npos);

@@ -116,4 +116,15 @@ TEST(ShortStringTest, IntTextAndZeroPadded) {
   EXPECT_EQ(ZeroPadded("5", 300).size(), 255u);
 }
 
+TEST(SpaceTrimTest, OnlySpacesAreRemoved) {
+  struct Row {
+    const char* text;
+    const char* trimmed;
+  } rows[] = {{"  a b  ", "a b"}, {"", ""}, {"    ", ""}, {"\ta\t", "\ta\t"}, {"x", "x"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(TrimBlanks(row.text).view(), row.trimmed);
+  }
+}
+
 }  // namespace

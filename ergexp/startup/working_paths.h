@@ -1,7 +1,7 @@
 // The working environment set up at every start of ergexp, unique auxiliary file names and
 // today's date as a German text.
-#ifndef ERGEXP_ENVIRONMENT_WORKING_PATHS_H_
-#define ERGEXP_ENVIRONMENT_WORKING_PATHS_H_
+#ifndef ERGEXP_STARTUP_WORKING_PATHS_H_
+#define ERGEXP_STARTUP_WORKING_PATHS_H_
 
 #include <string>
 #include <string_view>
@@ -48,4 +48,4 @@ void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
 // Today as the German day name, ", " and DD.MM.YYYY ("Dienstag, 01.01.2008").
 ShortString TodayText(const SystemDate& today);
 
-#endif  // ERGEXP_ENVIRONMENT_WORKING_PATHS_H_
+#endif  // ERGEXP_STARTUP_WORKING_PATHS_H_

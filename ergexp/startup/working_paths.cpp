@@ -1,4 +1,4 @@
-#include "ergexp/environment/working_paths.h"
+#include "ergexp/startup/working_paths.h"
 
 #include "platform/paths.h"
 

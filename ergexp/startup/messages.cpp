@@ -1,6 +1,6 @@
 // The message catalogue of the questionnaire program's user interface and the locale's
 // number separators.
-#include "ergexp/environment/messages.h"
+#include "ergexp/startup/messages.h"
 
 namespace {
 

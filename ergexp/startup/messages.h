@@ -1,7 +1,7 @@
 // The message catalogue of the questionnaire program's user interface and the locale's
 // number separators. Both are loaded at every start and kept for the run.
-#ifndef ERGEXP_ENVIRONMENT_MESSAGES_H_
-#define ERGEXP_ENVIRONMENT_MESSAGES_H_
+#ifndef ERGEXP_STARTUP_MESSAGES_H_
+#define ERGEXP_STARTUP_MESSAGES_H_
 
 #include <array>
 #include <string_view>
@@ -28,4 +28,4 @@ struct LocaleSeparators {
 // Reads "sDecimal" and "sThousand" of the system profile section "Intl". Never fails.
 void ReadLocaleSeparators(Environment& env, LocaleSeparators* separators);
 
-#endif  // ERGEXP_ENVIRONMENT_MESSAGES_H_
+#endif  // ERGEXP_STARTUP_MESSAGES_H_
