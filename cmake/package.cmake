@@ -1,18 +1,24 @@
 # Installation and the release package (CPack).
 #
 # Windows: one folder for the practice, as the ZIP package holds it:
-#   ergexp.exe, patimp.exe, ergexp.ini, patimp.ini (examples with Windows paths), LIESMICH.txt
-# Elsewhere: bin/ergexp, bin/patimp and share/doc/ergexp-patimp/ with the guide, the README and
-# the examples.
+#   ergexp.exe, patimp.exe, LIESMICH.txt, LICENSE.txt, and the examples under names that no
+#   installation uses (ergexp.ini.beispiel, patimp.ini.beispiel), so that unpacking an update
+#   over an installed folder replaces programs, guide and samples and never the practice's
+#   ergexp.ini and patimp.ini; probe\ holds the trial of the guide (a result file and a GDT
+#   record of a test patient, and PROBE.INI, the settings of both programs for the trial).
+# Elsewhere: bin/ergexp, bin/patimp and share/doc/ergexp-patimp/ with the Linux guide, the
+# licence, the README, the reference of each program, the examples and the trial.
 #
-# The text files are kept in the sources as UTF-8 with LF; the package gets them as Windows
-# text files: CR LF and a UTF-8 byte-order mark, which Notepad shows correctly and the programs
-# read (they convert a configuration file with that mark to Windows-1252).
-set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/ergexp-patimp)
+# The text files are kept in the sources as UTF-8 with LF. The Windows package gets them as
+# Windows text files: CR LF and a UTF-8 byte-order mark, which Notepad shows correctly and the
+# programs read (they convert a configuration file with that mark to Windows-1252). The
+# trial's result file and GDT record are exchange files and go in as they are.
 set(package_text_dir ${PROJECT_BINARY_DIR}/package)
 
-# Writes <source> as <package_text_dir>/<name>, with @PROJECT_VERSION@ and the like replaced.
-function(windows_text_file source name)
+# Writes <source> as <package_text_dir>/<name>, with @PROJECT_VERSION@ and the like replaced;
+# WINDOWS: with CR LF and the byte-order mark, else with LF alone.
+function(package_text_file source name)
+  cmake_parse_arguments(PARSE_ARGV 2 text "WINDOWS" "" "")
   file(READ ${source} text)
   # A checkout with CR LF (core.autocrlf), or a source saved with the mark, gives the same
   # package.
@@ -22,28 +28,46 @@ function(windows_text_file source name)
   if(mark_at EQUAL 0)
     string(SUBSTRING "${text}" 3 -1 text)
   endif()
-  file(CONFIGURE OUTPUT ${package_text_dir}/${name} CONTENT "${byte_order_mark}${text}"
-    @ONLY NEWLINE_STYLE CRLF)
+  if(text_WINDOWS)
+    file(CONFIGURE OUTPUT ${package_text_dir}/${name} CONTENT "${byte_order_mark}${text}"
+      @ONLY NEWLINE_STYLE CRLF)
+  else()
+    file(CONFIGURE OUTPUT ${package_text_dir}/${name} CONTENT "${text}" @ONLY NEWLINE_STYLE LF)
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
-windows_text_file(${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt LIESMICH.txt)
+set(trial_files ${PROJECT_SOURCE_DIR}/packaging/probe/PROBE.FRB
+  ${PROJECT_SOURCE_DIR}/packaging/probe/VIREDUZE.000)
 if(WIN32)
-  windows_text_file(${PROJECT_SOURCE_DIR}/examples/windows/ergexp.ini ergexp.ini)
-  windows_text_file(${PROJECT_SOURCE_DIR}/examples/windows/patimp.ini patimp.ini)
-  install(FILES ${package_text_dir}/ergexp.ini ${package_text_dir}/patimp.ini
-    ${package_text_dir}/LIESMICH.txt DESTINATION .)
+  package_text_file(${PROJECT_SOURCE_DIR}/packaging/LIESMICH.txt LIESMICH.txt WINDOWS)
+  package_text_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt WINDOWS)
+  package_text_file(${PROJECT_SOURCE_DIR}/examples/windows/ergexp.ini ergexp.ini.beispiel WINDOWS)
+  package_text_file(${PROJECT_SOURCE_DIR}/examples/windows/patimp.ini patimp.ini.beispiel WINDOWS)
+  package_text_file(${PROJECT_SOURCE_DIR}/packaging/probe/PROBE.INI PROBE.INI WINDOWS)
+  install(FILES ${package_text_dir}/LIESMICH.txt ${package_text_dir}/LICENSE.txt
+    ${package_text_dir}/ergexp.ini.beispiel ${package_text_dir}/patimp.ini.beispiel DESTINATION .)
+  install(FILES ${package_text_dir}/PROBE.INI ${trial_files} DESTINATION probe)
 else()
-  install(FILES ${package_text_dir}/LIESMICH.txt ${PROJECT_SOURCE_DIR}/README.md
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  package_text_file(${PROJECT_SOURCE_DIR}/packaging/LIESMICH-linux.txt LIESMICH.txt)
+  package_text_file(${PROJECT_SOURCE_DIR}/packaging/probe/PROBE.INI PROBE.INI)
+  install(FILES ${package_text_dir}/LIESMICH.txt ${PROJECT_SOURCE_DIR}/LICENSE
+    ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/ergexp.md ${PROJECT_SOURCE_DIR}/docs/patimp.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/ergexp.ini ${PROJECT_SOURCE_DIR}/examples/patimp.ini
     ${PROJECT_SOURCE_DIR}/examples/befragung.frb DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/gdt/VIREDUZE.000
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/gdt)
+  install(FILES ${package_text_dir}/PROBE.INI ${trial_files} DESTINATION ${CMAKE_INSTALL_DOCDIR}/probe)
 endif()
 
 set(CPACK_PACKAGE_NAME ergexp-patimp)
-set(CPACK_PACKAGE_VENDOR "ergexp-patimp")
+set(CPACK_PACKAGE_VENDOR "${PRODUCT_COMPANY}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The programs are built with their symbols; the packages get them stripped (CMAKE_STRIP,
+# the cross toolchain's own for Windows).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PRODUCT_NAME}: GDT bridge between Frabina and the practice-management system")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CHECKSUM SHA256)
@@ -72,4 +96,8 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "@PACKAGE_SOURCE_DATE_EPOCH@" STRE
   set(ENV{SOURCE_DATE_EPOCH} "@PACKAGE_SOURCE_DATE_EPOCH@")
 endif()
 ]] @ONLY)
+# The source package (make package_source): the sources, without the build trees that live in
+# the source tree (build/, build-win/, build-release/, ...) and without Git's files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/\\.git/" "/\\.git$" "/Testing/" "~$")
 include(CPack)

@@ -8,9 +8,10 @@
 #     a run on a typical result file); as a static PIE where the toolchain builds one, so that
 #     the program's code still lands at a random address;
 #   - on Windows a version resource (cmake/version.rc.in): the project's version, the
-#     product's name and DESCRIPTION, as Explorer shows them under Properties, Details;
-#   - stripped in a Release build;
-#   - installed into bin/ (on Windows into the package's top folder, beside its .ini files).
+#     product's name, DESCRIPTION, the licence holder and the licence, as Explorer shows them
+#     under Properties, Details;
+#   - installed into bin/ (on Windows into the package's top folder, beside the guide); the
+#     build keeps its symbols, the packages and cmake --install --strip get them stripped.
 include(GNUInstallDirs)
 include(CheckCXXSourceCompiles)
 
@@ -39,5 +40,4 @@ function(add_bridge_program name)
     endif()
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
-  target_link_options(${name} PRIVATE $<$<CONFIG:Release>:-s>)
 endfunction()
