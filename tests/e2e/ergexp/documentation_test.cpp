@@ -109,14 +109,20 @@ std::vector<std::vector<int>> GuideExitCodes(const std::string& program) {
   return rows;
 }
 
-// The keys of the reference's key table: the names in backticks in the first column.
+// The keys of the reference's key tables (those whose first column is headed "Key"): the names
+// in backticks in the first column.
 std::set<std::string> ReferenceKeys(const std::string& doc, const std::string& section) {
   std::set<std::string> keys;
+  bool key_table = false;
+  bool in_table = false;
   for (const std::string& line : MarkdownSection(FileLines(doc), section)) {
+    bool row = line.rfind("|", 0) == 0;
+    if (row && !in_table) key_table = std::regex_match(line, std::regex("\\| *Key *\\|.*"));
+    in_table = row;
     std::smatch m;
-    if (!std::regex_match(line, m, std::regex("\\| *(`[^|]*) *\\|.*"))) continue;
+    if (!key_table || !std::regex_match(line, m, std::regex("\\| *(`[^|]*) *\\|.*"))) continue;
     std::string cell = m[1].str();
-    std::regex key("`([A-Za-z0-9_]+)`");
+    std::regex key("`([A-Za-z][A-Za-z0-9_]*)`");
     for (auto it = std::sregex_iterator(cell.begin(), cell.end(), key);
          it != std::sregex_iterator(); ++it) {
       keys.insert((*it)[1].str());
