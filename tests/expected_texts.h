@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/encoding.h"
+#include "tests/debug_information.h"
 
 namespace expected_texts {
 
@@ -19,6 +20,14 @@ inline std::vector<std::string> CaseFileLines(const std::string& relative) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(Windows1252FromUtf8(line));
   return lines;
+}
+
+// ergexp's debug information block (tests/debug_information.h) with `values` and the
+// command line's lines `command_line`.
+inline std::vector<std::string> DebugInformationLines(const debug_information::Values& values,
+                                                      const std::vector<std::string>& command_line) {
+  return debug_information::Fill(CaseFileLines("ergexp/common/debug-information.txt"), values,
+                                 command_line);
 }
 
 }  // namespace expected_texts

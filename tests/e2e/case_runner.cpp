@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../debug_information.h"
 #include "e2e_support.h"
 
 namespace {
@@ -38,6 +39,37 @@ std::string Replace(std::string text, const std::string& from, const std::string
     text.replace(at, from.size(), to);
   }
   return text;
+}
+
+// `lines` with each block from a line "{debug-information NAME=VALUE ...}" to the line
+// "{end debug-information}" replaced by ergexp's debug information block, read from
+// common/debug-information.txt beside the case's folder: the lines between the two marks are
+// the block's command line, the words after the first mark its other values.
+std::vector<std::string> WithDebugInformation(const std::vector<std::string>& lines,
+                                              const fs::path& folder) {
+  const std::string begin = "{debug-information";
+  const std::string end = "{end debug-information}";
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(begin, 0) != 0 || lines[i].back() != '}') {
+      out.push_back(lines[i]);
+      continue;
+    }
+    debug_information::Values values;
+    std::istringstream words(lines[i].substr(begin.size(), lines[i].size() - begin.size() - 1));
+    for (std::string word; words >> word;) {
+      const size_t equals = word.find('=');
+      values.emplace_back(word.substr(0, equals),
+                          equals == std::string::npos ? "" : word.substr(equals + 1));
+    }
+    std::vector<std::string> command_line;
+    for (++i; i < lines.size() && lines[i] != end; ++i) command_line.push_back(lines[i]);
+    const std::vector<std::string> block = debug_information::Fill(
+        SplitLines(ReadFile(folder.parent_path() / "common" / "debug-information.txt")), values,
+        command_line);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  return out;
 }
 
 // What the placeholders of the console files stand for, as the program names them.
@@ -171,8 +203,10 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
   }
   if (fs::exists(folder / "console-in-order.txt")) {
     size_t at = 0;
-    for (const std::string& line :
-         SplitLines(Expand(ReadFile(folder / "console-in-order.txt"), places))) {
+    const std::vector<std::string> in_order = WithDebugInformation(
+        SplitLines(ReadFile(folder / "console-in-order.txt")), folder);
+    for (const std::string& written : in_order) {
+      const std::string line = Expand(written, places);
       while (at < lines.size() && lines[at] != line) ++at;
       checks.Expect(at < lines.size(), "missing or out of order: " + line);
       at = at < lines.size() ? at + 1 : 0;

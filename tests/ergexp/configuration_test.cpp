@@ -9,6 +9,7 @@
 
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/expected_texts.h"
 
 namespace {
 
@@ -393,29 +394,19 @@ TEST(ConfigurationReaderTest, DebugFromTheFileIsAnnouncedOnce) {
       "",
       "Debug output activated from config file paramter debug=true...",
       "Information used before config file was read:",
-      "",
-      "debug_pause      is currently: FALSE",
-      "debug_ansi_cp437 is currently: FALSE",
-      "^both parameters may be changed from the configuration file",
-      "",
-      "Command line paramcount:   1",
-      "Command line parameter(0): /opt/praxis/ergexp",
-      "Command line parameter(1): x.frb",
-      "",
-      "ProgQuelle:    /opt/praxis/ergexp",
-      "^from paramstr(0) - splitting into:",
-      "",
-      "ProgQuelldir:  /opt/praxis/",
-      "ProgQuellname: ergexp",
-      "ProgQuellext:  ",
-      "",
-      "Info: This filename splitting might cause trouble on SUBST drives,",
-      "      please use mapped network drives with NET USE instead.",
-      "",
-      "Reading config file:       ergexp.ini",
-      "debug = 1",
-      "debug = y",
   };
+  const std::vector<std::string> block = expected_texts::DebugInformationLines(
+      {{"debug_pause", "FALSE"},
+       {"configfile", "ergexp.ini"},
+       {"prog", "/opt/praxis/ergexp"},
+       {"progdir", "/opt/praxis/"},
+       {"progname", "ergexp"},
+       {"progext", ""}},
+      {"Command line paramcount:   1",
+       "Command line parameter(0): /opt/praxis/ergexp",
+       "Command line parameter(1): x.frb"});
+  expected.insert(expected.end(), block.begin(), block.end());
+  expected.insert(expected.end(), {"debug = 1", "debug = y"});
   EXPECT_EQ(fake.terminal.Lines(), expected);
   EXPECT_EQ(fake.terminal.buffer_columns, 127);
   EXPECT_EQ(fake.terminal.buffer_rows, 512);

@@ -166,35 +166,28 @@ TEST(ErgexpDriverTest, DebugFromTheCommandLine) {
       "",
       "Debug output activated from command line parameter DEBUG...",
       "Additionally activating debug_pause by default...",
-      "",
-      "debug_pause      is currently: TRUE",
-      "debug_ansi_cp437 is currently: FALSE",
-      "^both parameters may be changed from the configuration file",
-      "",
-      "Command line paramcount:   3",
-      "Command line parameter(0): /opt/praxis/ergexp",
-      "Command line parameter(1): a.ini",
-      "Command line parameter(2): x.frb",
-      "Command line parameter(3): /debug",
-      "",
-      "ProgQuelle:    /opt/praxis/ergexp",
-      "^from paramstr(0) - splitting into:",
-      "",
-      "ProgQuelldir:  /opt/praxis/",
-      "ProgQuellname: ergexp",
-      "ProgQuellext:  ",
-      "",
-      "Info: This filename splitting might cause trouble on SUBST drives,",
-      "      please use mapped network drives with NET USE instead.",
-      "",
-      "Reading config file:       a.ini",
+  };
+  const std::vector<std::string> block = expected_texts::DebugInformationLines(
+      {{"debug_pause", "TRUE"},
+       {"configfile", "a.ini"},
+       {"prog", "/opt/praxis/ergexp"},
+       {"progdir", "/opt/praxis/"},
+       {"progname", "ergexp"},
+       {"progext", ""}},
+      {"Command line paramcount:   3",
+       "Command line parameter(0): /opt/praxis/ergexp",
+       "Command line parameter(1): a.ini",
+       "Command line parameter(2): x.frb",
+       "Command line parameter(3): /debug"});
+  expected.insert(expected.end(), block.begin(), block.end());
+  expected.insert(expected.end(), {
       "",
       "Press any key to continue...",
       "",
       "outfilename = PRAX",
       "",
       "Press any key to continue...",
-  };
+  });
   EXPECT_EQ(start, expected);
   // The pause of the information block and one before each of the five steps.
   EXPECT_EQ(Count(lines, "Press any key to continue..."), 6);
