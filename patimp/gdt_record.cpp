@@ -281,14 +281,16 @@ bool IsRecordCheck(int code) {
   return code >= patimp_exit::kRecordLengthMismatch && code <= patimp_exit::kNoRecordType;
 }
 
-// Whether the file may still be being written: its size or time changed since `found` (when
-// the search saw it before it was opened), or it was modified less than 2 s ago.
-bool StillChanging(FileSystem& fs, const ShortString& name, const DirEntry* found) {
+// Whether the file changed since `found` (when the search saw it before it was opened): its
+// size or its time.
+bool Changed(FileSystem& fs, const ShortString& name, const DirEntry& found) {
   DirEntry now;
-  if (fs.FindFirst(name, &now) != io::kOk) return false;
-  if (found != nullptr && (now.size != found->size || now.packed_time != found->packed_time)) {
-    return true;
-  }
+  if (found.name.empty() || fs.FindFirst(name, &now) != io::kOk) return false;
+  return now.size != found.size || now.packed_time != found.packed_time;
+}
+
+// Whether the file was last modified less than 2 s ago: its writer may be at it still.
+bool Young(FileSystem& fs, const ShortString& name) {
   int64_t seconds = 0;
   if (fs.ModifiedSecondsAgo(name, &seconds) != io::kOk) return false;
   return seconds > -kYoungFileSeconds && seconds < kYoungFileSeconds;
@@ -340,20 +342,25 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
   RecordFailure failure = ReadAndCheck(settings, state, platform, console, true);
   // Only a failure on a file that no longer changes stands. The messages of the reading are
   // those of the first read; the reads after it are quiet.
+  // Settled: the last read saw the file as the one before it, and nothing changed since.
   bool settled = true;
+  bool grew = false;
   for (int reread = 1; failure && IsRecordCheck(failure.code); ++reread) {
-    if (!StillChanging(platform.fs, name, found.name.empty() ? nullptr : &found)) break;
+    const bool changed = Changed(platform.fs, name, found);
+    if (!changed && !Young(platform.fs, name)) break;
     if (reread > kRereads) {
-      settled = false;
+      settled = !changed && !grew;
       break;
     }
     if (settings.debug) {
       console.WriteLine("Die GDT-Datei " + name + " wird noch geschrieben; sie wird erneut gelesen.");
     }
     WaitBeforeRereading(settings, state, platform, console);
+    const DirEntry before = found;
     if (platform.fs.FindFirst(name, &found) != io::kOk || state.gdt_file.Open(name) != io::kOk) {
       break;  // gone or locked: what the last read found stands
     }
+    grew = found.size != before.size || found.packed_time != before.packed_time;
     failure = ReadAndCheck(settings, state, platform, console, false);
   }
   if (failure && !(settled && ForgivenLength(failure, settings, state, console))) {

@@ -114,6 +114,44 @@ TEST(PatimpE2eTest, FileArrivingWhileWaiting) {
   EXPECT_FALSE(c.dir.Exists("VIREDUZE.004"));
 }
 
+// A file that the practice system is still writing when patimp opens it: the record is read
+// again until it is whole.
+TEST(PatimpE2eTest, FileStillBeingWritten) {
+  struct Row {
+    const char* name;
+    const char* found_wait;
+    size_t first;         // bytes there at the start
+    size_t step;          // then this many bytes at a time
+    int first_delay_ms;   // before the first step
+    int step_delay_ms;    // between the steps
+  };
+  const Row rows[] = {
+      {"the rest 1.5 s later", "300", 100, 1000, 1500, 0},
+      {"byte by byte over 2 s", "1000", 1, 1, 15, 15},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpCase c("waitingtime=50\r\nerrorwaitingtime=0\r\nfoundwaitingtime=" +
+                 std::string(row.found_wait) + "\r\n");
+    const std::string path = c.dir / "VIREDUZE.000";
+    std::ofstream out(path, std::ios::binary);
+    out << kGoodRecord.substr(0, row.first) << std::flush;
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(row.first_delay_ms));
+      for (size_t at = row.first; at < kGoodRecord.size(); at += row.step) {
+        out << kGoodRecord.substr(at, row.step) << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(row.step_delay_ms));
+      }
+      out.close();
+    });
+    RunResult r = c.Run();
+    writer.join();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
+    EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
+  }
+}
+
 // The files a real practice-management system wrote.
 class PatimpSamplesTest : public ::testing::Test {
  protected:
@@ -194,6 +232,49 @@ TEST_F(PatimpSamplesTest, RecordsWithWrongLengthsAreRejected) {
     EXPECT_EQ(c.dir.Read("x.pid"), kPidAbort);
     EXPECT_TRUE(c.dir.Exists("VIREDUZE.000"));
   }
+}
+
+// With tolerantgdt=1 the files whose lines end in LF alone, or whose 8100 a real system
+// counted otherwise, are read; ISO 8859-1 as their 9206 declares it.
+TEST_F(PatimpSamplesTest, TolerantReadingTakesTheFilesOfLfAndWrongLengths) {
+  struct Row {
+    const char* file;
+    std::string pid;  // from line 5 on
+  };
+  const Row rows[] = {
+      // LF alone, 8100 counted as with CR LF; 9206=2.
+      {"test_examples_example1.gdt.txt",
+       "group/pid: 3-1\r\nname:  Gerhard Auge\r\ndate of birth: 31.03.1956\r\n"
+       "address: Lindenallee 1\r\n"},
+      // LF alone, 9206=3: the street's ü is the ISO 8859-1 byte FC; its 8100 is one short.
+      {"test_examples_example2.latin1.gdt.txt",
+       "group/pid: 8\r\nname:  Ursula Konietzki\r\ndate of birth: 04.04.1942\r\n"
+       "address: Sch\xFCtzenwall 59\r\n"},
+      // CR LF, a real system's 8100 of 349 for 353 bytes.
+      {"test_examples_example3.gdt.txt",
+       "group/pid: 6-1\r\nname:  Heinrich Appeldorn\r\ndate of birth: 02.10.1940\r\n"
+       "address: Hurleweg 17a\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    PatimpCase c(kQuickIni +
+                 "expectfield8316gdtidsender=\r\nexpectfield8315gdtidreceiver=\r\n"
+                 "expectfield8402devicemethod=\r\ntolerantgdt=1\r\nwriteout3107address=1\r\n");
+    c.dir.Write("VIREDUZE.000", Sample(row.file));
+    RunResult r = c.Run();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(c.dir.Read("x.pid"), kPidHead + row.pid);
+    EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
+  }
+
+  // Lines with a wrong stated length are still skipped, and then the length stands.
+  PatimpCase c("waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=1\r\ntolerantgdt=1\r\n"
+               "expectfield8000satzidentifikation=6310\r\nexpectfield8316gdtidsender=\r\n"
+               "expectfield8315gdtidreceiver=\r\n");
+  c.dir.Write("VIREDUZE.000", Sample("test_examples_gdt2_1-2.txt"));
+  RunResult r = c.Run();
+  EXPECT_EQ(r.exit_code, 91);
+  EXPECT_EQ(c.dir.Read("x.pid"), kPidAbort);
 }
 
 }  // namespace
