@@ -7,7 +7,7 @@ void Abort(Console& console, const ShortString& message, int code) {
   Banner(console);
   console.WriteLine(message.view());
   console.WriteLine("Programm abgebrochen.");
-  EndProgram(code);
+  EndProgram(code, false, message.view());
 }
 
 namespace {

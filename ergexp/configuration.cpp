@@ -43,6 +43,7 @@ constexpr Key<bool> kFlagKeys[] = {
     SETTING(pid_strip_all_leading_zeros),
     SETTING(writeout8490languageversion),
     SETTING(writeout8432and8433),
+    SETTING(logpatientdata),
 };
 
 constexpr Key<ShortString> kTextKeys[] = {
@@ -67,6 +68,7 @@ constexpr Key<ShortString> kTextKeys[] = {
     SETTING(field0101kbvpruefnummer),
     SETTING(field9106verwendeterzeichensatz),
     SETTING(field8312kundenarztnummer),
+    SETTING(logfile),
 };
 
 constexpr Key<TextList> kListKeys[] = {
@@ -139,6 +141,10 @@ bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettin
   }
   if (key == "pid_add_leading_zeros_up_to_n_digits") {
     settings->pid_add_leading_zeros_up_to_n_digits = IntegerValue(value.view(), 0, 31);
+    return true;
+  }
+  if (key == "logmaxsize") {
+    LogMaxSizeValue(value.view(), &settings->logmaxsize);  // an unreadable value keeps the last
     return true;
   }
   if (key == "writeout8406and8407") {

@@ -8,6 +8,7 @@
 #include "ergexp/output_naming.h"
 #include "ergexp/output_publication.h"
 #include "ergexp/result_file.h"
+#include "ergexp/run_log_entry.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 
@@ -54,18 +55,24 @@ ErgexpRun::ErgexpRun(const std::vector<std::string>& args, Platform& platform)
 
 int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
   ErgexpRun run(args, platform);
+  int code = ergexp_exit::kSuccess;
+  ShortString message;
   try {
     StartUp(run);
     Drive(run);
-    return ergexp_exit::kSuccess;
   } catch (const ProgramEnd& end) {
     DiscardPendingOutput(platform.fs, run.files);
-    return end.code;
+    code = end.code;
+    message = end.message;
   } catch (const RunTimeFailure& failure) {
     DiscardPendingOutput(platform.fs, run.files);
-    run.console.WriteLine(("Laufzeitfehler " + IntText(failure.code)).view());
-    return failure.code;
+    message = "Laufzeitfehler " + IntText(failure.code);
+    run.console.WriteLine(message.view());
+    code = failure.code;
   }
+  // Its error is no concern of the run's: the outcome stands as it is.
+  WriteRunLog(platform, run.settings, ErgexpRunLogEntry(run, code, message.view()));
+  return code;
 }
 
 void StartUp(ErgexpRun& run) {

@@ -99,12 +99,12 @@ void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunF
 
 void RefuseFullSeries(Console& console, const ErgexpSettings& settings) {
   Banner(console);
-  console.WriteLine(("Fehler: F\xFCr den Basisnamen " + settings.outfilename +
-                     " ist keine Dateinummer mehr frei.")
-                        .view());
+  const ShortString refusal =
+      "Fehler: F\xFCr den Basisnamen " + settings.outfilename + " ist keine Dateinummer mehr frei.";
+  console.WriteLine(refusal.view());
   console.WriteLine(("Die Datei " + OutFileName(settings, kHighestOutputNumber) +
                      " ist schon vorhanden; es wurde nichts geschrieben.")
                         .view());
   console.WriteLine("Programm abgebrochen.");
-  EndProgram(ergexp_exit::kOutputNumbersUsedUp);
+  EndProgram(ergexp_exit::kOutputNumbersUsedUp, false, refusal.view());
 }

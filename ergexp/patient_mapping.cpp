@@ -87,6 +87,7 @@ void MapPatientNumber(Conversion& c, const LineParts& parts) {
     c.console.WriteLine("PID check (post): BDT 3000: " + pid);
     c.console.WriteLine();
   }
+  c.values.patient_number = pid;
   c.Field("3000", pid);  // also when empty
 }
 
@@ -133,12 +134,16 @@ void MapInitials(Conversion& c, const LineParts& parts) {
   }
   ShortString text = parts.label + ": " + TrimBlanks(parts.value);
   text.Truncate(kNamePartLength);
+  c.values.first_name = text;
+  c.values.surname = text;
   c.Field("3101", text);
   c.Field("3102", text);
 }
 
 void MapDateOfBirth(Conversion& c, const LineParts& parts) {
-  c.Field("3103", parts.value.empty() ? ShortString(kNoDate) : DateFromResultText(parts.value));
+  c.values.date_of_birth =
+      parts.value.empty() ? ShortString(kNoDate) : DateFromResultText(parts.value);
+  c.Field("3103", c.values.date_of_birth);
   if (c.settings.synthesizeldt) c.Field("8401", "E");
 }
 

@@ -34,10 +34,11 @@ static_assert(std::size(kMappers) == kOtherSection + 1);
 void ChooseResultFile(Console& console, const CommandLine& command_line, RunFiles& files) {
   files.infilename = command_line.infilename;
   if (!files.infilename.Contains(".frb") && !files.infilename.Contains(".FRB")) {
-    console.WriteLine(
-        "Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.");
+    static constexpr std::string_view kRefusal =
+        "Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden.";
+    console.WriteLine(kRefusal);
     console.WriteLine("Programm abgebrochen");
-    EndProgram(ergexp_exit::kNoResultFileName);
+    EndProgram(ergexp_exit::kNoResultFileName, false, kRefusal);
   }
 }
 

@@ -17,8 +17,11 @@ struct ResultValues {
   ShortString start_time{kNoTime};    // HHMMSS
   ShortString language_text;          // LDT: held for 8490
   ShortString version_text;
+  // The patient as written into 3000, 3102, 3101 and 3103 (for the run log).
+  ShortString patient_number;
   ShortString first_name;
   ShortString surname;
+  ShortString date_of_birth;
   int section_kind = kNoSection;
   int section_line_count = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/run_log.h"
 #include "platform/short_string.h"
 #include "xdt/field_writer.h"
 
@@ -23,8 +24,8 @@ struct TextList {
 
 // The field writer's settings (konvertANSItoCP437, replaceCharsBelow32by254, debug,
 // debug_ansi_cp437) are part of these, under the same names, so SchreibeFeld reads the
-// configuration itself.
-struct ErgexpSettings : FieldWriterSettings {
+// configuration itself; so are the run log's (logfile, logpatientdata, logmaxsize).
+struct ErgexpSettings : FieldWriterSettings, RunLogSettings {
   bool debug_pause = false;
 
   // Where the files are, and the output file's base name.

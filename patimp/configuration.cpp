@@ -95,8 +95,12 @@ constexpr Key kKeys[] = {
     Switch("writeout3628mothertongue", &S::writeout3628mothertongue),
     Switch("writeout8402devicemethod", &S::writeout8402devicemethod),
     Switch("writeout8410testident", &S::writeout8410testident),
+    Text("logfile", &S::logfile),
+    Switch("logpatientdata", &S::logpatientdata),
 };
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 59);
+// The 57 keys of the import, the two of the character set, two of the run log; logmaxsize, a
+// byte count, is read apart.
+static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 61);
 
 // The keys that name files and directories; their values take environment variables.
 constexpr ShortString PatimpSettings::*const kPathKeys[] = {
@@ -117,6 +121,10 @@ bool IsIniName(const ShortString& name) { return name.EndsWith(".ini") || name.E
 void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings) {
   ShortString key, value;
   if (!SplitConfigurationLine(line, &key, &value)) return;
+  if (key == "logmaxsize") {
+    LogMaxSizeValue(value, &settings.logmaxsize);  // an unreadable value keeps the last
+    return;
+  }
   for (const Key& k : kKeys) {
     if (key != k.name) continue;
     switch (k.kind) {

@@ -9,7 +9,7 @@ void FailImport(int code, std::initializer_list<std::string_view> message,
   if (settings.errorwaitingtime != 0) {
     for (std::string_view line : message) console.WriteLine(line);
   }
-  AbortImport(code, settings, console, clock);
+  AbortImport(code, settings, console, clock, message.size() > 0 ? *message.begin() : "");
 }
 
 void FailImport(int code, std::span<const ShortString> message, const PatimpSettings& settings,
@@ -18,17 +18,19 @@ void FailImport(int code, std::span<const ShortString> message, const PatimpSett
   if (settings.errorwaitingtime != 0) {
     for (const ShortString& line : message) console.WriteLine(line);
   }
-  AbortImport(code, settings, console, clock);
+  AbortImport(code, settings, console, clock, message.empty() ? "" : message.front().view());
 }
 
-void AbortImport(int code, const PatimpSettings& settings, Console& console, Clock& clock) {
+void AbortImport(int code, const PatimpSettings& settings, Console& console, Clock& clock,
+                 std::string_view failure) {
+  static constexpr std::string_view kAbortText =
+      "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
+      "ber";
   const int32_t wait = settings.errorwaitingtime;
   if (wait != 0) {
     ShowConsoleWindow(console);
     console.WriteLine();
-    console.WriteLine(
-        "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
-        "ber");
+    console.WriteLine(kAbortText);
     console.WriteLine("informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.");
     console.WriteLine();
     console.DiscardKeys();
@@ -51,5 +53,5 @@ void AbortImport(int code, const PatimpSettings& settings, Console& console, Clo
       console.ReadKey();
     }
   }
-  EndProgram(code, true);
+  EndProgram(code, true, failure.empty() ? kAbortText : failure);
 }

@@ -14,9 +14,10 @@
 #include "platform/short_string.h"
 
 // The common end of every failed import: the abort text and its wait as errorwaitingtime says,
-// then the window is closed and the run ends with `code`.
+// then the window is closed and the run ends with `code`. `failure`: the first line of the
+// failure's text, for the run log; without one (ESC) the abort text's first line stands in.
 [[noreturn]] void AbortImport(int code, const PatimpSettings& settings, Console& console,
-                              Clock& clock);
+                              Clock& clock, std::string_view failure = {});
 
 // A failed import: the banner, `message` when failures are shown (errorwaitingtime not 0),
 // then AbortImport(code).

@@ -8,6 +8,7 @@
 #include "patimp/gdt_record.h"
 #include "patimp/gdt_wait.h"
 #include "patimp/pid_file.h"
+#include "patimp/run_log_entry.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
@@ -55,10 +56,12 @@ void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& sta
   if (state.target_file_name.empty()) {
     ShowBanner(settings, console);
     ShowConsoleWindow(console);
-    console.WriteLine("Nur Dateinamen mit der Endung *.pid oder *.PID k\xF6nnen als Ausgabedatei");
+    static constexpr std::string_view kRefusal =
+        "Nur Dateinamen mit der Endung *.pid oder *.PID k\xF6nnen als Ausgabedatei";
+    console.WriteLine(kRefusal);
     console.WriteLine("angegeben werden.");
     console.WriteLine("Programm abgebrochen");
-    EndProgram(patimp_exit::kNoTargetFileName);
+    EndProgram(patimp_exit::kNoTargetFileName, false, kRefusal);
   }
 
   RewritePidFile(true, settings, state, platform, console);
@@ -102,15 +105,22 @@ int RunPatimp(const std::vector<std::string>& args, Platform& platform) {
   Console console(platform.terminal, platform.clock);
   PatimpState state(args, platform);
   PatimpSettings settings;
+  int code = 0;
+  ShortString message;
   try {
     RunSteps(settings, state, platform, console);
   } catch (const ProgramEnd& end) {
     if (end.close_window) console.Close();
-    return end.code;
+    code = end.code;
+    message = end.message;
   } catch (const RunTimeFailure& failure) {
     // Left open, like every plain end, so that the report can be read.
     ShowConsoleWindow(console);
-    console.WriteLine("Laufzeitfehler " + IntText(failure.code));
-    return failure.code;
+    message = "Laufzeitfehler " + IntText(failure.code);
+    console.WriteLine(message);
+    code = failure.code;
   }
+  // Its error is no concern of the run's: the outcome stands as it is.
+  LogPatimpRun(platform, settings, state, code, message.view());
+  return code;
 }

@@ -38,7 +38,7 @@ void AppendItem(std::string& out, std::string_view label, std::string_view separ
   console.WriteLine("Achtung!");
   console.WriteLine("Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID");
   console.WriteLine("fortf\xFChrt, brechen Sie diese Befragungssitzung bitte sofort ab!");
-  EndProgram(code);
+  EndProgram(code, false, text.view());
 }
 
 // The kept lines and the empty line in front of either content.

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/run_log.h"
 #include "platform/short_string.h"
 
-struct PatimpSettings {
+// The run log's settings (logfile, logpatientdata, logmaxsize) are part of these.
+struct PatimpSettings : RunLogSettings {
   // General.
   bool konvertCP437toANSI = true;
   bool replaceCharsBelow32by128 = true;

@@ -88,6 +88,13 @@ class FileSystem {
   // Gives the file `from` the name `to`, only when nothing is named `to` (5 otherwise).
   // Never replaces an entry.
   virtual int RenameNoReplace(std::string_view from, std::string_view to) = 0;
+  // Gives the file `from` the name `to`, replacing a file of that name.
+  virtual int RenameReplacing(std::string_view from, std::string_view to) = 0;
+  // Appends `data` to the regular file `path`, which is created when it is missing, with one
+  // write in append mode: what other processes append to it at the same time lands before or
+  // after `data`, never inside it. `*end` is the file's size right after this write, where
+  // `data` ends (0 on failure). Another kind of entry under that name gives 5.
+  virtual int AppendToFile(std::string_view path, std::string_view data, int64_t* end) = 0;
   virtual int Delete(std::string_view path) = 0;
   // Makes the entries of the directory that holds `path` durable: names created, renamed or
   // deleted in it before this call survive a power cut. Returns 0 or 101.
@@ -122,12 +129,21 @@ struct SystemDate {
   int weekday = 0;  // 0 = Sunday
 };
 
+// The local date and time of day as the system clock gives it.
+struct SystemTime {
+  SystemDate date;
+  int hour = 0;    // 0..23
+  int minute = 0;  // 0..59
+  int second = 0;  // 0..59 (60 in a leap second)
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   // A monotonic millisecond counter.
   virtual uint32_t Milliseconds() = 0;
   virtual SystemDate Today() = 0;
+  virtual SystemTime Now() = 0;
 };
 
 // The console window's device: on POSIX the terminal, on Windows the console window.

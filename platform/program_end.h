@@ -5,12 +5,19 @@
 #ifndef PLATFORM_PROGRAM_END_H_
 #define PLATFORM_PROGRAM_END_H_
 
+#include <string_view>
+
+#include "platform/short_string.h"
+
 // The run is over with exit code `code`. `close_window`: the program closes its console
 // window itself (patimp's normal and abort ends); otherwise the window is left open (a plain
-// end), which on POSIX shows what was held back.
+// end), which on POSIX shows what was held back. `message`: the first line of the failure's
+// text, shown or not (errorwaitingtime=0 shows none), for the run log; empty when the run
+// failed without a text of its own or did not fail.
 struct ProgramEnd {
   int code;
   bool close_window;
+  ShortString message;
 };
 
 // An I/O failure that no step checks by its own message. Run() writes the run-time error
@@ -19,8 +26,9 @@ struct RunTimeFailure {
   int code;
 };
 
-[[noreturn]] inline void EndProgram(int code, bool close_window = false) {
-  throw ProgramEnd{code, close_window};
+[[noreturn]] inline void EndProgram(int code, bool close_window = false,
+                                    std::string_view message = {}) {
+  throw ProgramEnd{code, close_window, ShortString(message)};
 }
 
 [[noreturn]] inline void FailAtRunTime(int code) { throw RunTimeFailure{code}; }

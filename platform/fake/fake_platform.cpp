@@ -323,6 +323,41 @@ int FakeFileSystem::RenameNoReplace(std::string_view from, std::string_view to) 
   return io::kOk;
 }
 
+int FakeFileSystem::RenameReplacing(std::string_view from, std::string_view to) {
+  if (int error = CheckCall(FakeOp::kRename, from)) return error;
+  std::string source = ResolveSlashPath(cwd_, from);
+  std::string target = ResolveSlashPath(cwd_, to);
+  auto it = nodes_.find(source);
+  if (it == nodes_.end()) return MissingError(nodes_, source);
+  if (it->second.directory) return io::kAccessDenied;
+  if (source == target) return io::kOk;
+  auto old = nodes_.find(target);
+  if (old != nodes_.end() && old->second.directory) return io::kAccessDenied;
+  if (old == nodes_.end()) {
+    if (int error = MissingError(nodes_, target); error != io::kFileNotFound) return error;
+  }
+  Node node = std::move(it->second);
+  nodes_.erase(it);
+  nodes_[target] = std::move(node);
+  return io::kOk;
+}
+
+int FakeFileSystem::AppendToFile(std::string_view path, std::string_view data, int64_t* end) {
+  *end = 0;
+  if (int error = CheckCall(FakeOp::kAppend, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) {
+    if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
+    NewNode(full, false);
+    it = nodes_.find(full);
+  }
+  if (it->second.directory) return io::kAccessDenied;
+  it->second.content.append(data);
+  *end = static_cast<int64_t>(it->second.content.size());
+  return io::kOk;
+}
+
 int FakeFileSystem::Delete(std::string_view path) {
   if (int error = CheckCall(FakeOp::kDelete, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);

@@ -44,6 +44,7 @@ enum class FakeOp {
   kMakeDir,
   kSync,           // File::Sync
   kSyncDirectory,  // FileSystem::SyncDirectoryOf
+  kAppend,         // FileSystem::AppendToFile
 };
 
 class FakeFileSystem : public FileSystem {
@@ -96,6 +97,8 @@ class FakeFileSystem : public FileSystem {
   int Create(std::string_view path, std::unique_ptr<File>* file) override;
   int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
   int RenameNoReplace(std::string_view from, std::string_view to) override;
+  int RenameReplacing(std::string_view from, std::string_view to) override;
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
   int Delete(std::string_view path) override;
   int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
@@ -164,10 +167,13 @@ class FakeClock : public Clock {
  public:
   uint32_t Milliseconds() override { return now_ms; }
   SystemDate Today() override { return today; }
+  // Today's date at the time of day below.
+  SystemTime Now() override { return SystemTime{today, hour, minute, second}; }
   void Advance(uint32_t ms) { now_ms += ms; }
 
   uint32_t now_ms = 1000;
   SystemDate today{5, 3, 2007, 1};  // Monday, 05.03.2007
+  int hour = 14, minute = 5, second = 9;
 };
 
 class FakeTerminal : public Terminal {

@@ -25,6 +25,21 @@ class PosixClock : public Clock {
     date.weekday = local.tm_wday;
     return date;
   }
+
+  SystemTime Now() override {
+    time_t now = time(nullptr);
+    tm local{};
+    SystemTime time_of_day;
+    if (localtime_r(&now, &local) == nullptr) return time_of_day;
+    time_of_day.date.day = local.tm_mday;
+    time_of_day.date.month = local.tm_mon + 1;
+    time_of_day.date.year = local.tm_year + 1900;
+    time_of_day.date.weekday = local.tm_wday;
+    time_of_day.hour = local.tm_hour;
+    time_of_day.minute = local.tm_min;
+    time_of_day.second = local.tm_sec;
+    return time_of_day;
+  }
 };
 
 }  // namespace

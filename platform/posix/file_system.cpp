@@ -137,6 +137,25 @@ class PosixFile : public File {
 
   void SyncWhileWriting() override { sync_while_writing_ = true; }
 
+  // `data` in one write(2), for a file opened in append mode: a second call for the rest of a
+  // short write could let another process's bytes in between. Returns 0 or the error number.
+  int WriteOnce(std::string_view data) {
+    if (fd_ < 0) return io::kFileNotOpen;
+    for (;;) {
+      ssize_t count = write(fd_, data.data(), data.size());
+      if (count >= 0) {
+        return static_cast<size_t>(count) == data.size() ? io::kOk : io::kDiskWriteError;
+      }
+      if (errno != EINTR) return ClassicError(errno, IoStep::kWrite, path_);
+    }
+  }
+
+  // The file position: after an append, where the appended bytes end.
+  int64_t Position() const {
+    off_t at = lseek(fd_, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<int64_t>(at);
+  }
+
   // CopyRestTo stays the block copy. copy_file_range, on ext4 a page-by-page splice, costs
   // about the same alone (bench/posix_bench), but a whole ergexp run of a 10 MB result took
   // 5 to 7 % longer with it: the output's pages, written that way, cost more afterwards.
@@ -281,6 +300,33 @@ class PosixFileSystem : public FileSystem {
     std::string source = PathText(from), target = PathText(to);
     EndingSignalsHeld held;
     return ChangeOwnFile(source, [&] { return MoveNoReplace(source, target); });
+  }
+
+  int RenameReplacing(std::string_view from, std::string_view to) override {
+    std::string source = PathText(from), target = PathText(to);
+    if (rename(source.c_str(), target.c_str()) == 0) return io::kOk;
+    int error = errno;
+    struct stat info;
+    bool source_exists = lstat(source.c_str(), &info) == 0;
+    return ClassicError(error, IoStep::kOther, source_exists ? target : source);
+  }
+
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+    *end = 0;
+    std::unique_ptr<File> opened;
+    std::string name = PathText(path);
+    // O_APPEND: the system puts every write at the end of the file as it is at that moment,
+    // as one step, whoever else appends.
+    int error = OpenFile(name, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK,
+                         /*regular_only=*/true, &opened);
+    if (error != io::kOk) return error;
+    auto& file = static_cast<PosixFile&>(*opened);
+    error = file.WriteOnce(data);
+    if (error == io::kOk) *end = file.Position();
+    int close_error = file.Close();
+    if (error == io::kOk) error = close_error;
+    if (error != io::kOk) *end = 0;
+    return error;
   }
 
   int Delete(std::string_view path) override {

@@ -20,6 +20,20 @@ class Win32Clock : public Clock {
     date.weekday = now.wDayOfWeek;  // 0 = Sunday, as the system counts
     return date;
   }
+
+  SystemTime Now() override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SystemTime time_of_day;
+    time_of_day.date.day = now.wDay;
+    time_of_day.date.month = now.wMonth;
+    time_of_day.date.year = now.wYear;
+    time_of_day.date.weekday = now.wDayOfWeek;
+    time_of_day.hour = now.wHour;
+    time_of_day.minute = now.wMinute;
+    time_of_day.second = now.wSecond;
+    return time_of_day;
+  }
 };
 
 }  // namespace

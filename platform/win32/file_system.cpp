@@ -176,6 +176,50 @@ class Win32FileSystem : public FileSystem {
     });
   }
 
+  int RenameReplacing(std::string_view from, std::string_view to) override {
+    std::string source = CString(from), target = CString(to);
+    if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return io::kOk;
+    return ClassicError(GetLastError(), IoStep::kOther);
+  }
+
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: the system writes every WriteFile at the end of
+  // the file as it is then, as one step, whoever else appends. Shared for reading, appending
+  // and renaming, so that other runs append beside it and the log can be renamed meanwhile.
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+    *end = 0;
+    std::string name = CString(path);
+    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    int error = io::kOk;
+    DWORD written = 0;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      error = io::kAccessDenied;
+    } else if (data.size() > 0x10000000) {
+      error = io::kDiskWriteError;
+    } else if (!WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written,
+                          nullptr)) {
+      error = ClassicError(GetLastError(), IoStep::kWrite);
+    } else if (written != data.size()) {
+      error = io::kDiskWriteError;
+    } else {
+      // The file pointer of a synchronous handle stands where the appended bytes end.
+      LARGE_INTEGER zero{}, at{};
+      if (SetFilePointerEx(handle, zero, &at, FILE_CURRENT)) *end = at.QuadPart;
+      // Where a system leaves the pointer elsewhere, the size now is the nearest answer.
+      if (*end < static_cast<int64_t>(data.size())) {
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(handle, &size)) *end = size.QuadPart;
+      }
+    }
+    if (!CloseHandle(handle) && error == io::kOk) {
+      error = ClassicError(GetLastError(), IoStep::kOther);
+    }
+    if (error != io::kOk) *end = 0;
+    return error;
+  }
+
   int Delete(std::string_view path) override {
     std::string name = CString(path);
     return ChangeOwnFile(name, [&] {

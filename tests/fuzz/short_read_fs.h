@@ -50,6 +50,12 @@ class ShortReadFileSystem : public FileSystem {
   int RenameNoReplace(std::string_view from, std::string_view to) override {
     return inner_.RenameNoReplace(from, to);
   }
+  int RenameReplacing(std::string_view from, std::string_view to) override {
+    return inner_.RenameReplacing(from, to);
+  }
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+    return inner_.AppendToFile(path, data, end);
+  }
   int Delete(std::string_view path) override { return inner_.Delete(path); }
   int SyncDirectoryOf(std::string_view path) override { return inner_.SyncDirectoryOf(path); }
   int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }

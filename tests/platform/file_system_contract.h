@@ -171,6 +171,42 @@ TYPED_TEST_P(FileSystemContractTest, RenameNoReplace) {
   EXPECT_EQ(this->backend_.Content(this->Path("c.gdt")), "A");
 }
 
+TYPED_TEST_P(FileSystemContractTest, RenameReplacing) {
+  this->backend_.AddFile(this->Path("run.log"), "new");
+  this->backend_.AddFile(this->Path("run.log.1"), "older");
+  EXPECT_EQ(this->fs().RenameReplacing(this->Path("run.log"), this->Path("run.log.1")), 0);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("run.log")));
+  EXPECT_EQ(this->backend_.Content(this->Path("run.log.1")), "new");
+  EXPECT_EQ(this->fs().RenameReplacing(this->Path("run.log.1"), this->Path("moved.log")), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("moved.log")), "new");
+  EXPECT_EQ(this->fs().RenameReplacing(this->Path("run.log"), this->Path("x.log")), 2);
+  EXPECT_EQ(this->fs().RenameReplacing(this->Path("moved.log"), this->Path("nodir/x.log")), 3);
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().RenameReplacing(this->Path("moved.log"), this->Path("sub")), 5);
+  EXPECT_EQ(this->backend_.Content(this->Path("moved.log")), "new");
+}
+
+TYPED_TEST_P(FileSystemContractTest, AppendToFile) {
+  int64_t end = -1;
+  // A missing file is created; each append goes after what is there and tells where it ends.
+  ASSERT_EQ(this->fs().AppendToFile(this->Path("run.log"), "first\r\n", &end), 0);
+  EXPECT_EQ(end, 7);
+  this->backend_.AddFile(this->Path("old.log"), "0123456789");
+  ASSERT_EQ(this->fs().AppendToFile(this->Path("old.log"), "ab\r\n", &end), 0);
+  EXPECT_EQ(end, 14);
+  ASSERT_EQ(this->fs().AppendToFile(this->Path("run.log"), std::string("\0\xFC\n", 3), &end), 0);
+  EXPECT_EQ(end, 10);
+  EXPECT_EQ(this->backend_.Content(this->Path("old.log")), "0123456789ab\r\n");
+  EXPECT_EQ(this->backend_.Content(this->Path("run.log")), std::string("first\r\n\0\xFC\n", 10));
+
+  end = -1;
+  EXPECT_EQ(this->fs().AppendToFile(this->Path("nodir/run.log"), "x", &end), 3);
+  EXPECT_EQ(end, 0);
+  this->backend_.AddDirectory(this->Path("sub"));
+  EXPECT_EQ(this->fs().AppendToFile(this->Path("sub"), "x", &end), 5);
+  EXPECT_EQ(end, 0);
+}
+
 TYPED_TEST_P(FileSystemContractTest, SyncAndSyncDirectory) {
   std::unique_ptr<File> file;
   ASSERT_EQ(this->fs().CreateNew(this->Path("~00000000.tmp"), &file), 0);
@@ -353,7 +389,8 @@ TYPED_TEST_P(FileSystemContractTest, ModifiedSecondsAgo) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
-                            CreateNewNeverReplaces, RenameNoReplace, SyncAndSyncDirectory,
+                            CreateNewNeverReplaces, RenameNoReplace, RenameReplacing,
+                            AppendToFile, SyncAndSyncDirectory,
                             SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
                             FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
                             ModifiedSecondsAgo);
