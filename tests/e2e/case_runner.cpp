@@ -4,7 +4,9 @@
 // With the environment variable E2E_REBASE=1 the case's expected exit code, console text and
 // expected files are rewritten from the run instead.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -132,6 +134,55 @@ std::vector<fs::path> ExpectedFiles(const fs::path& expected) {
   return names;
 }
 
+// A run log's date and time, "YYYY-MM-DD HH:MM:SS" in local time, within [from, to].
+bool IsLogTimeWithin(const std::string& text, time_t from, time_t to) {
+  static const std::string kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  tm local{};
+  std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon, &local.tm_mday,
+              &local.tm_hour, &local.tm_min, &local.tm_sec);
+  local.tm_year -= 1900;
+  local.tm_mon -= 1;
+  local.tm_isdst = -1;
+  time_t at = mktime(&local);
+  return at >= from && at <= to;
+}
+
+// Whether `actual` is `expected` with its placeholders filled in: {version} the package's
+// version, {computer} the computer's name, {datetime} a date and time of the run (between
+// `from` and `to`). `*why` tells where they part.
+bool MatchesLog(const std::string& expected, const std::string& actual, time_t from, time_t to,
+                std::string* why) {
+  std::string wanted = Replace(Replace(expected, "{version}", PACKAGE_VERSION), "{computer}",
+                               ProgramSideComputerName());
+  const std::string kTime = "{datetime}";
+  size_t a = 0;
+  for (size_t e = 0; e < wanted.size();) {
+    if (wanted.compare(e, kTime.size(), kTime) == 0) {
+      std::string stamp = actual.substr(a, 19);
+      if (!IsLogTimeWithin(stamp, from, to)) {
+        *why = "at byte " + std::to_string(a) + " no time of the run: " + stamp;
+        return false;
+      }
+      e += kTime.size();
+      a += 19;
+    } else if (a < actual.size() && actual[a] == wanted[e]) {
+      ++e;
+      ++a;
+    } else {
+      *why = "at byte " + std::to_string(a) + " expected " + wanted.substr(e, 40) + ", found " +
+             actual.substr(a, 40);
+      return false;
+    }
+  }
+  if (a != actual.size()) *why = "more after byte " + std::to_string(a) + ": " + actual.substr(a);
+  return a == actual.size();
+}
+
 struct Checks {
   int done = 0;
   int failed = 0;
@@ -174,7 +225,10 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
                       ProgramSidePath(program.parent_path().string() + "/"),
                       program.stem().string(), program.extension().string()};
 
+  // Whole seconds: a log's time is cut to them.
+  const time_t started = time(nullptr);
   RunResult result = RunProgram(binary, args, dir.path(), input);
+  const time_t ended = time(nullptr);
   Checks checks;
   checks.Expect(!result.timed_out, "the run ended in time");
   std::vector<std::string> lines = SplitLines(result.output);
@@ -220,6 +274,15 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
       checks.Expect(dir.Read(name.string()) == ReadFile(folder / "expected" / name),
                     name.string() + " holds the bytes of expected/" + name.string());
     }
+  }
+  for (const fs::path& name : ExpectedFiles(folder / "expected-log")) {
+    checks.Expect(dir.Exists(name.string()), name.string() + " exists");
+    if (!dir.Exists(name.string())) continue;
+    std::string why;
+    const bool matches = MatchesLog(ReadFile(folder / "expected-log" / name),
+                                    dir.Read(name.string()), started, ended, &why);
+    checks.Expect(matches,
+                  name.string() + " holds the lines of expected-log/" + name.string() + ": " + why);
   }
   if (fs::exists(folder / "exists")) {
     for (const std::string& name : Words(folder / "exists")) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,16 @@ std::string ProgramSidePath(const std::string& path) {
   std::string windows = path;
   std::replace(windows.begin(), windows.end(), '/', '\\');
   return windows.empty() || windows[0] != '\\' ? windows : "Z:" + windows;
+}
+
+std::string ProgramSideComputerName() {
+  char buffer[256] = {};
+  if (gethostname(buffer, sizeof buffer - 1) != 0) return "";
+  std::string name(buffer);
+  if (!WindowsPrograms()) return name;
+  name = name.substr(0, name.find('.')).substr(0, 15);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
 std::string CaseFile(const std::string& relative) {

@@ -76,6 +76,11 @@ std::vector<std::string> ProgramCommand(const std::string& binary,
 // for Windows programs under wine on its drive Z: with "\" ("/tmp/x" gives "Z:\tmp\x").
 std::string ProgramSidePath(const std::string& path);
 
+// The computer's name as the program under test tells it: the host name for native programs;
+// for Windows programs under wine the NetBIOS name wine makes of it (up to its first point,
+// at most 15 characters, in capitals).
+std::string ProgramSideComputerName();
+
 // For Windows programs under wine: the scratch directory `directory` reachable as the share
 // "\\localhost\<name>" (wine's dosdevices/unc) and as a drive letter of its own (a mapped
 // drive), for the object's life. ok() is false when the names could not be made.

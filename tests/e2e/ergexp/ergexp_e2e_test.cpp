@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -214,6 +215,74 @@ TEST(ErgexpConcurrency, FiftyRunsAtOnceGiveFiftyCompleteFiles) {
   std::vector<std::string> temp = dir.List("temp");
   EXPECT_FALSE(temp.empty());
   for (const std::string& name : temp) EXPECT_EQ(name.substr(8), ".und") << name;
+}
+
+// The run log of runs that end at the same moment: every run's line whole, none mixed into
+// another. Half of the runs fail (their result file is missing), so that lines differ.
+TEST(ErgexpConcurrency, TwentyRunsAtOnceGiveTwentyWholeLogLines) {
+  constexpr int kRuns = 20;
+  ScratchDir dir;
+  ScratchDir logs;
+  dir.Write("x.frb", kMinimalFile);
+  dir.Write("ergexp.ini", "destdir=out/\r\nlogfile=log/ergexp.log\r\nlogpatientdata=1\r\n");
+  fs::create_directories(dir / "out");
+  fs::create_directories(dir / "log");
+  std::vector<pid_t> pids;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string result_file = i % 2 == 0 ? "x.frb" : "fehlt" + std::to_string(i) + ".frb";
+    pid_t pid = SpawnToLog(ProgramCommand(ERGEXP_BINARY, {result_file}), dir.path(),
+                           logs / ("run" + std::to_string(i)));
+    ASSERT_GT(pid, 0);
+    pids.push_back(pid);
+  }
+  for (size_t i = 0; i < pids.size(); ++i) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pids[i], &status, 0), pids[i]);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), i % 2 == 0 ? 0 : 2);
+  }
+
+  const std::string log = dir.Read("log/ergexp.log");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF at byte " << at;
+    lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kRuns)) << log;
+  const std::string program = "\t" + ProgramSideComputerName() + "\tergexp " PACKAGE_VERSION "\t";
+  std::vector<std::string> outputs, failures;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ASSERT_GT(line.size(), 19u);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find('\r'), std::string::npos);
+    std::string rest = line.substr(19);
+    ASSERT_EQ(rest.compare(0, program.size(), program), 0);
+    rest = rest.substr(program.size());
+    if (rest.compare(0, 6, "x.frb\t") == 0) {
+      EXPECT_EQ(rest.substr(22), "\t0\t\t4711\tM\xFCller\tHans\t24121950");
+      outputs.push_back(rest.substr(6, 16));
+    } else {
+      failures.push_back(rest);
+    }
+  }
+  std::sort(outputs.begin(), outputs.end());
+  std::sort(failures.begin(), failures.end());
+  ASSERT_EQ(outputs.size(), static_cast<size_t>(kRuns / 2));
+  ASSERT_EQ(failures.size(), static_cast<size_t>(kRuns / 2));
+  for (int i = 0; i < kRuns / 2; ++i) {
+    EXPECT_EQ(outputs[static_cast<size_t>(i)], "out/VUDIZUVO.00" + std::to_string(i));
+  }
+  std::vector<std::string> expected_failures;
+  for (int i = 1; i < kRuns; i += 2) {
+    const std::string name = "fehlt" + std::to_string(i) + ".frb";
+    expected_failures.push_back(name + "\t\t2\tFehler 2 beim \xD6" "ffnen der Datei " + name +
+                                ".\t\t\t\t");
+  }
+  std::sort(expected_failures.begin(), expected_failures.end());
+  EXPECT_EQ(failures, expected_failures);
 }
 
 }  // namespace
