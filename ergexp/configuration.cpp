@@ -84,6 +84,7 @@ constexpr ShortString ErgexpSettings::*const kPathKeys[] = {
     &ErgexpSettings::sourcedir,
     &ErgexpSettings::destdir,
     &ErgexpSettings::outfilename,
+    &ErgexpSettings::logfile,
 };
 
 }  // namespace

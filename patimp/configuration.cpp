@@ -107,6 +107,7 @@ constexpr ShortString PatimpSettings::*const kPathKeys[] = {
     &S::infilename,
     &S::sourcedir,
     &S::destdir,
+    &S::logfile,
 };
 
 // "1", true, wahr, yes. Not "j": ergexp's switches know it, patimp's never did.
@@ -179,7 +180,8 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }
-  if (error == io::kOk) ExpandPathSettings(settings, kPathKeys, platform.env);
+  // Also after a failure: the run log of a failed run goes where the workstation names it.
+  ExpandPathSettings(settings, kPathKeys, platform.env);
   if (error != io::kOk) {
     FailImport(error,
                {"Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +

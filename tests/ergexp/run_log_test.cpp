@@ -102,6 +102,15 @@ TEST(ErgexpRunLogTest, ALogThatCannotBeWrittenChangesNothing) {
   EXPECT_TRUE(missing.fake.fs.Exists("/work/VUDIZUVO.000"));
 }
 
+TEST(ErgexpRunLogTest, LogfileTakesEnvironmentVariables) {
+  Fixture f("sourcedir=in/\r\ndestdir=out/\r\nlogfile=log/%PLATZ%.log\r\n");
+  f.fake.env.variables["PLATZ"] = "raum2";
+  ASSERT_EQ(f.Run("x.frb"), 0);
+  EXPECT_EQ(f.fake.fs.Content("/work/log/raum2.log"),
+            "2027-01-01 20:18:19\tPRAXIS-PC1\tergexp " + kVersion +
+                "\tin/x.frb\tout/VUDIZUVO.000\t0\t\r\n");
+}
+
 TEST(ErgexpRunLogTest, WithoutLogfileNoLog) {
   Fixture f("sourcedir=in/\r\ndestdir=out/\r\n");
   ASSERT_EQ(f.Run("x.frb"), 0);

@@ -141,6 +141,23 @@ TEST(PatimpRunLogTest, NeverUnderANameTheGdtSearchCouldTake) {
   }
 }
 
+// Also for a run whose configuration fails after the key.
+TEST(PatimpRunLogTest, LogfileTakesEnvironmentVariables) {
+  const std::string good = Record(GoodFields());
+  for (bool config_fails : {false, true}) {
+    SCOPED_TRACE(config_fails);
+    PatimpRig rig("logfile=%PLATZ%.log\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &good);
+    rig.fake.env.variables["PLATZ"] = "raum2";
+    SetClock(rig);
+    if (config_fails) rig.fake.fs.FailCall(FakeOp::kRead, 2, 100);
+    ASSERT_EQ(rig.Run(), config_fails ? 100 : 0);
+    EXPECT_EQ(rig.fake.fs.Content("/work/raum2.log"),
+              kStart + (config_fails ? "\t\t100\tFehler 100 beim Lesen der Konfigurationsdatei "
+                                       "patimp.ini.\r\n"
+                                     : "VIREDUZE.000\tx.pid\t0\t\r\n"));
+  }
+}
+
 TEST(PatimpRunLogTest, WithoutLogfileNoLog) {
   const std::string good = Record(GoodFields());
   PatimpRig rig("foundwaitingtime=0\r\n", &good);
