@@ -1,6 +1,7 @@
 #include "ergexp/run_log_entry.h"
 
 #include "ergexp/ergexp.h"
+#include "ergexp/exit_codes.h"
 
 RunLogEntry ErgexpRunLogEntry(const ErgexpRun& run, int code, std::string_view message) {
   const ErgexpSettings& s = run.settings;
