@@ -20,7 +20,7 @@
 
 #include "patimp/patimp.h"
 #include "platform/fake/fake_platform.h"
-#include "tests/expected_recode_tables.h"
+#include "tests/recode_anchors.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_model.h"
 #include "tests/fuzz/patimp_model.h"
@@ -59,7 +59,7 @@ Outcome Expected(std::string_view file, const Expectations& e) {
     std::string content = line.size() > 7 ? line.substr(7) : std::string();
     for (char& c : content) {
       unsigned char b = static_cast<unsigned char>(c);
-      if (e.recode && b >= 0x80) b = expected_recode::kCp437ToAnsiHigh[b - 0x80];
+      if (e.recode) b = recode_anchors::Cp437ToAnsi(b);
       if (e.replace && b < 32) b = 0x80;
       c = static_cast<char>(b);
     }

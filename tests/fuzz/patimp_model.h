@@ -1,5 +1,5 @@
 // Independent models of patimp's rules, for the fuzz oracles: the integer conversion of its
-// configuration and record-length fields (the recoding tables: tests/expected_recode_tables.h).
+// configuration and record-length fields (the recoding tables: tests/recode_anchors.h).
 #ifndef TESTS_FUZZ_PATIMP_MODEL_H_
 #define TESTS_FUZZ_PATIMP_MODEL_H_
 

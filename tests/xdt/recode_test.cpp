@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../expected_recode_tables.h"
+#include "../recode_anchors.h"
 
 namespace {
 
@@ -16,18 +16,6 @@ std::string Hex(int value) {
   return std::string{kDigits[(value >> 4) & 15], kDigits[value & 15]};
 }
 
-// Checks the upper half of `table` (bytes 0x80..0xFF) against `expected_high`, row by row.
-void ExpectUpperHalf(const uint8_t* table, const unsigned char (&expected_high)[128]) {
-  for (int high = 0x8; high <= 0xF; ++high) {
-    SCOPED_TRACE("row " + Hex(high * 16));
-    for (int low = 0; low < 16; ++low) {
-      int index = high * 16 + low;
-      SCOPED_TRACE("byte " + Hex(index));
-      EXPECT_EQ(table[index], expected_high[index - 0x80]);
-    }
-  }
-}
-
 TEST(RecodeTableTest, LowerHalfStaysAsItIs) {
   for (int byte = 0; byte < 128; ++byte) {
     SCOPED_TRACE("byte " + Hex(byte));
@@ -36,8 +24,70 @@ TEST(RecodeTableTest, LowerHalfStaysAsItIs) {
   }
 }
 
-TEST(RecodeTableTest, AnsiToCp437Rows) {
-  ExpectUpperHalf(xdt::kAnsiToCp437.data(), expected_recode::kAnsiToCp437High);
+// Every byte of the upper half as the code pages and the listed departures give it.
+TEST(RecodeTableTest, UpperHalvesFollowTheCodePagesAndTheirDepartures) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE("byte " + Hex(byte));
+    const auto b = static_cast<unsigned char>(byte);
+    EXPECT_EQ(xdt::kAnsiToCp437[b], recode_anchors::AnsiToCp437(b));
+    EXPECT_EQ(xdt::kCp437ToAnsi[b], recode_anchors::Cp437ToAnsi(b));
+  }
+}
+
+// A letter that both code pages hold goes to its own place in either direction, except the
+// few that ergexp writes as the plain letter.
+TEST(RecodeTableTest, LettersBothCodePagesHoldKeepTheirCharacter) {
+  // Written by hand: the letters of code page 1252 that code page 437 holds as well.
+  const char32_t letters[] = {
+      U'\u00C4', U'\u00C5', U'\u00C6', U'\u00C7', U'\u00C9', U'\u00D1', U'\u00D6', U'\u00DC',
+      U'\u00DF', U'\u00E0', U'\u00E1', U'\u00E2', U'\u00E4', U'\u00E5', U'\u00E6', U'\u00E7',
+      U'\u00E8', U'\u00E9', U'\u00EA', U'\u00EB', U'\u00EC', U'\u00ED', U'\u00EE', U'\u00EF',
+      U'\u00F1', U'\u00F2', U'\u00F3', U'\u00F4', U'\u00F6', U'\u00F9', U'\u00FA', U'\u00FB',
+      U'\u00FC', U'\u00FF', U'\u0192', U'\u00AA', U'\u00BA', U'\u00B5'};
+  // ergexp writes four as the plain letter (\u00C6 as A, \u00E9 as e, \u00ED as i, \u00FB as u)
+  // and drops \u0192; patimp reads \u0192 and \u00B5 as 0x80.
+  const char32_t plain_in_437[] = {U'\u00C6', U'\u00E9', U'\u00ED', U'\u00FB', U'\u0192'};
+  const char32_t lost_in_1252[] = {U'\u0192', U'\u00B5'};
+  auto listed = [](const auto& list, char32_t c) {
+    for (char32_t l : list) {
+      if (l == c) return true;
+    }
+    return false;
+  };
+  for (char32_t letter : letters) {
+    SCOPED_TRACE("U+" + Hex(static_cast<int>(letter >> 8)) + Hex(static_cast<int>(letter)));
+    const int ansi = recode_anchors::PlaceIn(recode_anchors::kCp1252, letter);
+    const int cp437 = recode_anchors::PlaceIn(recode_anchors::kCp437, letter);
+    ASSERT_GE(ansi, 0x80);
+    ASSERT_GE(cp437, 0x80);
+    if (!listed(plain_in_437, letter)) {
+      EXPECT_EQ(xdt::kAnsiToCp437[ansi], cp437);
+    }
+    if (!listed(lost_in_1252, letter)) {
+      EXPECT_EQ(xdt::kCp437ToAnsi[cp437], ansi);
+    }
+  }
+}
+
+// A byte that keeps its character on the way to code page 437 comes back as itself, and the
+// other way round, wherever the way back is no listed departure.
+TEST(RecodeTableTest, RoundTripsOfKeptCharacters) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE("byte " + Hex(byte));
+    const auto b = static_cast<unsigned char>(byte);
+    const int cp437 = xdt::kAnsiToCp437[b];
+    if (cp437 == recode_anchors::SameCharacterIn437(b) &&
+        recode_anchors::Departed(recode_anchors::kCp437ToAnsiDepartures,
+                                 static_cast<unsigned char>(cp437)) < 0) {
+      EXPECT_EQ(xdt::kCp437ToAnsi[cp437], b);
+    }
+    const int ansi = xdt::kCp437ToAnsi[b];
+    if (ansi == recode_anchors::SameCharacterIn1252(b) &&
+        recode_anchors::Departed(recode_anchors::kAnsiToCp437Departures,
+                                 static_cast<unsigned char>(ansi)) < 0) {
+      EXPECT_EQ(xdt::kAnsiToCp437[ansi], b);
+    }
+  }
 }
 
 TEST(RecodeTableTest, AnsiToCp437Letters) {
@@ -57,10 +107,6 @@ TEST(RecodeTableTest, AnsiToCp437Letters) {
     SCOPED_TRACE("byte " + Hex(c.ansi));
     EXPECT_EQ(xdt::kAnsiToCp437[c.ansi], c.cp437);
   }
-}
-
-TEST(RecodeTableTest, Cp437ToAnsiRows) {
-  ExpectUpperHalf(xdt::kCp437ToAnsi.data(), expected_recode::kCp437ToAnsiHigh);
 }
 
 TEST(RecodeTableTest, Cp437ToAnsiExceptionsAndLetters) {

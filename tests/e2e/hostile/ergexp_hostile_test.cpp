@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "e2e_support.h"
-#include "../../expected_recode_tables.h"
+#include "../../recode_anchors.h"
 #include "hostile_support.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST(ErgexpHostile, EveryByteInEveryPositionOfAField) {
     std::string out;
     for (char c : text) {
       unsigned char b = static_cast<unsigned char>(c);
-      if (b >= 0x80) b = expected_recode::kAnsiToCp437High[b - 0x80];
+      b = recode_anchors::AnsiToCp437(b);
       if (b < 32) b = 254;
       out += static_cast<char>(b);
     }

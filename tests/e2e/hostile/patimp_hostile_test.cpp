@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e_support.h"
-#include "../../expected_recode_tables.h"
+#include "../../recode_anchors.h"
 #include "hostile_support.h"
 
 namespace {
@@ -131,7 +131,7 @@ TEST(PatimpHostile, EveryByteInEveryPositionOfAField) {
       continue;
     }
     unsigned char shown = static_cast<unsigned char>(value);
-    if (shown >= 0x80) shown = expected_recode::kCp437ToAnsiHigh[shown - 0x80];
+    shown = recode_anchors::Cp437ToAnsi(shown);
     if (shown < 32) shown = 128;
     const std::string s(1, static_cast<char>(shown));
     EXPECT_EQ(r.exit_code, 0) << r.output;
