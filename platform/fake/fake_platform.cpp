@@ -285,6 +285,10 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
     if (it->second.directory) return io::kAccessDenied;
     it->second.content.clear();
     it->second.modified = now_seconds;
+    // The truncation is a change of the file's size, which the file system's journal may
+    // commit at any later moment, long before the data written after it: a cut from now on
+    // until the next Sync may leave the file empty. The model takes that worst case.
+    durable_content_[it->second.id].clear();
   } else {
     if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
     NewNode(full, false);

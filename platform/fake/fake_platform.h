@@ -6,7 +6,10 @@
 //
 // Power cuts. The file system also keeps what a power cut would leave, by this model:
 // - Every file has its content as of its last File::Sync (empty for a file never synced).
-//   A write, and the emptying by Create, reach it only with the next Sync of that file.
+//   A write reaches it only with the next Sync of that file. The emptying of an existing
+//   file by Create reaches it at once: a journal may commit the truncation at any moment
+//   after it, independent of the data written after it, so a cut anywhere between the
+//   Create and the next Sync leaves the file empty.
 // - Every directory has its entries (names, and which file or directory each one names) as of
 //   its last SyncDirectoryOf. A create, rename, delete or MakeDirectory reaches them only with
 //   the next SyncDirectoryOf of the directory it happened in (a rename: of the target's

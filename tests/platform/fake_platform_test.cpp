@@ -190,13 +190,16 @@ TEST(FakePowerCutTest, ContentNeedsTheFileSyncAndNameTheDirectorySync) {
   }
 }
 
-TEST(FakePowerCutTest, RewrittenFileKeepsItsLastSyncedContent) {
+// The truncation by Create may be committed before any data written after it: from the
+// Create to the next Sync a cut leaves the file empty, whatever was written meanwhile.
+TEST(FakePowerCutTest, RewrittenFileIsEmptyUntilItsNextSync) {
   FakeFileSystem fs;
   fs.AddFile("/work/x.pid", "old");
   std::unique_ptr<File> file;
   ASSERT_EQ(fs.Create("/work/x.pid", &file), 0);
-  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/x.pid", "old"}}));  // emptied, not synced
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/x.pid", ""}}));
   ASSERT_EQ(file->Write("abort", 5), 0);
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/x.pid", ""}}));
   ASSERT_EQ(file->Sync(), 0);
   ASSERT_EQ(file->Write(" and more", 9), 0);
   EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/x.pid", "abort"}}));
@@ -237,16 +240,18 @@ TEST(FakePowerCutTest, EntriesOfANewDirectoryNeedItsParentSynced) {
 TEST(FakePowerCutTest, PowerCutLeavesWhatWasDurable) {
   FakeFileSystem fs;
   fs.AddFile("/work/keep", "k");
+  fs.AddFile("/work/emptied", "e");
   std::unique_ptr<File> file;
-  ASSERT_EQ(fs.Create("/work/keep", &file), 0);
+  ASSERT_EQ(fs.Create("/work/emptied", &file), 0);
   ASSERT_EQ(file->Write("lost", 4), 0);
   ASSERT_EQ(file->Close(), 0);
   ASSERT_EQ(fs.MakeDirectory("/work/gone"), 0);
   fs.PowerCut();
   EXPECT_EQ(fs.Content("/work/keep"), "k");
+  EXPECT_EQ(fs.Content("/work/emptied"), "");  // the truncation stays, the bytes are lost
   EXPECT_FALSE(fs.Exists("/work/gone"));
   EXPECT_TRUE(fs.IsDirectory("/work"));
-  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/keep", "k"}}));
+  EXPECT_EQ(fs.FilesAfterPowerCut(), (Files{{"/work/emptied", ""}, {"/work/keep", "k"}}));
 }
 
 TEST(FakeFileSystemTest, SyncsCountAndCanBeFailed) {

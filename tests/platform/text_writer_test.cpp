@@ -56,7 +56,7 @@ TEST(TextWriterTest, SyncPutsTheBufferedBytesOnTheDisk) {
   TextWriter writer(fs);
   ASSERT_EQ(writer.Create("x.pid"), 0);
   ASSERT_EQ(writer.WriteLine("group/pid: 4711"), 0);
-  EXPECT_EQ(fs.FilesAfterPowerCut().at("/work/x.pid"), "old");
+  EXPECT_EQ(fs.FilesAfterPowerCut().at("/work/x.pid"), "");  // emptied, the line not yet there
   EXPECT_EQ(writer.Sync(), 0);
   EXPECT_EQ(fs.FilesAfterPowerCut().at("/work/x.pid"), "group/pid: 4711\r\n");
   EXPECT_EQ(writer.Close(), 0);
