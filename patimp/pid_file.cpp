@@ -1,10 +1,11 @@
 // A failed write or close of the patient content takes it back again (the abort content goes
 // in as far as the file allows): after a failure the file never offers patient data.
 //
-// The whole new content is built in memory before the file is recreated, and written in one
-// go, so the file is incomplete only for as long as the platform needs for that one write.
-// Every content is synced to the disk right after it is written (a failed sync is a failed
-// write), so it is on the disk before the run goes on or reports success.
+// The whole new content is built in memory and handed to the file system in one go, which
+// replaces the file whole (FileSystem::ReplaceContent): a sibling file, synced and renamed
+// over it. An interruption or a power cut at any moment leaves the old content or the new
+// one, never an empty or partial file, and every content is on the disk before the run goes
+// on or reports success.
 #include "patimp/pid_file.h"
 
 #include "platform/program_end.h"
@@ -50,18 +51,24 @@ std::string PidHead(const PatimpState& state) {
 }
 
 // After a failed write or close of the patient content: some or all of the patient's lines
-// may be on disk, and a partial patient number could pass for another patient. Puts the
-// abort content back as far as the file lets it (errors ignored: the first one is reported).
+// may be in the file (a file rewritten in place, a replacement whose name was not made
+// durable), and a partial patient number could pass for another patient. Puts the abort
+// content back as far as the file lets it (errors ignored: the first one is reported).
 void WithdrawPatientContent(const PatimpSettings& settings, PatimpState& state,
                             Platform& platform) {
   state.pid_holds_patient = false;
-  state.pid_file.Close();  // released even when it fails; its error is already being reported
   std::string content = PidHead(state) + PidContent(true, settings, state);
-  TextWriter writer(platform.fs);
-  if (writer.Create(settings.destdir + state.target_file_name) != io::kOk) return;
-  writer.Write(content);
-  writer.Sync();
-  writer.Close();
+  ReplaceStep failed = ReplaceStep::kNone;
+  platform.fs.ReplaceContent(settings.destdir + state.target_file_name, content, &failed);
+}
+
+[[noreturn]] void OpenFailure(int error, const PatimpSettings& settings, const PatimpState& state,
+                              Console& console) {
+  PidFailure("Fehler " + IntText(error) +
+                 " beim \xD6"
+                 "ffnen der Datei " +
+                 state.target_file_name + ".",
+             error, settings, console);
 }
 
 }  // namespace
@@ -79,13 +86,7 @@ void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& p
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }
-  if (error != io::kOk) {
-    PidFailure("Fehler " + IntText(error) +
-                   " beim \xD6"
-                   "ffnen der Datei " +
-                   state.target_file_name + ".",
-               error, settings, console);
-  }
+  if (error != io::kOk) OpenFailure(error, settings, state, console);
 }
 
 std::string PidContent(bool abort, const PatimpSettings& settings, PatimpState& state) {
@@ -161,30 +162,27 @@ void WritePidFile(bool abort, const PatimpSettings& settings, PatimpState& state
                   Platform& platform, Console& console) {
   std::string content = PidHead(state) + PidContent(abort, settings, state);
 
-  const ShortString full_name = settings.destdir + state.target_file_name;
-  if (int error = state.pid_file.Create(full_name); error != io::kOk) {
-    PidFailure("Fehler " + IntText(error) +
-                   " beim \xD6"
-                   "ffnen der Datei " +
-                   state.target_file_name + ".",
+  ReplaceStep failed = ReplaceStep::kNone;
+  const int error =
+      platform.fs.ReplaceContent(settings.destdir + state.target_file_name, content, &failed);
+  if (error != io::kOk && failed == ReplaceStep::kOpen) {
+    OpenFailure(error, settings, state, console);
+  }
+  // Past the writing the patient may be in the file, even when a later step failed.
+  state.pid_holds_patient = !abort && (error == io::kOk || failed == ReplaceStep::kFinish);
+  if (!abort && error != io::kOk && failed == ReplaceStep::kWrite) {
+    WithdrawPatientContent(settings, state, platform);
+    PidFailure("Fehler " + IntText(error) + " beim Schreiben nach " + state.target_file_name + ".",
                error, settings, console);
   }
-  state.pid_holds_patient = !abort;
-  state.pid_write_error = state.pid_file.Write(content);
-  if (state.pid_write_error == io::kOk) state.pid_write_error = state.pid_file.Sync();
-  if (!abort && state.pid_write_error != io::kOk) {
-    WithdrawPatientContent(settings, state, platform);
-    PidFailure("Fehler " + IntText(state.pid_write_error) + " beim Schreiben nach " +
-                   state.target_file_name + ".",
-               state.pid_write_error, settings, console);
-  }
+  // A failed write of the abort content, and the failed close or rename of either, are
+  // reported as the file's close.
+  state.pid_write_error = error;
 }
 
 void ClosePidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                   Console& console) {
-  int error = state.pid_file.Close();
-  // An error while writing the abort content shows here, as the file's close reports it.
-  if (state.pid_write_error != io::kOk) error = state.pid_write_error;
+  const int error = state.pid_write_error;
   state.pid_write_error = io::kOk;
   if (error != io::kOk) {
     if (state.pid_holds_patient) WithdrawPatientContent(settings, state, platform);

@@ -21,12 +21,14 @@ constexpr const char* kAbortMarker = "(abort)";
 void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                  Console& console);
 
-// Recreates the file with the kept lines, the empty line and the abort content (`abort`) or
-// the patient content. A failed write of the patient content takes it back and ends the run;
-// a failed write of the abort content is reported by ClosePidFile.
+// Replaces the file whole with the kept lines, the empty line and the abort content
+// (`abort`) or the patient content. A failure to begin ends the run as a failed opening; a
+// failed write of the patient content takes it back and ends the run; a failed write of the
+// abort content, and a failed close or rename of either, are reported by ClosePidFile.
 void WritePidFile(bool abort, const PatimpSettings& settings, PatimpState& state,
                   Platform& platform, Console& console);
 
+// Reports what WritePidFile left to it as a failed close (the patient content taken back).
 void ClosePidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                   Console& console);
 

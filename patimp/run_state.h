@@ -21,7 +21,7 @@ struct PatimpState {
 
   // `args[0]` is the program as started (argument 0), the rest are its arguments.
   PatimpState(const std::vector<std::string>& args, Platform& platform)
-      : gdt_file(platform.fs, TextKind::kExchange), pid_file(platform.fs) {
+      : gdt_file(platform.fs, TextKind::kExchange) {
     ShortString program_argument;
     if (!args.empty()) program_argument = ShortString(args[0]);
     for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
@@ -62,9 +62,8 @@ struct PatimpState {
 
   // The .pid file.
   ShortString saved_lines[3];
-  TextWriter pid_file;
-  int pid_write_error = 0;         // an abort-content write error, reported by ClosePidFile
-  bool pid_holds_patient = false;  // the open .pid file was given the patient content
+  int pid_write_error = 0;         // a failure of WritePidFile that ClosePidFile reports
+  bool pid_holds_patient = false;  // the patient content may be in the .pid file
 };
 
 #endif  // PATIMP_RUN_STATE_H_

@@ -67,6 +67,14 @@ struct DirEntry {
   int64_t size = 0;
 };
 
+// The step of FileSystem::ReplaceContent that failed.
+enum class ReplaceStep {
+  kNone,
+  kOpen,    // the new file (or, rewritten in place, the file itself) could not be created
+  kWrite,   // the content could not be written or made durable
+  kFinish,  // it could not be closed, put under the name, or the name made durable
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -95,6 +103,21 @@ class FileSystem {
   // after `data`, never inside it. `*end` is the file's size right after this write, where
   // `data` ends (0 on failure). Another kind of entry under that name gives 5.
   virtual int AppendToFile(std::string_view path, std::string_view data, int64_t* end) = 0;
+  // Gives the file `path` the content `content`, whole: a power cut or an ending signal at any
+  // moment leaves under the name either what it held or `content`, never a part or nothing
+  // (a missing file is made). The content goes into the sibling "~<name>.tmp" in the same
+  // directory, which is synced and renamed over the file; then the directory is synced. The
+  // sibling is the run's own file until then (an interruption removes it, see
+  // platform/interrupt_cleanup.h), is removed on every failure, and one that a killed run
+  // left is removed first. The file is thus a new one (a new inode) that keeps the old one's
+  // permission bits (on Windows its attributes); of a symbolic link the target is replaced,
+  // never the link. A file with more than one name (hard links), whose other names must go
+  // on seeing it, and a file in a directory that takes no new entry from this run (the
+  // sibling refused with 5) are rewritten in place instead, with the ending signals held
+  // from the opening to the sync: there only a power cut can leave it part-written.
+  // Returns 0, or the error number with `*failed` telling which step failed.
+  virtual int ReplaceContent(std::string_view path, std::string_view content,
+                             ReplaceStep* failed) = 0;
   virtual int Delete(std::string_view path) = 0;
   // Makes the entries of the directory that holds `path` durable: names created, renamed or
   // deleted in it before this call survive a power cut. Returns 0 or 101.

@@ -362,6 +362,49 @@ int FakeFileSystem::AppendToFile(std::string_view path, std::string_view data, i
   return io::kOk;
 }
 
+int FakeFileSystem::ReplaceContent(std::string_view path, std::string_view content,
+                                   ReplaceStep* failed) {
+  const std::string full = ResolveSlashPath(cwd_, path);
+  auto target = nodes_.find(full);
+  *failed = ReplaceStep::kOpen;
+  if (target != nodes_.end() && target->second.directory) return io::kAccessDenied;
+  const std::string sibling =
+      (ParentOf(full) == "/" ? "" : ParentOf(full)) + "/~" + NameOf(full) + ".tmp";
+  if (nodes_.count(sibling) != 0) Delete(sibling);  // left by a run that was killed
+  std::unique_ptr<File> file;
+  int error = CreateNew(sibling, &file);
+  if (error == io::kAccessDenied) return RewriteInPlace(full, content, failed);
+  if (error != io::kOk) return error;
+  *failed = ReplaceStep::kWrite;
+  error = file->Write(content.data(), content.size());
+  if (error == io::kOk) error = file->Sync();
+  if (error == io::kOk) {
+    *failed = ReplaceStep::kFinish;
+    error = file->Close();
+    if (error == io::kOk) error = RenameReplacing(sibling, full);
+    if (error == io::kOk) return SyncDirectoryOf(full);
+  }
+  file->Close();
+  Delete(sibling);
+  return error;
+}
+
+int FakeFileSystem::RewriteInPlace(const std::string& full, std::string_view content,
+                                   ReplaceStep* failed) {
+  std::unique_ptr<File> file;
+  *failed = ReplaceStep::kOpen;
+  if (int error = Create(full, &file)) return error;
+  *failed = ReplaceStep::kWrite;
+  int error = file->Write(content.data(), content.size());
+  if (error == io::kOk) error = file->Sync();
+  if (error != io::kOk) {
+    file->Close();
+    return error;
+  }
+  *failed = ReplaceStep::kFinish;
+  return file->Close();
+}
+
 int FakeFileSystem::Delete(std::string_view path) {
   if (int error = CheckCall(FakeOp::kDelete, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);

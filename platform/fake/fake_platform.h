@@ -102,6 +102,10 @@ class FakeFileSystem : public FileSystem {
   int RenameNoReplace(std::string_view from, std::string_view to) override;
   int RenameReplacing(std::string_view from, std::string_view to) override;
   int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
+  // Always through the sibling (the fake has neither links nor permissions), unless the
+  // sibling's creation fails with 5; every step is one of the calls above, each counted and
+  // failable on its own.
+  int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
   int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
@@ -136,6 +140,8 @@ class FakeFileSystem : public FileSystem {
   // The node at `full` and its name made durable at once (test setup).
   void MakeDurable(const std::string& full);
   std::map<std::string, Node> SurvivingNodes() const;
+  // ReplaceContent's in-place way.
+  int RewriteInPlace(const std::string& full, std::string_view content, ReplaceStep* failed);
   // The full path of the directory that `pattern`'s directory part names (the current one
   // when it has none) and the name pattern after it; 0, or 3 when that is no directory.
   int PatternDirectory(std::string_view pattern, std::string* directory,

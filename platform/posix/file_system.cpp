@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,66 @@ class PosixFileSystem : public FileSystem {
     return error;
   }
 
+  int ReplaceContent(std::string_view path, std::string_view content,
+                     ReplaceStep* failed) override {
+    *failed = ReplaceStep::kOpen;
+    std::string target;
+    if (int error = ReplacedFile(PathText(path), &target)) return error;
+    struct stat info;
+    const bool exists = stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) return io::kAccessDenied;
+    if (exists && info.st_nlink > 1) return RewriteInPlace(target, content, failed);
+
+    const std::string sibling = SiblingOf(target);
+    int fd = -1;
+    {
+      EndingSignalsHeld held;
+      OwnFileChange stretch;
+      unlink(sibling.c_str());  // left by a run that was killed; never followed, if a link
+      do {
+        fd = open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      } while (fd < 0 && errno == EINTR);
+      if (fd >= 0) RememberOwnFile(sibling);
+    }
+    if (fd < 0) {
+      int error = ClassicError(errno, IoStep::kOther, sibling);
+      if (error == io::kAccessDenied) return RewriteInPlace(target, content, failed);
+      return error;
+    }
+    // The file that the others know keeps its permission bits, and its owner and group as far
+    // as this run may give them (else they are the run's own), before anything is written.
+    if (exists) {
+      if ((info.st_uid != geteuid() || info.st_gid != getegid()) &&
+          fchown(fd, info.st_uid, info.st_gid) != 0) {
+        // Only root may give a file away; the group stays where this run belongs to it.
+        (void)!fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+      }
+      fchmod(fd, info.st_mode & 07777);  // after the owner: a change of it clears set-id bits
+    }
+    *failed = ReplaceStep::kWrite;
+    int error = WriteAll(fd, content, sibling);
+    if (error == io::kOk) error = SyncDescriptor(fd);
+    if (error == io::kOk) {
+      *failed = ReplaceStep::kFinish;
+      const int closed = close(fd);
+      fd = -1;
+      if (closed != 0 && errno != EINTR) error = ClassicError(errno, IoStep::kOther, sibling);
+    }
+    if (error == io::kOk) {
+      EndingSignalsHeld held;
+      error = ChangeOwnFile(sibling, [&] {
+        if (rename(sibling.c_str(), target.c_str()) == 0) return io::kOk;
+        return ClassicError(errno, IoStep::kOther, target);
+      });
+      if (error == io::kOk) return SyncDirectoryOf(target);
+    }
+    if (fd >= 0) close(fd);
+    EndingSignalsHeld held;
+    ChangeOwnFile(sibling,
+                  [&] { return unlink(sibling.c_str()) == 0 ? io::kOk : io::kAccessDenied; });
+    return error;
+  }
+
   int Delete(std::string_view path) override {
     std::string name = PathText(path);
     EndingSignalsHeld held;
@@ -430,6 +491,67 @@ class PosixFileSystem : public FileSystem {
       if (errno != ERANGE) return "/";
       buffer.resize(buffer.size() * 2);
     }
+  }
+
+  // The file that ReplaceContent replaces for `path`: the final target of a symbolic link
+  // (with every link in the directories on its way resolved), or `path` itself.
+  static int ReplacedFile(const std::string& path, std::string* target) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      *target = path;
+      return io::kOk;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return ClassicError(errno, IoStep::kOther, path);
+    *target = resolved;
+    free(resolved);
+    return io::kOk;
+  }
+
+  // "~<name>.tmp" beside `path`.
+  static std::string SiblingOf(const std::string& path) {
+    size_t name_start = kPosixPaths.NameStart(path);
+    return path.substr(0, name_start) + "~" + path.substr(name_start) + ".tmp";
+  }
+
+  static int WriteAll(int fd, std::string_view content, const std::string& path) {
+    const char* data = content.data();
+    size_t n = content.size();
+    while (n > 0) {
+      ssize_t count = write(fd, data, n);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return ClassicError(errno, IoStep::kWrite, path);
+      }
+      if (count == 0) return io::kDiskWriteError;
+      data += count;
+      n -= static_cast<size_t>(count);
+    }
+    return io::kOk;
+  }
+
+  // ReplaceContent's way for a file with other names, or in a directory that refuses the
+  // sibling: truncated and written under its name, with the ending signals held from the
+  // open to the sync so that no interruption leaves it empty or part-written.
+  static int RewriteInPlace(const std::string& path, std::string_view content,
+                            ReplaceStep* failed) {
+    EndingSignalsHeld held;
+    *failed = ReplaceStep::kOpen;
+    int fd;
+    do {
+      fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return ClassicError(errno, IoStep::kOther, path);
+    *failed = ReplaceStep::kWrite;
+    int error = WriteAll(fd, content, path);
+    if (error == io::kOk) error = SyncDescriptor(fd);
+    if (error != io::kOk) {
+      close(fd);
+      return error;
+    }
+    *failed = ReplaceStep::kFinish;
+    if (close(fd) != 0 && errno != EINTR) return ClassicError(errno, IoStep::kOther, path);
+    return io::kOk;
   }
 
   int MoveNoReplace(const std::string& source, const std::string& target) {

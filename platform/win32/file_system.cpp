@@ -130,6 +130,54 @@ int StartSearch(std::string_view pattern, WIN32_FIND_DATAA* found, HANDLE* searc
   return io::kOk;
 }
 
+// The attributes a replaced file hands on to its replacement.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// For ReplaceContent: sets `*target` (an existing file) to the file a symbolic link finally
+// names, and returns whether that file has more than one name (hard links).
+bool ReplacedFile(std::string* target) {
+  HANDLE handle =
+      CreateFileA(target->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;  // the steps that follow meet the error
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool linked = GetFileInformationByHandle(handle, &info) && info.nNumberOfLinks > 1;
+  if ((GetFileAttributesA(target->c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    char final_name[MAX_PATH + 8];
+    DWORD n = GetFinalPathNameByHandleA(handle, final_name, sizeof final_name,
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n > 0 && n < sizeof final_name) *target = std::string(final_name, n);
+  }
+  CloseHandle(handle);
+  return linked;
+}
+
+// "~<name>.tmp" beside `path`.
+std::string SiblingOf(const std::string& path) {
+  size_t name_start = kWin32Paths.NameStart(path);
+  return path.substr(0, name_start) + "~" + path.substr(name_start) + ".tmp";
+}
+
+// ReplaceContent's way for a file with other names, or in a directory that refuses the
+// sibling: truncated and written under its name, as one stretch that the console control
+// handler waits for, so that no interruption leaves it empty or part-written.
+int RewriteInPlace(const std::string& path, std::string_view content, ReplaceStep* failed) {
+  OwnFileChange stretch;
+  *failed = ReplaceStep::kOpen;
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  Win32File file(handle);
+  *failed = ReplaceStep::kWrite;
+  int error = SetEndOfFile(handle) ? io::kOk : ClassicError(GetLastError(), IoStep::kWrite);
+  if (error == io::kOk) error = file.Write(content.data(), content.size());
+  if (error == io::kOk) error = file.Sync();
+  if (error != io::kOk) return error;
+  *failed = ReplaceStep::kFinish;
+  return file.Close();
+}
+
 // Paths are ANSI (the process code page, 1252 on the practices' systems) and go to the system
 // as they are: "\" and "/" both separate, drive letters and UNC names work, names compare
 // without regard to letter case, as the file system does.
@@ -217,6 +265,47 @@ class Win32FileSystem : public FileSystem {
       error = ClassicError(GetLastError(), IoStep::kOther);
     }
     if (error != io::kOk) *end = 0;
+    return error;
+  }
+
+  int ReplaceContent(std::string_view path, std::string_view content,
+                     ReplaceStep* failed) override {
+    *failed = ReplaceStep::kOpen;
+    std::string target = CString(path);
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return io::kAccessDenied;
+    if (exists && ReplacedFile(&target)) return RewriteInPlace(target, content, failed);
+
+    const std::string sibling = SiblingOf(target);
+    DeleteFileA(sibling.c_str());  // left by a run that was killed; a link itself, if one
+    std::unique_ptr<File> file;
+    int error = CreateNew(sibling, &file);
+    if (error == io::kAccessDenied) return RewriteInPlace(target, content, failed);
+    if (error != io::kOk) return error;
+    *failed = ReplaceStep::kWrite;
+    error = file->Write(content.data(), content.size());
+    if (error == io::kOk) error = file->Sync();
+    if (error == io::kOk) {
+      *failed = ReplaceStep::kFinish;
+      error = file->Close();
+    }
+    if (error == io::kOk) {
+      // The attributes the others know (hidden, archive, ...) go along; the move is written
+      // through, and replaces the name in one step.
+      if (exists) SetFileAttributesA(sibling.c_str(), attributes & kKeptAttributes);
+      error = ChangeOwnFile(sibling, [&] {
+        if (MoveFileExA(sibling.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+          return io::kOk;
+        }
+        return ClassicError(GetLastError(), IoStep::kOther);
+      });
+      if (error == io::kOk) return io::kOk;
+    }
+    file->Close();
+    ChangeOwnFile(sibling,
+                  [&] { return DeleteFileA(sibling.c_str()) ? io::kOk : io::kAccessDenied; });
     return error;
   }
 

@@ -56,6 +56,10 @@ class ShortReadFileSystem : public FileSystem {
   int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
     return inner_.AppendToFile(path, data, end);
   }
+  int ReplaceContent(std::string_view path, std::string_view content,
+                     ReplaceStep* failed) override {
+    return inner_.ReplaceContent(path, content, failed);
+  }
   int Delete(std::string_view path) override { return inner_.Delete(path); }
   int SyncDirectoryOf(std::string_view path) override { return inner_.SyncDirectoryOf(path); }
   int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }

@@ -41,7 +41,7 @@ struct Recorder {
         search_times.push_back(this->rig.fake.clock.now_ms);
       }
       if (op == FakeOp::kOpen) opens.emplace_back(std::string(path), this->rig.fake.clock.now_ms);
-      if (op == FakeOp::kCreate && path == "x.pid")
+      if (op == FakeOp::kCreate && path == patimp_test::kPidSibling)
         pid_creates.push_back(this->rig.fake.clock.now_ms);
       if (then) then(op, path);
     };

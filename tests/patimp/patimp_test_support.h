@@ -21,6 +21,8 @@ namespace patimp_test {
 constexpr const char* kProgram = "/opt/praxis/patimp";
 constexpr const char* kGdtPath = "/work/VIREDUZE.000";
 constexpr const char* kPidPath = "/work/x.pid";
+// The sibling that takes each new content of the .pid before it is renamed over it.
+constexpr const char* kPidSibling = "/work/~x.pid.tmp";
 
 // The .pid file as Frabina leaves it before a run.
 inline const std::string kPidBefore = "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\nold content\r\n";

@@ -15,6 +15,7 @@ using patimp_test::kPidAbort;
 using patimp_test::kPidBefore;
 using patimp_test::kPidHead;
 using patimp_test::kPidPath;
+using patimp_test::kPidSibling;
 using patimp_test::PatimpRig;
 using patimp_test::Record;
 using patimp_test::With;
@@ -195,20 +196,26 @@ TEST(PatimpPidFileTest, DestDirIsPutInFront) {
 }
 
 // The new content reaches the file in a single write.
+// Each content goes in one write into a fresh sibling, while the .pid itself still holds the
+// whole content before it; the sibling is gone afterwards.
 TEST(PatimpPidFileTest, ContentIsWrittenInOneWrite) {
   std::string gdt = Record(FullPatient());
   PatimpRig rig("foundwaitingtime=0\r\nwriteout3107address=1\r\nwriteout3110sex=1\r\n", &gdt);
-  std::vector<std::string> writes;  // the file's content before each write to it
+  std::vector<std::string> writes;  // the sibling's content before each write to it
+  std::vector<std::string> pid_meanwhile;
   int pid_writes = 0;
   rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
-    if (op == FakeOp::kWrite && path == kPidPath) {
+    if (op == FakeOp::kWrite && path == kPidSibling) {
       ++pid_writes;
-      writes.push_back(rig.fake.fs.Content(kPidPath));
+      writes.push_back(rig.fake.fs.Content(kPidSibling));
+      pid_meanwhile.push_back(rig.fake.fs.Content(kPidPath));
     }
   };
   EXPECT_EQ(rig.Run(), 0);
   EXPECT_EQ(pid_writes, 2);  // the abort content, then the patient content
   EXPECT_EQ(writes, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(pid_meanwhile, (std::vector<std::string>{kPidBefore, kPidAbort}));
+  EXPECT_FALSE(rig.fake.fs.Exists(kPidSibling));
 }
 
 TEST(PatimpPidFileTest, Failures) {
@@ -225,35 +232,53 @@ TEST(PatimpPidFileTest, Failures) {
   const char* kClosing =
       " beim Schlie\xDF"
       "en der Datei x.pid.";
+  // Every new content goes into the sibling, which is renamed over the .pid: the .pid keeps
+  // its whole content until the rename.
+  const std::string pid = kPidPath, sibling = kPidSibling;
   struct Row {
     const char* name;
     std::string ini;
-    FakeOp op;  // failed on the .pid path, from this call of that kind on
-    int call;   // 0: every call of that kind
+    std::string path;  // the .pid or its sibling
+    FakeOp op;         // failed on `path`, from this call of that kind on it on
+    int call;          // 0: every call of that kind
     int error;
     const char* failure;    // kOpening, kWriting or kClosing
     bool first_group_done;  // whether the abort content was written before the failure
     std::string pid;        // the .pid file afterwards
   };
   const Row rows[] = {
-      {"missing", "", FakeOp::kOpen, 0, 2, kOpening, false, kGone},
-      {"unreadable", "", FakeOp::kRead, 0, 100, kOpening, false, kPidBefore},
-      {"cannot be recreated", "", FakeOp::kCreate, 0, 5, kOpening, false, kPidBefore},
-      // Buffered: the failed write of the abort content shows at the close.
-      {"abort content cannot be written", "", FakeOp::kWrite, 1, 101, kClosing, false, ""},
-      {"first close fails", "", FakeOp::kClose, 2, 5, kClosing, false, kPidAbort},
-      {"second open fails", "", FakeOp::kOpen, 2, 5, kOpening, true, kPidAbort},
-      {"second read fails", "", FakeOp::kRead, 2, 100, kOpening, true, kPidAbort},
-      {"second create fails", "", FakeOp::kCreate, 2, 5, kOpening, true, kPidAbort},
-      // The patient content is taken back; here no write succeeds any more.
-      {"patient content cannot be written", "", FakeOp::kWrite, 2, 101, kWriting, true, ""},
-      // The patient content reached the file, but its close failed: replaced by the abort
-      // content (whose own close fails too, unnoticed).
-      {"last close fails", "", FakeOp::kClose, 4, 5, kClosing, true, kPidAbort},
-      {"last close fails, disk full", "", FakeOp::kClose, 4, 101, kClosing, true, kPidAbort},
+      {"missing", "", pid, FakeOp::kOpen, 0, 2, kOpening, false, kGone},
+      {"unreadable", "", pid, FakeOp::kRead, 0, 100, kOpening, false, kPidBefore},
+      {"sibling cannot be created", "", sibling, FakeOp::kCreate, 0, 101, kOpening, false,
+       kPidBefore},
+      // The failed write of the abort content shows at the close.
+      {"abort content cannot be written", "", sibling, FakeOp::kWrite, 1, 101, kClosing, false,
+       kPidBefore},
+      {"abort content cannot be synced", "", sibling, FakeOp::kSync, 1, 101, kClosing, false,
+       kPidBefore},
+      {"first close fails", "", sibling, FakeOp::kClose, 1, 5, kClosing, false, kPidBefore},
+      {"first rename fails", "", sibling, FakeOp::kRename, 1, 5, kClosing, false, kPidBefore},
+      // In place, but its name may not be on the disk.
+      {"first directory sync fails", "", pid, FakeOp::kSyncDirectory, 1, 101, kClosing, false,
+       kPidAbort},
+      {"second open fails", "", pid, FakeOp::kOpen, 2, 5, kOpening, true, kPidAbort},
+      {"second read fails", "", pid, FakeOp::kRead, 2, 100, kOpening, true, kPidAbort},
+      {"second sibling cannot be created", "", sibling, FakeOp::kCreate, 2, 101, kOpening, true,
+       kPidAbort},
+      {"patient content cannot be written", "", sibling, FakeOp::kWrite, 2, 101, kWriting, true,
+       kPidAbort},
+      {"patient content cannot be synced", "", sibling, FakeOp::kSync, 2, 101, kWriting, true,
+       kPidAbort},
+      {"last close fails", "", sibling, FakeOp::kClose, 2, 5, kClosing, true, kPidAbort},
+      {"last close fails, disk full", "", sibling, FakeOp::kClose, 2, 101, kClosing, true,
+       kPidAbort},
+      {"last rename fails", "", sibling, FakeOp::kRename, 2, 5, kClosing, true, kPidAbort},
+      // The patient was in place: replaced by the abort content again.
+      {"last directory sync fails", "", pid, FakeOp::kSyncDirectory, 2, 101, kClosing, true,
+       kPidAbort},
       // The window comes up whatever errorwaitingtime says; the banner does not.
-      {"missing, silent failures", "errorwaitingtime=0\r\n", FakeOp::kOpen, 0, 2, kOpening, false,
-       kGone},
+      {"missing, silent failures", "errorwaitingtime=0\r\n", pid, FakeOp::kOpen, 0, 2, kOpening,
+       false, kGone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -266,11 +291,11 @@ TEST(PatimpPidFileTest, Failures) {
       if (op == FakeOp::kOpen && path.find("VIREDUZE.000") != std::string_view::npos) {
         gdt_opened = true;
       }
-      if (op == row.op && rig.fake.fs.FullPath(path) == kPidPath && ++calls == row.call) {
-        rig.fake.fs.FailPath(row.op, kPidPath, row.error);
+      if (op == row.op && rig.fake.fs.FullPath(path) == row.path && ++calls == row.call) {
+        rig.fake.fs.FailPath(row.op, row.path, row.error);
       }
     };
-    if (row.call == 0 && row.op != FakeOp::kOpen) rig.fake.fs.FailPath(row.op, kPidPath, row.error);
+    if (row.call == 0 && row.op != FakeOp::kOpen) rig.fake.fs.FailPath(row.op, row.path, row.error);
     EXPECT_EQ(rig.Run(), row.error);
     const std::string message = "Fehler " + std::to_string(row.error) + row.failure;
     std::vector<std::string> block = {message};
@@ -284,6 +309,36 @@ TEST(PatimpPidFileTest, Failures) {
     EXPECT_EQ(gdt_opened, row.first_group_done);
     EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
     EXPECT_EQ(rig.fake.fs.Exists(kPidPath) ? rig.Pid() : kGone, row.pid);
+    EXPECT_FALSE(rig.fake.fs.Exists(kPidSibling));
+  }
+}
+
+// Where the sibling cannot be made (a directory that takes no new entry from this run: 5),
+// the .pid is rewritten in place, as the only way left; a leftover of a killed run goes first.
+TEST(PatimpPidFileTest, SiblingRefusedOrLeftOver) {
+  struct Row {
+    const char* name;
+    bool refused;
+    bool left_over;
+  };
+  const Row rows[] = {{"refused", true, false}, {"left over", false, true}, {"both", true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string gdt = Record(GoodFields());
+    PatimpRig rig("foundwaitingtime=0\r\n", &gdt);
+    if (row.refused) rig.fake.fs.FailPath(FakeOp::kCreate, kPidSibling, 5);
+    if (row.left_over) rig.fake.fs.AddFile(kPidSibling, "group/pid: 0815\r\n");
+    int in_place = 0;
+    rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+      if (op == FakeOp::kCreate && rig.fake.fs.FullPath(path) == kPidPath) ++in_place;
+    };
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.Pid(), kPidHead +
+                             "group/pid: 4711\r\nname:  Anna Muster\r\n"
+                             "date of birth: 05.03.1961\r\n");
+    EXPECT_EQ(in_place, row.refused ? 2 : 0);
+    EXPECT_FALSE(rig.fake.fs.Exists(kPidSibling));
+    EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
   }
 }
 

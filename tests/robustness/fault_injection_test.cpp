@@ -342,28 +342,42 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     }
     return {{Abort(e, fehler + " beim Lesen der Konfigurationsdatei patimp.ini."), Pid::kBefore}};
   }
-  if (f == "x.pid") {
+  if (f == "x.pid" || f == "~x.pid.tmp") {
     // Before the GDT file was looked at, the .pid holds what it held; after, the abort content.
+    // A new content goes into the sibling first: until its rename the .pid keeps it whole.
     Pid before = call.gdt_seen ? Pid::kAbort : Pid::kBefore;
     const PatimpOutcome open{Abort(e, fehler + " beim \xD6" "ffnen der Datei x.pid."), before, true};
-    const PatimpOutcome write{Abort(e, fehler + " beim Schreiben nach x.pid."), Pid::kNoPatient,
-                              true};
-    const PatimpOutcome close{Abort(e, fehler + " beim Schlie\xDF" "en der Datei x.pid."),
-                              Pid::kNoPatient, true};
+    const PatimpOutcome write{Abort(e, fehler + " beim Schreiben nach x.pid."), before, true};
+    const PatimpOutcome close{Abort(e, fehler + " beim Schlie\xDF"
+                                                "en der Datei x.pid."),
+                              before, true};
+    if (f == "~x.pid.tmp") {
+      switch (call.op) {
+        case FakeOp::kCreate:
+          // A directory that refuses the sibling: the .pid is rewritten in place instead.
+          if (e == 5) return {{Unaffected(), Pid::kPatient}};
+          return {open};
+        case FakeOp::kWrite:
+        case FakeOp::kSync:
+          return {call.gdt_seen ? write : close};  // the abort content's failure shows at the close
+        case FakeOp::kClose:
+        case FakeOp::kRename:
+          return {close};
+        default:
+          break;
+      }
+    }
     switch (call.op) {
       case FakeOp::kOpen:
       case FakeOp::kRead:
-      case FakeOp::kCreate:
         return {open};
-      case FakeOp::kWrite:
-      case FakeOp::kSync:
-        return {write, close};  // buffered lines reach the file at the close
       case FakeOp::kClose:
-        // The reader's close after the three saved lines may go unnoticed; the writer's not.
-        if (call.creates_before == call.opens_before - 1) {
-          return {{Unaffected(), Pid::kPatient}, open};
-        }
-        return {close};
+        // The reader's close after the three saved lines may go unnoticed.
+        return {{Unaffected(), Pid::kPatient}, open};
+      case FakeOp::kSyncDirectory:
+        // The new content is in place, its name perhaps not on the disk: reported, and a
+        // patient taken back.
+        return {{close.outcome, Pid::kAbort, true}};
       default:
         break;
     }
@@ -660,6 +674,37 @@ TEST(PatimpPowerCuts, PidHoldsAWholeContentAfterACutAnywhere) {
   EXPECT_GE(seen["abort"], 1);
   EXPECT_GE(seen["patient"], 1);
   EXPECT_GE(seen["patient and request"], 1);
+}
+
+// An ending signal stops the run before any of its calls: whatever the .pid then holds under
+// its name is what the questionnaire program reads (the run's own sibling is removed by the
+// interruption cleanup, platform/interrupt_cleanup.h).
+TEST(PatimpInterruptions, PidHoldsAWholeContentWhenTheRunEndsAnywhere) {
+  FakePlatform p;
+  SetUpPatimp(p);
+  std::map<std::string, int> seen;
+  int calls = 0;
+  p.fs.on_call = [&](FakeOp, std::string_view) {
+    ++calls;
+    const std::string pid = p.fs.Exists("/work/x.pid") ? p.fs.Content("/work/x.pid") : "(gone)";
+    if (pid == kPidBefore) {
+      ++seen["before"];
+    } else if (pid == kPidAbort) {
+      ++seen["abort"];
+    } else if (pid == kPidPatient) {
+      ++seen["patient"];
+    } else {
+      ADD_FAILURE() << "before call " << calls << " the .pid holds part of a content:\n" << pid;
+    }
+    // The request is consumed only once the patient is in place.
+    if (pid != kPidPatient) {
+      EXPECT_TRUE(p.fs.Exists(kGdtPath)) << "before call " << calls;
+    }
+  };
+  ASSERT_EQ(RunPatimpOnce(p), 0) << p.terminal.output;
+  EXPECT_GE(seen["before"], 1);
+  EXPECT_GE(seen["abort"], 1);
+  EXPECT_GE(seen["patient"], 1);
 }
 
 }  // namespace

@@ -34,8 +34,18 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
   } rows[] = {
       {"write fails with 101", FakeOp::kWrite, 101, "Fehler 101 beim Schreiben nach x.pid."},
       {"close fails with 101", FakeOp::kClose, 101,
-       "Fehler 101 beim Schlie\xDF" "en der Datei x.pid."},
-      {"close fails with 5", FakeOp::kClose, 5, "Fehler 5 beim Schlie\xDF" "en der Datei x.pid."},
+       "Fehler 101 beim Schlie\xDF"
+       "en der Datei x.pid."},
+      {"close fails with 5", FakeOp::kClose, 5,
+       "Fehler 5 beim Schlie\xDF"
+       "en der Datei x.pid."},
+      {"rename fails with 5", FakeOp::kRename, 5,
+       "Fehler 5 beim Schlie\xDF"
+       "en der Datei x.pid."},
+      // The patient is under the name by then, though perhaps not on the disk.
+      {"directory sync fails with 101", FakeOp::kSyncDirectory, 101,
+       "Fehler 101 beim Schlie\xDF"
+       "en der Datei x.pid."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -44,10 +54,11 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
     p.fs.AddFile("/work/patimp.ini", "sourcedir=gdt/\r\nfoundwaitingtime=0\r\n");
     p.fs.AddFile("/work/x.pid", "a\r\nb\r\nc\r\n");
     p.fs.AddFile("/work/gdt/VIREDUZE.000", kGdt);
-    // The second group of .pid calls writes the patient content: fail its next `row.op`.
+    // The second group of .pid calls writes the patient content (into the sibling that is
+    // renamed over the .pid): fail its next `row.op`.
     int creates = 0;
     p.fs.on_call = [&](FakeOp op, std::string_view path) {
-      if (op == FakeOp::kCreate && path == "x.pid" && ++creates == 2) {
+      if (op == FakeOp::kCreate && path == "/work/~x.pid.tmp" && ++creates == 2) {
         p.fs.FailCall(row.op, p.fs.calls(row.op) + 1, row.error);
       }
     };
@@ -66,6 +77,7 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
     EXPECT_EQ(p.fs.Content("/work/x.pid"), abort);
     EXPECT_EQ(p.fs.FilesAfterPowerCut()["/work/x.pid"], abort);
     EXPECT_EQ(p.fs.Content("/work/gdt/VIREDUZE.000"), kGdt);
+    EXPECT_FALSE(p.fs.Exists("/work/~x.pid.tmp"));
   }
 }
 
