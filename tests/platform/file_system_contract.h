@@ -388,9 +388,38 @@ TYPED_TEST_P(FileSystemContractTest, ModifiedSecondsAgo) {
   EXPECT_EQ(untouched, 12345);
 }
 
+// The whole file gets the new content, through a sibling that is gone afterwards (one left
+// by a killed run included); failures before the rename leave the file as it was.
+TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
+  ReplaceStep failed = ReplaceStep::kNone;
+  this->backend_.AddFile(this->Path("x.pid"), "old content that is longer\r\n");
+  EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), "new\r\n", &failed), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), "new\r\n");
+  EXPECT_FALSE(this->backend_.Exists(this->Path("~x.pid.tmp")));
+
+  this->backend_.AddFile(this->Path("~x.pid.tmp"), "left by a killed run");
+  std::string big(300000, 'b');
+  EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), big, &failed), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), big);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("~x.pid.tmp")));
+  EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), "", &failed), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), "");
+
+  EXPECT_EQ(this->fs().ReplaceContent(this->Path("fresh.pid"), "made", &failed), 0);
+  EXPECT_EQ(this->backend_.Content(this->Path("fresh.pid")), "made");
+
+  EXPECT_EQ(this->fs().ReplaceContent(this->Path("nodir/x.pid"), "x", &failed), 3);
+  EXPECT_EQ(failed, ReplaceStep::kOpen);
+  this->backend_.AddDirectory(this->Path("sub"));
+  failed = ReplaceStep::kNone;
+  EXPECT_EQ(this->fs().ReplaceContent(this->Path("sub"), "x", &failed), 5);
+  EXPECT_EQ(failed, ReplaceStep::kOpen);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("~sub.tmp")));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
                             CreateNewNeverReplaces, RenameNoReplace, RenameReplacing,
-                            AppendToFile, SyncAndSyncDirectory,
+                            AppendToFile, SyncAndSyncDirectory, ReplaceContent,
                             SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
                             FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
                             ModifiedSecondsAgo);

@@ -198,4 +198,97 @@ TEST(FileSystemPosixTest, OwnFilesAreRemovedOnInterruptUntilHandedOn) {
   ForgetOwnFile(base + "/~00000000.tmp");
 }
 
+struct FileId {
+  ino_t inode = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+};
+
+FileId IdOf(const std::string& path, bool follow = true) {
+  struct stat info;
+  if ((follow ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0) return {};
+  return {info.st_ino, info.st_mode, info.st_nlink};
+}
+
+// The .pid is a new file under its name (a new inode), with the old one's permission bits;
+// of a link the target is replaced and the link stays; a file with hard links keeps its inode,
+// so that every name sees the new content; nothing is left beside it.
+TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
+  ForgetAllOwnFiles();
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  ReplaceStep failed = ReplaceStep::kNone;
+  for (mode_t mode : {0600, 0640, 0604, 0751}) {
+    SCOPED_TRACE(mode);
+    backend.AddFile(base + "/x.pid", "old");
+    ASSERT_EQ(chmod((base + "/x.pid").c_str(), mode), 0);
+    const FileId before = IdOf(base + "/x.pid");
+    ASSERT_EQ(backend.fs().ReplaceContent(base + "/x.pid", "new", &failed), 0);
+    const FileId after = IdOf(base + "/x.pid");
+    EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
+    EXPECT_NE(after.inode, before.inode);
+    EXPECT_EQ(after.mode & 07777, mode);
+    EXPECT_FALSE(backend.Exists(base + "/~x.pid.tmp"));
+    EXPECT_FALSE(IsOwnFile(base + "/~x.pid.tmp"));
+  }
+
+  // A link, relative, into another directory: the target there is replaced.
+  std::filesystem::create_directories(base + "/frabina");
+  backend.AddFile(base + "/frabina/real.pid", "old");
+  ASSERT_EQ(chmod((base + "/frabina/real.pid").c_str(), 0640), 0);
+  backend.AddLink(base + "/link.pid", "frabina/real.pid");
+  ASSERT_EQ(backend.fs().ReplaceContent(base + "/link.pid", "through the link", &failed), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(base + "/link.pid"));
+  EXPECT_EQ(std::filesystem::read_symlink(base + "/link.pid"), "frabina/real.pid");
+  EXPECT_EQ(backend.Content(base + "/frabina/real.pid"), "through the link");
+  EXPECT_EQ(IdOf(base + "/frabina/real.pid").mode & 07777, 0640u);
+  EXPECT_FALSE(backend.Exists(base + "/~link.pid.tmp"));
+  EXPECT_FALSE(backend.Exists(base + "/frabina/~real.pid.tmp"));
+
+  // Two names of one file: rewritten in place, both see it.
+  backend.AddFile(base + "/linked.pid", "old content");
+  ASSERT_EQ(link((base + "/linked.pid").c_str(), (base + "/other-name.pid").c_str()), 0);
+  const FileId linked = IdOf(base + "/linked.pid");
+  ASSERT_EQ(backend.fs().ReplaceContent(base + "/linked.pid", "new", &failed), 0);
+  EXPECT_EQ(IdOf(base + "/linked.pid").inode, linked.inode);
+  EXPECT_EQ(backend.Content(base + "/other-name.pid"), "new");
+  EXPECT_EQ(backend.Links(base + "/linked.pid"), 2);
+  EXPECT_FALSE(backend.Exists(base + "/~linked.pid.tmp"));
+}
+
+// A sibling left behind as a link (a killed run cannot leave one, someone else may) is
+// removed as a name; whatever it points to stays untouched.
+TEST(FileSystemPosixTest, ReplaceContentRemovesALeftoverWithoutFollowingIt) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  backend.AddFile(base + "/x.pid", "old");
+  backend.AddFile(base + "/elsewhere", "keep");
+  backend.AddLink(base + "/~x.pid.tmp", base + "/elsewhere");
+  ReplaceStep failed = ReplaceStep::kNone;
+  ASSERT_EQ(backend.fs().ReplaceContent(base + "/x.pid", "new", &failed), 0);
+  EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
+  EXPECT_EQ(backend.Content(base + "/elsewhere"), "keep");
+  EXPECT_FALSE(backend.Exists(base + "/~x.pid.tmp"));
+}
+
+// A directory that takes no new entry from this run: the file is rewritten in place, as the
+// only way left. (Root may write anywhere: skipped then.)
+TEST(FileSystemPosixTest, ReplaceContentInADirectoryThatRefusesTheSibling) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may create in a read-only directory";
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  std::filesystem::create_directories(base + "/frabina");
+  backend.AddFile(base + "/frabina/x.pid", "old");
+  const FileId before = IdOf(base + "/frabina/x.pid");
+  ASSERT_EQ(chmod((base + "/frabina").c_str(), 0555), 0);
+  ReplaceStep failed = ReplaceStep::kNone;
+  EXPECT_EQ(backend.fs().ReplaceContent(base + "/frabina/x.pid", "new", &failed), 0);
+  chmod((base + "/frabina").c_str(), 0755);
+  EXPECT_EQ(backend.Content(base + "/frabina/x.pid"), "new");
+  EXPECT_EQ(IdOf(base + "/frabina/x.pid").inode, before.inode);
+}
+
 }  // namespace

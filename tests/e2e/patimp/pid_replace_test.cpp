@@ -1,0 +1,170 @@
+// The real patimp ended by a signal at every step of the .pid's replacement: strace delivers
+// the signal right at one system call of the run (the k-th open, write, sync or rename of the
+// sibling, the sync of the .pid's directory, the delete of the GDT file). Whatever the step,
+// the .pid then holds its old content, the abort content or the whole patient content, byte
+// for byte; the GDT file is there unless the patient is; the sibling is gone (after SIGKILL,
+// which nothing can catch, by the next run).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace {
+
+const std::string kQuickIni = CaseFile("patimp/common/quick.ini");
+const std::string kPidBefore = CaseFile("patimp/common/before.pid");
+const std::string kPidAbort = CaseFile("patimp/common/abort.pid");
+const std::string kPatient = CaseFile("patimp/common/patient.pid");
+const std::string kGoodRecord = CaseFile("patimp/common/good.gdt");
+
+// Where the signal comes: right at the `when`-th call of `syscall` on the file `on`.
+struct Point {
+  const char* name;
+  const char* on;  // "sibling", "directory" (the .pid's) or "gdt"
+  const char* syscall;  // the system calls that count, as strace names them
+  int when;
+};
+
+// The first of each pair hits the abort content written at the start, the second the
+// patient content at the end.
+constexpr Point kPoints[] = {
+    {"sibling made, abort content", "sibling", "openat", 1},
+    {"sibling made, patient content", "sibling", "openat", 2},
+    {"abort content written", "sibling", "write", 1},
+    {"patient content written", "sibling", "write", 2},
+    {"abort content synced", "sibling", "fsync", 1},
+    {"patient content synced", "sibling", "fsync", 2},
+    {"abort content renamed", "sibling", "rename,renameat,renameat2", 1},
+    {"patient content renamed", "sibling", "rename,renameat,renameat2", 2},
+    {"abort content's name synced", "directory", "fsync", 1},
+    {"patient content's name synced", "directory", "fsync", 2},
+    {"GDT file deleted", "gdt", "unlink,unlinkat", 1},
+};
+
+struct Ending {
+  const char* name;
+  int signal_number;
+  int exit_code;  // as RunResult gives it
+};
+
+constexpr Ending kEndings[] = {
+    {"SIGTERM", SIGTERM, 128 + SIGTERM},
+    {"SIGHUP", SIGHUP, 255},  // the terminal went away
+    {"SIGKILL", SIGKILL, 128 + SIGKILL},
+};
+
+class PatimpPidReplaceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (WindowsPrograms()) GTEST_SKIP() << "POSIX signals";
+    if (!Have("strace")) GTEST_SKIP() << "no strace";
+  }
+};
+
+// strace's run of patimp in `dir` with `ending` at the `when`-th of the `calls` on `path`
+// (relative to `dir`; empty: the directory itself). A path is matched as the program names it
+// (relative) and as its descriptors name it (absolute), so both are given.
+RunResult RunWithSignalAt(const ScratchDir& dir, const std::string& path, const std::string& calls,
+                          int when, const Ending& ending) {
+  std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null"};
+  for (const std::string& name : {path.empty() ? dir.path() : dir / path, path}) {
+    if (name.empty()) continue;
+    args.insert(args.end(), {"-P", name});
+  }
+  args.insert(args.end(), {"-e", "trace=" + calls, "-e",
+                           "inject=" + calls + ":signal=" + ending.name +
+                               ":when=" + std::to_string(when),
+                           PATIMP_BINARY, "x.pid"});
+  return RunProgram("strace", args, dir.path());
+}
+
+// The file of `point`, relative to the scratch directory (with `in/` as the GDT directory).
+std::string PathOf(const Point& point) {
+  const std::string on = point.on;
+  if (on == "sibling") return "~x.pid.tmp";
+  if (on == "directory") return "";
+  if (on == "pid") return "x.pid";
+  return "in/VIREDUZE.000";
+}
+
+TEST_F(PatimpPidReplaceTest, SignalAtEveryStepLeavesAWholeContent) {
+  int patient = 0, abort = 0, before = 0;
+  for (const Point& point : kPoints) {
+    for (const Ending& ending : kEndings) {
+      SCOPED_TRACE(std::string(ending.name) + " when " + point.name);
+      ScratchDir dir;
+      dir.Write("patimp.ini", kQuickIni + "sourcedir=in/\r\n");
+      dir.Write("x.pid", kPidBefore);
+      dir.Write("in/VIREDUZE.000", kGoodRecord);
+      RunResult r = RunWithSignalAt(dir, PathOf(point), point.syscall, point.when, ending);
+      ASSERT_FALSE(r.timed_out) << r.output;
+      EXPECT_EQ(r.exit_code, ending.exit_code) << r.output;
+
+      const std::string pid = dir.Read("x.pid");
+      if (pid == kPatient) {
+        ++patient;
+      } else if (pid == kPidAbort) {
+        ++abort;
+      } else if (pid == kPidBefore) {
+        ++before;
+      } else {
+        ADD_FAILURE() << "the .pid holds part of a content:\n" << pid;
+      }
+      if (pid != kPatient) {
+        EXPECT_EQ(dir.Read("in/VIREDUZE.000"), kGoodRecord) << "the request is lost";
+      }
+      if (ending.signal_number != SIGKILL) {
+        EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "patimp.ini", "x.pid"}));
+        continue;
+      }
+      // Killed: a sibling may be left; the next run removes it and imports as usual.
+      if (!dir.Exists("in/VIREDUZE.000")) dir.Write("in/VIREDUZE.000", kGoodRecord);
+      RunResult next = RunProgram(PATIMP_BINARY, {"x.pid"}, dir.path());
+      EXPECT_EQ(next.exit_code, 0) << next.output;
+      EXPECT_EQ(dir.Read("x.pid"), kPatient);
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "patimp.ini", "x.pid"}));
+      EXPECT_EQ(dir.List("in"), std::vector<std::string>{});
+    }
+  }
+  // Every kind of content was seen: the points lie before, between and after the writes.
+  EXPECT_GT(before, 0);
+  EXPECT_GT(abort, 0);
+  EXPECT_GT(patient, 0);
+}
+
+// A .pid with two names is rewritten in place, with the signals that end a run held from
+// its opening to its sync: a signal at any of those steps comes only after them.
+TEST_F(PatimpPidReplaceTest, FileWithTwoNamesIsNeverLeftPartWritten) {
+  const Point points[] = {
+      {"opened", "pid", "openat", 2},  // the first open reads the kept lines
+      {"written", "pid", "write", 1},
+      {"synced", "pid", "fsync", 1},
+  };
+  for (const Point& point : points) {
+    for (const Ending& ending : {kEndings[0], kEndings[1]}) {
+      SCOPED_TRACE(std::string(ending.name) + " when " + point.name);
+      ScratchDir dir;
+      dir.Write("patimp.ini", kQuickIni + "sourcedir=in/\r\n");
+      dir.Write("x.pid", kPidBefore);
+      ASSERT_EQ(link((dir / "x.pid").c_str(), (dir / "other.pid").c_str()), 0);
+      dir.Write("in/VIREDUZE.000", kGoodRecord);
+      RunResult r = RunWithSignalAt(dir, PathOf(point), point.syscall, point.when, ending);
+      ASSERT_FALSE(r.timed_out) << r.output;
+      EXPECT_EQ(r.exit_code, ending.exit_code) << r.output;
+      // The abort content went in whole before the signal could end the run.
+      EXPECT_EQ(dir.Read("x.pid"), kPidAbort);
+      EXPECT_EQ(dir.Read("other.pid"), kPidAbort);
+      EXPECT_EQ(dir.Read("in/VIREDUZE.000"), kGoodRecord);
+      EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "other.pid", "patimp.ini", "x.pid"}));
+    }
+  }
+}
+
+}  // namespace
