@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -82,14 +83,37 @@ pid_t Spawn(const std::vector<std::string>& command, const std::string& director
     }
   }
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<std::string> words = command;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? pid : -1;
+}
+
+void KillGroup(pid_t pid) {
+  if (pid > 0) kill(-pid, SIGKILL);
+}
+
+bool WaitWithDeadline(pid_t pid, int timeout_seconds, int* status) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  for (;;) {
+    pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    poll(nullptr, 0, 10);
+  }
+  KillGroup(pid);
+  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
+  }
+  return false;
 }
 
 pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& directory,
@@ -143,7 +167,7 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
                     .count();
     if (left <= 0) {
       result.timed_out = true;
-      kill(child, SIGKILL);
+      KillGroup(child);
       break;
     }
     poll(fds, count, static_cast<int>(left < 100 ? left : 100));
@@ -166,8 +190,14 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
   }
   if (in_fd >= 0) close(in_fd);
   close(out_pipe[0]);
+  // The output may end before the program does (it closed it, or left it to a child).
   int status = 0;
-  waitpid(child, &status, 0);
+  auto left =
+      std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now())
+          .count();
+  if (!WaitWithDeadline(child, left > 0 ? static_cast<int>(left) : 0, &status)) {
+    result.timed_out = true;
+  }
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -228,14 +258,62 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
-std::string Output(const std::string& command) {
+std::string Output(const std::string& command, int timeout_seconds) {
   std::string text;
-  FILE* pipe = popen((command + " </dev/null").c_str(), "r");
-  if (pipe == nullptr) return text;
+  int fds[2];
+  if (!Pipe(fds)) return text;
+  pid_t child = Spawn({"/bin/sh", "-c", command}, ".", {-1, fds[1], 2});
+  close(fds[1]);
+  if (child < 0) {
+    close(fds[0]);
+    return text;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  pclose(pipe);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) {
+      KillGroup(child);
+      break;
+    }
+    pollfd ready = {fds[0], POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left < 100 ? left : 100)) <= 0) continue;
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  auto left =
+      std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now())
+          .count();
+  int status = 0;
+  WaitWithDeadline(child, left > 0 ? static_cast<int>(left) : 0, &status);
   return text;
+}
+
+int Shell(const std::string& command, int timeout_seconds) {
+  pid_t child = Spawn({"/bin/sh", "-c", command}, ".", {-1, 1, 2});
+  if (child < 0) return -1;
+  int status = 0;
+  if (!WaitWithDeadline(child, timeout_seconds, &status)) return -1;
+  return status;
+}
+
+OrphanGuard::OrphanGuard(const std::string& cleanup, int deadline_seconds) {
+  // Polls this process once a second; `kill -0` fails once it is gone.
+  const std::string watch = "i=0; while kill -0 " + std::to_string(getpid()) +
+                            " 2>/dev/null && [ $i -lt " + std::to_string(deadline_seconds) +
+                            " ]; do sleep 1; i=$((i+1)); done; " + cleanup;
+  watcher_ = Spawn({"/bin/sh", "-c", watch}, "/");
+}
+
+OrphanGuard::~OrphanGuard() {
+  if (watcher_ <= 0) return;
+  KillGroup(watcher_);
+  int status = 0;
+  WaitWithDeadline(watcher_, 5, &status);
 }
 
 bool Have(const std::string& program) {

@@ -46,10 +46,17 @@ struct Streams {
 
 // Starts `command` in `directory` with `streams` as its standard input, output and error; its
 // first word is looked up on PATH unless it holds a "/". The program inherits no other
-// descriptor opened with close-on-exec (as Pipe() makes them). Returns the process id, or -1
+// descriptor opened with close-on-exec (as Pipe() makes them). It leads a process group of its
+// own, so that KillGroup ends it with everything it started. Returns the process id, or -1
 // when the program could not be started.
 pid_t Spawn(const std::vector<std::string>& command, const std::string& directory,
             Streams streams = {});
+// Kills (SIGKILL) the process group that the program `pid` started by Spawn leads.
+void KillGroup(pid_t pid);
+// Waits for the program `pid` started by Spawn to end, at most `timeout_seconds`; when they
+// have passed, kills its process group and reaps it. `*status` is as waitpid gives it. Returns
+// false when the deadline passed.
+bool WaitWithDeadline(pid_t pid, int timeout_seconds, int* status);
 // Spawn() with standard input from /dev/null and standard output and error into the file
 // `log` (made afresh).
 pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& directory,
@@ -58,7 +65,7 @@ pid_t SpawnToLog(const std::vector<std::string>& command, const std::string& dir
 bool Pipe(int fds[2]);
 
 // Runs `binary` with `args` in `directory`, standard input fed from `input` (then closed),
-// killed after `timeout_seconds`.
+// killed with its process group after `timeout_seconds`.
 RunResult RunProgram(const std::string& binary, const std::vector<std::string>& args,
                      const std::string& directory, const std::string& input = "",
                      int timeout_seconds = 30);
@@ -107,8 +114,28 @@ std::string CaseFile(const std::string& relative);
 
 // `text` as one word for sh, in single quotes.
 std::string Quoted(const std::string& text);
-// What the shell command `command` writes on standard output (standard input from /dev/null).
-std::string Output(const std::string& command);
+// What the shell command `command` writes on standard output (standard input from /dev/null),
+// killed with its process group after `timeout_seconds`.
+std::string Output(const std::string& command, int timeout_seconds = 60);
+// Runs the shell command `command` (standard input from /dev/null, output and error this
+// process's), killed with its process group after `timeout_seconds`. Returns its status as
+// waitpid gives it (0 for a success), -1 when it could not start or its time ran out.
+int Shell(const std::string& command, int timeout_seconds = 60);
+
+// Runs the shell command `cleanup` as soon as this test process is gone without having
+// dismissed the guard (killed, crashed), or once `deadline_seconds` have passed; for what a
+// destructor cannot clean up then, such as a tmux server, which lives on by itself. Dismissed
+// when the object goes away.
+class OrphanGuard {
+ public:
+  OrphanGuard(const std::string& cleanup, int deadline_seconds);
+  ~OrphanGuard();
+  OrphanGuard(const OrphanGuard&) = delete;
+  OrphanGuard& operator=(const OrphanGuard&) = delete;
+
+ private:
+  pid_t watcher_ = -1;
+};
 // Whether `program` is found on PATH.
 bool Have(const std::string& program);
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -29,9 +30,10 @@ struct Desk {
 };
 Desk desk;
 
+// Five minutes at most: the first start of wine makes its prefix.
 int Run(const std::string& command) {
-  int status = std::system((command + " </dev/null >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int status = Shell(command + " </dev/null >/dev/null 2>&1", 300);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A path of this machine on wine's drive Z:.
@@ -254,7 +256,8 @@ void Stop() {
   }
   if (desk.xvfb > 0) {
     kill(desk.xvfb, SIGTERM);
-    waitpid(desk.xvfb, nullptr, 0);
+    int status = 0;
+    WaitWithDeadline(desk.xvfb, 10, &status);
     desk.xvfb = -1;
   }
 }
@@ -269,8 +272,9 @@ WindowRun::WindowRun(const std::string& program, const std::vector<std::string>&
 WindowRun::~WindowRun() {
   if (pid_ > 0 && !Ended()) {
     // The wine server of the test process ends the program with everything else in Stop().
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    KillGroup(pid_);
+    int status = 0;
+    WaitWithDeadline(pid_, 10, &status);
   }
 }
 
@@ -353,7 +357,8 @@ int CloseProbeExitCode() {
     }
     if (probe.WaitForEnd(30)) code = probe.exit_code();
   }
-  rmdir(directory);
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
   return code;
 }
 

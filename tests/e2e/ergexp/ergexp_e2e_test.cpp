@@ -197,7 +197,7 @@ TEST(ErgexpConcurrency, FiftyRunsAtOnceGiveFiftyCompleteFiles) {
   }
   for (pid_t pid : pids) {
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WaitWithDeadline(pid, 120, &status)) << "still running after 120 s";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }

@@ -69,7 +69,7 @@ Interrupted RunAndInterrupt(const ScratchDir& dir, int signal_number) {
     }
   }
   close(watch);
-  waitpid(child, &result.status, 0);
+  if (!WaitWithDeadline(child, 60, &result.status)) ADD_FAILURE() << "still running after 60 s";
   return result;
 }
 
@@ -147,11 +147,13 @@ TEST(TerminalWin32Interrupt, CtrlCInTheConsoleRemovesPendingAndTemporaryFiles) {
       program += Quoted(word) + " ";
     }
     std::string inner = "trap true INT; " + program + "; echo EXIT=$?; sleep 60";
-    ASSERT_EQ(
-        std::system(("LC_ALL=C.UTF-8 " + tmux + " -f /dev/null new-session -d -x 100 -y 30 -c " +
-                     Quoted(dir.path()) + " " + Quoted("bash -c " + Quoted(inner)))
-                        .c_str()),
-        0);
+    // The server lives on by itself: gone with this test process at the latest.
+    OrphanGuard guard(tmux + " kill-server >/dev/null 2>&1; [ -n \"$KEEP_SCRATCH\" ] || rm -rf " +
+                          Quoted(dir.path()),
+                      300);
+    ASSERT_EQ(Shell("LC_ALL=C.UTF-8 " + tmux + " -f /dev/null new-session -d -x 100 -y 30 -c " +
+                    Quoted(dir.path()) + " " + Quoted("bash -c " + Quoted(inner))),
+              0);
     // 60 s at most: the first run of wine sets up its prefix.
     bool caught = false;
     for (int i = 0; i < 60000 && !caught; ++i) {
@@ -159,14 +161,14 @@ TEST(TerminalWin32Interrupt, CtrlCInTheConsoleRemovesPendingAndTemporaryFiles) {
       if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (caught) {
-      EXPECT_EQ(std::system((tmux + " send-keys C-c").c_str()), 0);
+      EXPECT_EQ(Shell(tmux + " send-keys C-c"), 0);
     }
     std::string screen;
     for (int i = 0; i < 600 && screen.find("EXIT=") == std::string::npos; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       screen = Output(tmux + " capture-pane -p");
     }
-    if (std::system((tmux + " kill-server >/dev/null 2>&1").c_str()) != 0) {
+    if (Shell(tmux + " kill-server >/dev/null 2>&1") != 0) {
       // Already gone.
     }
     ASSERT_TRUE(caught) << "no pending file appeared\n" << screen;

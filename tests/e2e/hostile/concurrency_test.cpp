@@ -59,7 +59,7 @@ TEST(Concurrency, FiftyErgexpRunsAtOnce) {
   }
   for (size_t i = 0; i < pids.size(); ++i) {
     int status = 0;
-    ASSERT_EQ(waitpid(pids[i], &status, 0), pids[i]);
+    EXPECT_TRUE(WaitWithDeadline(pids[i], 120, &status)) << "run " << i << " still running";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "run " << i << ": " << logs.Read("run" + std::to_string(i));
   }
@@ -122,7 +122,7 @@ TEST(Concurrency, PatimpNeverImportsAPartialRecord) {
     close(fd);
 
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WaitWithDeadline(pid, 60, &status)) << "still running after 60 s";
     ASSERT_TRUE(WIFEXITED(status)) << logs.Read("run");
     int code = WEXITSTATUS(status);
     std::string pid_file = dir.Read("x.pid");

@@ -56,11 +56,22 @@ IdleRun RunIdle(const ScratchDir& dir, int ms, bool keys_open) {
     }
   }
   if (keys_open) {
-    if (write(in[1], "\x1b", 1) != 1) kill(child, SIGKILL);
+    if (write(in[1], "\x1b", 1) != 1) KillGroup(child);
   } else {
-    kill(child, SIGKILL);
+    KillGroup(child);
   }
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+  // The rest, until the program has gone: 30 s at most, then it goes with its group.
+  const uint64_t deadline = NowMs() + 30000;
+  for (uint64_t now = NowMs();; now = NowMs()) {
+    if (now >= deadline) {
+      ADD_FAILURE() << "patimp still running 30 s after its end";
+      KillGroup(child);
+      break;
+    }
+    pollfd ready{out[0], POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(deadline - now)) <= 0) continue;
+    ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
     run.output_bytes += static_cast<size_t>(n);
   }
   close(out[0]);

@@ -22,6 +22,15 @@ using ::Have;
 using ::Output;
 using ::Quoted;
 
+// A tmux server lives on by itself, with whatever runs in its panes: it goes, and the scratch
+// directory with it, as soon as the test process is gone without having ended it, and after
+// kServerSeconds at the latest (far more than any test takes).
+constexpr int kServerSeconds = 600;
+inline std::string OrphanCleanup(const std::string& socket, const std::string& directory) {
+  return "tmux -S " + Quoted(socket) +
+         " kill-server >/dev/null 2>&1; [ -n \"$KEEP_SCRATCH\" ] || rm -rf " + Quoted(directory);
+}
+
 // A detached tmux session of its own (a private socket under `dir`) in a 100 x 30 terminal that
 // runs `shell` -c `inner`; keys sent with send-keys, the screen and the title read back. The
 // server ends with the object.
@@ -29,15 +38,17 @@ class TmuxSession {
  public:
   TmuxSession(const ScratchDir& dir, const std::string& shell, const std::string& inner,
               const std::string& socket, int wait_seconds)
-      : socket_(dir / socket), wait_seconds_(wait_seconds) {
+      : socket_(dir / socket),
+        wait_seconds_(wait_seconds),
+        guard_(OrphanCleanup(socket_, dir.path()), kServerSeconds) {
     std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
                           " new-session -d -x 100 -y 30 -c " + Quoted(dir.path()) + " " +
                           Quoted(shell + " -c " + Quoted(inner));
-    started_ = std::system(command.c_str()) == 0;
+    started_ = Shell(command) == 0;
   }
   ~TmuxSession() {
     std::string command = "tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
+    if (Shell(command) != 0) {
       // Already gone.
     }
   }
@@ -53,7 +64,7 @@ class TmuxSession {
   }
   void Keys(const std::string& keys) {
     std::string command = "tmux -S " + Quoted(socket_) + " send-keys " + keys;
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Shell(command), 0);
   }
   // Waits (the seconds given, a safety net only) until the screen shows `text`.
   bool WaitFor(const std::string& text) {
@@ -68,6 +79,7 @@ class TmuxSession {
  private:
   std::string socket_;
   int wait_seconds_;
+  OrphanGuard guard_;
   bool started_ = false;
 };
 
@@ -130,16 +142,17 @@ class ShellPane {
   static constexpr const char* kPrompt = "PROMPT>";
 
   ShellPane(const std::string& directory, int columns, int rows, const std::string& socket)
-      : socket_(directory + "/" + socket) {
+      : socket_(directory + "/" + socket),
+        guard_(OrphanCleanup(socket_, directory), kServerSeconds) {
     std::string command = "LC_ALL=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) +
                           " new-session -d -x " + std::to_string(columns) + " -y " +
                           std::to_string(rows) + " -c " + Quoted(directory) + " " +
                           Quoted("env PS1='" + std::string(kPrompt) + " ' sh");
-    started_ = std::system(command.c_str()) == 0 &&
+    started_ = Shell(command) == 0 &&
                WaitUntil([this] { return Screen().find(kPrompt) != std::string::npos; });
   }
   ~ShellPane() {
-    if (std::system(("tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1").c_str()) != 0) {
+    if (Shell("tmux -S " + Quoted(socket_) + " kill-server >/dev/null 2>&1") != 0) {
       // Already gone.
     }
   }
@@ -194,12 +207,13 @@ class ShellPane {
 
  private:
   void Tmux(const std::string& arguments) {
-    if (std::system(("tmux -S " + Quoted(socket_) + " " + arguments).c_str()) != 0) {
+    if (Shell("tmux -S " + Quoted(socket_) + " " + arguments) != 0) {
       std::fprintf(stderr, "tmux %s failed\n", arguments.c_str());
     }
   }
 
   std::string socket_;
+  OrphanGuard guard_;
   bool started_ = false;
 };
 
