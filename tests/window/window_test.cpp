@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -94,6 +95,24 @@ class WindowTest : public ::testing::Test {
     return after;
   }
 
+  // No row holds a part of the waiting display's two texts.
+  static void ExpectNoWaitingDisplay(const Look& look) {
+    for (const std::string& row : look.rows_text) {
+      for (const char* part : {"Warte auf", "GDT-Datei. ", "ESC", "werden..."}) {
+        EXPECT_EQ(row.find(part), std::string::npos) << part << "\n" << look.raw;
+      }
+    }
+  }
+
+  // Each of `rows` is one whole row of the window.
+  static void ExpectRows(const Look& look, std::initializer_list<const char*> rows) {
+    for (const char* row : rows) {
+      bool whole = false;
+      for (const std::string& shown : look.rows_text) whole = whole || shown == row;
+      EXPECT_TRUE(whole) << row << "\n" << look.raw;
+    }
+  }
+
   // Column (from 0) of `text` in the first row that holds it, or -1.
   static int ColumnOf(const Look& look, const std::string& text) {
     for (const std::string& row : look.rows_text) {
@@ -153,9 +172,12 @@ TEST_F(WindowTest, PatimpWaitingDisplayIn70x9MovesAndEscapeEndsWith98) {
 
   window_test::Keys("key Escape");
   Look aborted = WaitForText(kPressKey);
-  EXPECT_TRUE(aborted.Shows("GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC" "ber"))
-      << aborted.raw;
   Shot("aborted");
+  // The abort text starts on the display's rows, which are cleared first: each of its lines
+  // stands whole on its row, and nothing of the display is left.
+  ExpectNoWaitingDisplay(aborted);
+  ExpectRows(aborted, {"GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC" "ber",
+                       "informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."});
   window_test::Keys("type x");
   ASSERT_TRUE(run.WaitForEnd(30));
   EXPECT_EQ(run.exit_code(), 98);
@@ -247,7 +269,9 @@ TEST_F(WindowTest, PatimpShowsControlBytesOfAMalformedLineAsPictures) {
                                                   malformed + "\r\n"));
   Look look = WaitForText(kPressKey);
   Shot("aborted");
-  // The line is written where the waiting display put the cursor, over its second text.
+  // The message starts where the waiting display put the cursor; the display's rows are
+  // cleared first.
+  ExpectNoWaitingDisplay(look);
   EXPECT_TRUE(look.Shows("0xx\xE2\x86\x90]0;Pwned\xE2\x80\xA2\xE2\x86\x90[8m\xE2\x86\x90[2J"
                          "\xE2\x86\x90[H"))
       << look.raw;
