@@ -1,6 +1,8 @@
 #include "platform/win32/console_input.h"
 
 #include "platform/encoding.h"
+#include "platform/platform.h"
+#include "platform/win32/input_pump.h"
 
 int KeyOfInputRecord(const INPUT_RECORD& record) {
   if (record.EventType != KEY_EVENT) return -1;
@@ -30,4 +32,35 @@ int KeyOfInputRecord(const INPUT_RECORD& record) {
   // A character typed as Alt + digits arrives when Alt is let go.
   if (!key.bKeyDown && key.wVirtualKeyCode != VK_MENU) return -1;
   return Windows1252FromCodePoint(static_cast<uint32_t>(c));
+}
+
+int WaitForConsoleKey(HANDLE input, DWORD timeout, std::deque<int>* repeats) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    INPUT_RECORD records[32];
+    DWORD count = 0;
+    if (!PeekConsoleInputW(input, records, 32, &count)) {
+      return InputEndedAfterTheTime(start, timeout);
+    }
+    DWORD used = count;
+    int key = -1;
+    for (DWORD i = 0; i < count && key < 0; ++i) {
+      key = KeyOfInputRecord(records[i]);
+      if (key >= 0) {
+        used = i + 1;
+        for (WORD r = 1; r < records[i].Event.KeyEvent.wRepeatCount; ++r) repeats->push_back(key);
+      }
+    }
+    // Whatever does not type a character (key releases, shift keys, focus, menus) is taken
+    // away, so that the wait below does not wake for it again.
+    if (used > 0) {
+      DWORD taken = 0;
+      ReadConsoleInputW(input, records, used, &taken);
+    }
+    if (key >= 0) return key;
+    if (count > 0) continue;
+    DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeout) return Terminal::kNoKey;
+    WaitForSingleObject(input, timeout - elapsed);
+  }
 }
