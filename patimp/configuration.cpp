@@ -148,8 +148,7 @@ void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings) {
   }
 }
 
-void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
-                       Console& console) {
+int LoadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform) {
   for (const ShortString& argument : state.arguments) {
     if (IsIniName(argument)) state.configuration_file_name = argument;
   }
@@ -182,11 +181,19 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
   }
   // Also after a failure: the run log of a failed run goes where the workstation names it.
   ExpandPathSettings(settings, kPathKeys, platform.env);
-  if (error != io::kOk) {
-    FailImport(error,
-               {"Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
-                state.configuration_file_name + "."},
-               settings, console, platform.clock);
+  return error;
+}
+
+ShortString ConfigurationFailureText(int error, const PatimpState& state) {
+  return "Fehler " + IntText(error) + " beim Lesen der Konfigurationsdatei " +
+         state.configuration_file_name + ".";
+}
+
+void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
+                       Console& console) {
+  if (int error = LoadConfiguration(settings, state, platform); error != io::kOk) {
+    FailImport(error, {ConfigurationFailureText(error, state)}, settings, console,
+               platform.clock);
   }
 }
 

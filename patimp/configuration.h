@@ -27,6 +27,12 @@
 void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
                        Console& console);
 
+// ReadConfiguration without its end: returns 0 or the I/O error number; the settings read
+// before an error stay.
+int LoadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform);
+// "Fehler N beim Lesen der Konfigurationsdatei NAME."
+ShortString ConfigurationFailureText(int error, const PatimpState& state);
+
 // Applies one line of the configuration file to `settings`.
 void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings);
 

@@ -165,6 +165,7 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
                            state.gdt_file_name + "."});
   }
   state.gdt_charset = ChooseGdtCharset(settings, evidence);
+  state.gdt_charset_evidence = evidence;
 
   if (settings.debug && report) {
     console.WriteLine("Zeichensatz der GDT-Datei: " +
@@ -187,41 +188,86 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
   return {};
 }
 
-RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state) {
+const char* RecordCheckName(int index) {
+  static constexpr const char* kNames[kRecordCheckCount] = {
+      "Satztyp vorhanden (8000)",
+      "Satztyp (8000)",
+      "Sender-Identifikation (8316)",
+      "Empf\xE4nger-Identifikation (8315)",
+      "Ger\xE4t und Verfahren (8402)",
+      "Satzl\xE4nge ist eine Zahl (8100)",
+      "Satzl\xE4nge gleich gelesenen Bytes",
+  };
+  return index >= 0 && index < kRecordCheckCount ? kNames[index] : "";
+}
+
+RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
+                                 const PatimpState& state) {
   const CapturedFields& f = state.fields;
   const ShortString& name = state.gdt_file_name;
-  if (f["8000"].empty()) {
-    return Failure(patimp_exit::kNoRecordType,
-                   {"Fehler: Die Datei " + name, "entspricht nicht dem erwarteten Format."});
+  RecordCheckResult result;
+  auto fail = [&result](RecordFailure failure) {
+    result.verdict = CheckVerdict::kFailed;
+    result.failure = failure;
+    return result;
+  };
+  if (index == 0) {
+    if (!f["8000"].empty()) return result;
+    return fail(Failure(patimp_exit::kNoRecordType,
+                        {"Fehler: Die Datei " + name, "entspricht nicht dem erwarteten Format."}));
   }
-  for (const FieldCheck& check : kFieldChecks) {
+  if (index >= 1 && index <= 4) {
+    const FieldCheck& check = kFieldChecks[index - 1];
     const ShortString& setting = settings.*check.setting;
     const ShortString& value = f[check.identifier];
-    if (setting.empty() || (check.only_in_type != nullptr && f["8000"] != check.only_in_type) ||
-        Passes(check, setting, value)) {
-      continue;
+    if (setting.empty()) {
+      result.verdict = CheckVerdict::kSwitchedOff;
+      return result;
     }
+    if (check.only_in_type != nullptr && f["8000"] != check.only_in_type) {
+      result.verdict = CheckVerdict::kNotApplicable;
+      return result;
+    }
+    if (Passes(check, setting, value)) return result;
     const char* expected = check.expected_one_of != nullptr && setting.Contains(",")
                                ? check.expected_one_of
                                : check.expected;
-    return Failure(check.code, {"Fehler: Die Datei " + name,
-                                "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
-                                "Erwartet wird jedoch " + ShortString(expected) + " " + setting +
-                                    "."});
+    return fail(Failure(check.code, {"Fehler: Die Datei " + name,
+                                     "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
+                                     "Erwartet wird jedoch " + ShortString(expected) + " " +
+                                         setting + "."}));
   }
   int32_t length = 0;
-  if (!ConvertInteger(f["8100"], &length)) {
-    return Failure(patimp_exit::kRecordLengthNotANumber,
-                   {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
-                    ", kann nicht ausgewertet werden."});
+  const bool number = ConvertInteger(f["8100"], &length);
+  if (index == 5) {
+    if (number) return result;
+    return fail(Failure(patimp_exit::kRecordLengthNotANumber,
+                        {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
+                         ", kann nicht ausgewertet werden."}));
   }
-  if (length != state.processed_bytes) {
-    return Failure(patimp_exit::kRecordLengthMismatch,
-                   {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
-                    "der Menge verarbeiteter Bytes aus der Datei, " +
-                        IntText(state.processed_bytes) + "."});
+  if (!number) {
+    result.verdict = CheckVerdict::kNotApplicable;
+    return result;
+  }
+  if (length == state.processed_bytes) return result;
+  return fail(Failure(patimp_exit::kRecordLengthMismatch,
+                      {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
+                       "der Menge verarbeiteter Bytes aus der Datei, " +
+                           IntText(state.processed_bytes) + "."}));
+}
+
+RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state) {
+  for (int i = 0; i < kRecordCheckCount; ++i) {
+    RecordCheckResult result = RunRecordCheck(i, settings, state);
+    if (result.verdict == CheckVerdict::kFailed) return result.failure;
   }
   return {};
+}
+
+bool ToleratedLength(const RecordFailure& failure, const PatimpSettings& settings,
+                     const PatimpState& state) {
+  return settings.tolerantgdt && failure.code == patimp_exit::kRecordLengthMismatch &&
+         state.skipped_lines == 0;
 }
 
 void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
@@ -321,10 +367,7 @@ RecordFailure ReadAndCheck(const PatimpSettings& settings, PatimpState& state,
 // of one byte, a writer that counts differently), is taken, and the console says so.
 bool ForgivenLength(const RecordFailure& failure, const PatimpSettings& settings,
                     const PatimpState& state, Console& console) {
-  if (!settings.tolerantgdt || failure.code != patimp_exit::kRecordLengthMismatch ||
-      state.skipped_lines != 0) {
-    return false;
-  }
+  if (!ToleratedLength(failure, settings, state)) return false;
   console.WriteLine("Hinweis: Die angegebene Satzl\xE4nge, " + state.fields["8100"] +
                     ", entspricht nicht");
   console.WriteLine("der Menge verarbeiteter Bytes aus der Datei, " +

@@ -64,6 +64,29 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
 // fails, or none. Writes nothing.
 RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state);
 
+// The checks of CheckGdtRecord one by one, each with its verdict (a check of a file shows
+// them all; an import stops at the first that fails).
+constexpr int kRecordCheckCount = 7;
+enum class CheckVerdict {
+  kPassed,
+  kFailed,
+  kSwitchedOff,    // its expectfield setting is empty
+  kNotApplicable,  // 8402 in a record of another type than 6302; the length when 8100 is no number
+};
+struct RecordCheckResult {
+  CheckVerdict verdict = CheckVerdict::kPassed;
+  RecordFailure failure;  // when failed
+};
+// What check `index` (0 to 6) tests ("Sender-Identifikation (8316)").
+const char* RecordCheckName(int index);
+RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
+                                 const PatimpState& state);
+
+// Whether tolerantgdt lets a record through that failed with `failure`: a record length that
+// differs from the bytes read, in a file whose every line was right.
+bool ToleratedLength(const RecordFailure& failure, const PatimpSettings& settings,
+                     const PatimpState& state);
+
 // Closes the GDT file; a failure ends the run through FailImport with its I/O error number.
 void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                   Console& console);

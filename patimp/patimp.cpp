@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "platform/program_end.h"
+#include "patimp/check_mode.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_record.h"
@@ -30,6 +31,7 @@ void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& sta
 [[noreturn]] void RunSteps(PatimpSettings& settings, PatimpState& state, Platform& platform,
                            Console& console) {
   const std::vector<ShortString>& args = state.arguments;
+  if (IsCheckCommand(args)) CheckGdtFile(settings, state, platform, console);
   if (args.empty() || args.size() > 2) {
     ShowHelp(settings, console);
     EndProgram(patimp_exit::kHelpShown);
@@ -121,6 +123,6 @@ int RunPatimp(const std::vector<std::string>& args, Platform& platform) {
     code = failure.code;
   }
   // Its error is no concern of the run's: the outcome stands as it is.
-  LogPatimpRun(platform, settings, state, code, message.view());
+  if (!state.check_only) LogPatimpRun(platform, settings, state, code, message.view());
   return code;
 }

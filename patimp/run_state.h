@@ -36,6 +36,7 @@ struct PatimpState {
   ShortString configuration_file_name = "patimp.ini";
   ShortString target_file_name;  // the chosen .pid argument, without destdir
   int last_key = 0;
+  bool check_only = false;  // patimp /check: nothing is changed, the run log included
 
   // Waiting for the GDT file.
   ShortString gdt_base_name;  // sourcedir + infilename
@@ -59,6 +60,7 @@ struct PatimpState {
   int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
   int skipped_lines = 0;        // lines skipped for a wrong length or identifier
   GdtCharset gdt_charset = GdtCharset::kCp437;  // the set the record was read in
+  CharsetEvidence gdt_charset_evidence;         // what the file told about its set
 
   // The .pid file.
   ShortString saved_lines[3];

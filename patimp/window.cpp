@@ -13,6 +13,10 @@ void ShowHelp(const PatimpSettings& settings, Console& console) {
       "Frabina for Windows lesbares Format umsetzt.",
       "",
       "Aufruf: patimp [konfigurationsdatei.ini] zieldatei.pid",
+      "Pr\xFC"
+      "fen: patimp /check gdt-datei [konfigurationsdatei.ini]",
+      "        (pr\xFC"
+      "ft nur diese Datei; l\xF6scht nichts, schreibt keine .pid-Datei)",
       "",
       "Das Programm wird in Frabina's Konfigurationsdatei eingetragen und",
       "durchsucht dann das angegebene Quelldirectory nach eingegangenen GDT-Dateien",

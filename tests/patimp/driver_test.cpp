@@ -26,7 +26,7 @@ const std::string kPatient =
 
 TEST(PatimpDriverTest, HelpText) {
   const std::vector<std::string> help = expected_texts::CaseFileLines("patimp/common/help.txt");
-  ASSERT_EQ(help.size(), 20u);
+  ASSERT_EQ(help.size(), 22u);
   const std::vector<std::vector<std::string>> arg_lists = {
       {}, {"a.ini", "b.pid", "c"}, {"x.pid", "x.pid", "x.pid"}};
   for (const auto& args : arg_lists) {
