@@ -54,6 +54,7 @@ else()
   install(FILES ${package_text_dir}/LIESMICH.txt ${PROJECT_SOURCE_DIR}/LICENSE
     ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/ergexp.md ${PROJECT_SOURCE_DIR}/docs/patimp.md
+    ${PROJECT_SOURCE_DIR}/docs/run-log.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
   install(FILES ${PROJECT_SOURCE_DIR}/examples/ergexp.ini ${PROJECT_SOURCE_DIR}/examples/patimp.ini
     ${PROJECT_SOURCE_DIR}/examples/befragung.frb DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
