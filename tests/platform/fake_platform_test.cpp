@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/terminal_clock_contract.h"
+
 namespace {
 
 // A fixed sequence of ten platform calls; each result is recorded.
@@ -328,6 +330,23 @@ TEST(FakeTerminalTest, KeysAndWaiting) {
   EXPECT_EQ(clock.now_ms, 1029u);
   EXPECT_EQ(terminal.waits, 8);
 }
+
+// The fake's key waits and clock, held to the contract the POSIX terminal keeps.
+class FakeTerminalBackend {
+ public:
+  static constexpr const char* kName = "Fake";
+  std::string Run(const std::string& keys, bool input_ends, const TerminalClockBody& body) {
+    FakeClock clock;
+    FakeTerminal terminal(clock);
+    terminal.QueueKeys(keys);
+    terminal.input_ends = input_ends;
+    body(terminal, clock);
+    return terminal.output;
+  }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, TerminalClockContractTest, FakeTerminalBackend,
+                               TerminalClockBackendName);
 
 TEST(FakeEnvironmentTest, Profiles) {
   FakePlatform fake;

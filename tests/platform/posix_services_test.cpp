@@ -17,6 +17,7 @@
 
 #include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
+#include "tests/platform/terminal_clock_contract.h"
 
 namespace {
 
@@ -70,12 +71,6 @@ ChildRun RunTerminal(const std::string& input, const std::function<void(Terminal
   run.exited = WIFEXITED(status);
   run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
   return run;
-}
-
-uint64_t NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 TEST(PosixTerminalTest, WritesUtf8AndPlainLineEndsWhenNotATerminal) {
@@ -177,35 +172,26 @@ TEST(PosixTerminalTest, OutOfSightOutputIsHeldBack) {
   }
 }
 
-TEST(PosixTerminalTest, EachInputByteIsOneKeyThenInputEnds) {
-  ChildRun run = RunTerminal("a\r\n\x1b\xFC", [](Terminal& t) {
-    for (int i = 0; i < 7; ++i) t.Write(IntText(t.WaitForKey(i < 5 ? 5000 : 1)) + " ");
-  });
-  EXPECT_EQ(run.output, "97 13 10 27 252 -2 -2 ");
-}
+// The key waits and the clock over a pipe, held to the contract the fake keeps.
+class PosixTerminalBackend {
+ public:
+  static constexpr const char* kName = "Posix";
+  std::string Run(const std::string& keys, bool input_ends, const TerminalClockBody& body) {
+    ChildRun run = RunTerminal(
+        keys,
+        [&body](Terminal& t) {
+          std::unique_ptr<Clock> clock = NewPosixClock();
+          body(t, *clock);
+        },
+        /*keep_open=*/!input_ends);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, 0);
+    return run.output;
+  }
+};
 
-TEST(PosixTerminalTest, EndedInputStillWaitsTheTimeout) {
-  ChildRun run = RunTerminal("", [](Terminal& t) {
-    // The wait that finds the end tells it at once (a key read ends the run then) ...
-    uint64_t start = NowMs();
-    int first = t.WaitForKey(5000);
-    bool at_once = NowMs() - start < 2500;
-    // ... every later one waits out its time.
-    start = NowMs();
-    int second = t.WaitForKey(60);
-    int third = t.WaitForKey(60);
-    uint64_t waited = NowMs() - start;
-    t.Write(IntText(first) + (at_once ? " at once " : " late ") + IntText(second) + " " +
-            IntText(third) + (waited >= 120 ? " waited" : " spun"));
-  });
-  EXPECT_EQ(run.output, "-2 at once -2 -2 waited");
-}
-
-TEST(PosixTerminalTest, NoKeyWhileInputIsOpen) {
-  ChildRun run = RunTerminal(
-      "", [](Terminal& t) { t.Write(IntText(t.WaitForKey(30))); }, /*keep_open=*/true);
-  EXPECT_EQ(run.output, "-1");
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Contract, TerminalClockContractTest, PosixTerminalBackend,
+                               TerminalClockBackendName);
 
 TEST(PosixTerminalTest, HangUpAndBreakEndWith255) {
   ChildRun hangup = RunTerminal("", [](Terminal& t) {
