@@ -173,6 +173,31 @@ TEST(TerminalScreenTest, RowWiderThanTheTerminalWrapsInTheViewOnly) {
             "\x1b[2;4H");
 }
 
+// Text and title in the locale's character set: a single-byte set gets its own bytes, '?' for
+// what it lacks (the pictures of control bytes, the euro sign in ISO 8859-1, an unassigned
+// byte); a terminal and a pipe alike.
+TEST(TerminalScreenTest, TextAndTitleInTheCharacterSetGiven) {
+  struct Row {
+    bool terminal;
+    ConsoleCharset charset;
+    const char* output;
+  } rows[] = {
+      {true, ConsoleCharset::kLatin1, "\x1b]0;M\xFCller ?\a" "M\xFCller ? ? ?\n"},
+      {true, ConsoleCharset::kWindows1252, "\x1b]0;M\xFCller \x80\a" "M\xFCller \x80 ? ?\n"},
+      {false, ConsoleCharset::kAscii, "M?ller ? ? ?\n"},
+      {true, ConsoleCharset::kUtf8,
+       "\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a" "M\xC3\xBCller \xE2\x82\xAC \xE2\x98\xBA \xEF\xBF\xBD\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.charset));
+    TerminalScreen s(row.terminal, 80, 24, row.charset);
+    s.SetTitle("M\xFCller \x80");
+    s.Write("M\xFCller \x80 \x01 \x9D");
+    s.NewLine();
+    EXPECT_EQ(s.TakeOutput(), row.output);
+  }
+}
+
 TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {
   TerminalScreen s(true, 80, 24);
   s.Hide();
