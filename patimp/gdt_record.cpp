@@ -15,6 +15,7 @@
 #include "patimp/window.h"
 #include "platform/program_end.h"
 #include "platform/text_file.h"
+#include "platform/refused_retry.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
 
@@ -292,7 +293,8 @@ int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
     console.WriteLine();
   }
   if (!settings.deleteinfile) return io::kOk;
-  const int error = platform.fs.Delete(name);
+  // A scanner or backup may hold the file for a moment.
+  const int error = DeleteRetryingWhileRefused(platform.fs, platform.clock, name);
   // Gone for good: after a power cut the file must not come back and give the next run
   // this patient again. The flush is the best that can be done once the file is deleted:
   // failing the import for it would withdraw a patient whose file no longer exists.

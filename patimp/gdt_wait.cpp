@@ -5,6 +5,7 @@
 #include "patimp/exit_codes.h"
 #include "patimp/import_abort.h"
 #include "patimp/window.h"
+#include "platform/refused_retry.h"
 
 namespace {
 
@@ -134,7 +135,9 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
                         " zu \xF6"
                         "ffnen...");
     }
-    if (state.gdt_file.Open(candidate) == io::kOk) {
+    // The writer, or a scanner, may still hold the file for a moment.
+    if (RetryWhileRefused(platform.clock, [&] { return state.gdt_file.Open(candidate); }) ==
+        io::kOk) {
       state.gdt_file_name = candidate;
       state.gdt_file_found = entry;
       return true;

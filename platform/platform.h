@@ -167,6 +167,9 @@ class Clock {
   virtual uint32_t Milliseconds() = 0;
   virtual SystemDate Today() = 0;
   virtual SystemTime Now() = 0;
+  // Blocks for about `ms` milliseconds: a short pause with nothing to watch (no keys, no
+  // display), such as the wait before trying a refused file operation again.
+  virtual void Sleep(uint32_t ms) = 0;
 };
 
 // The console window's device: on POSIX the terminal, on Windows the console window.

@@ -178,9 +178,15 @@ class FakeClock : public Clock {
   SystemDate Today() override { return today; }
   // Today's date at the time of day below.
   SystemTime Now() override { return SystemTime{today, hour, minute, second}; }
+  // Passes at once, the counter moved on by `ms`; the pauses are kept for the tests.
+  void Sleep(uint32_t ms) override {
+    now_ms += ms;
+    sleeps.push_back(ms);
+  }
   void Advance(uint32_t ms) { now_ms += ms; }
 
   uint32_t now_ms = 1000;
+  std::vector<uint32_t> sleeps;
   SystemDate today{5, 3, 2007, 1};  // Monday, 05.03.2007
   int hour = 14, minute = 5, second = 9;
 };

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <time.h>
 
 #include "platform/posix/posix_platform.h"
@@ -39,6 +40,12 @@ class PosixClock : public Clock {
     time_of_day.minute = local.tm_min;
     time_of_day.second = local.tm_sec;
     return time_of_day;
+  }
+
+  void Sleep(uint32_t ms) override {
+    timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
   }
 };
 

@@ -34,6 +34,8 @@ class Win32Clock : public Clock {
     time_of_day.second = now.wSecond;
     return time_of_day;
   }
+
+  void Sleep(uint32_t ms) override { ::Sleep(ms); }
 };
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST(PatimpDriverTest, RequestConsumedOnlyOnceItsOutcomeIsDurable) {
       }
     };
     EXPECT_EQ(rig.Run(), row.delete_error);
-    EXPECT_EQ(deletes, 1);
+    // A refused delete is tried again, for about 2 s, before the refusal stands.
+    EXPECT_EQ(deletes, row.delete_error != 0 ? 11 : 1);
     EXPECT_EQ(durable_pid, row.pid_at_delete);
     EXPECT_EQ(rig.Pid(), row.pid);
     EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), row.delete_error != 0);
@@ -185,6 +186,35 @@ TEST(PatimpDriverTest, RequestConsumedOnlyOnceItsOutcomeIsDurable) {
           {"Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."}, "0")))
           << rig.fake.terminal.output;
     }
+  }
+}
+
+// A scanner or backup that holds the file for a moment: the delete is refused twice, then
+// goes through, and the import ends as if it had never been refused.
+TEST(PatimpDriverTest, DeleteRefusedForAMomentIsTriedAgain) {
+  struct Row {
+    const char* name;
+    int error;     // of the first two deletes
+    int deletes;   // how many are tried
+    int exit_code;
+  } rows[] = {
+      {"refused twice", 5, 3, 0},
+      {"missing: no second try", 2, 1, 2},
+      {"disk error: no second try", 100, 1, 100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string gdt = Record(GoodFields());
+    PatimpRig rig("foundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &gdt);
+    rig.fake.fs.FailCall(FakeOp::kDelete, 1, row.error);
+    rig.fake.fs.FailCall(FakeOp::kDelete, 2, row.error);
+    EXPECT_EQ(rig.Run(), row.exit_code);
+    EXPECT_EQ(rig.fake.fs.calls(FakeOp::kDelete), row.deletes);
+    EXPECT_EQ(rig.Pid(), row.exit_code == 0 ? kPatient : kPidAbort);
+    EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), row.exit_code != 0);
+    // 200 ms between two tries.
+    EXPECT_EQ(rig.fake.clock.sleeps,
+              std::vector<uint32_t>(static_cast<size_t>(row.deletes - 1), 200u));
   }
 }
 

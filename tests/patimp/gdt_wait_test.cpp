@@ -110,10 +110,42 @@ TEST(PatimpGdtWaitTest, LockedCandidateIsSkipped) {
   EXPECT_EQ(rig.Pid(), PidFor("1"));
   EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
   EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.001"));
-  // Two pauses before opening, one per candidate found.
+  // Two pauses before opening, one per candidate found, and between them the refused open
+  // tried again ten times, 200 ms apart.
   EXPECT_GE(recorder.OpenTime("VIREDUZE.000") - start, 1000u);
-  EXPECT_GE(recorder.OpenTime("VIREDUZE.001") - start, 2000u);
-  EXPECT_LT(recorder.OpenTime("VIREDUZE.001") - start, 2100u);
+  EXPECT_GE(recorder.OpenTime("VIREDUZE.001") - start, 4000u);
+  EXPECT_LT(recorder.OpenTime("VIREDUZE.001") - start, 4100u);
+  EXPECT_EQ(rig.fake.clock.sleeps, std::vector<uint32_t>(10, 200u));
+}
+
+// A file held for a moment (on Windows a sharing violation) opens at a later try.
+TEST(PatimpGdtWaitTest, OpenRefusedForAMomentIsTriedAgain) {
+  auto set_up = [](PatimpRig& rig) {
+    rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+    rig.fake.fs.AddFile("/work/VIREDUZE.001", PatientNumbered("1"));
+  };
+  // Which open is the GDT file's first: a run that counts them.
+  int first = 0;
+  {
+    PatimpRig counting("foundwaitingtime=0\r\n");
+    set_up(counting);
+    counting.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+      if (op == FakeOp::kOpen && first == 0 && path == "VIREDUZE.000") {
+        first = counting.fake.fs.calls(FakeOp::kOpen);
+      }
+    };
+    ASSERT_EQ(counting.Run(), 0);
+    ASSERT_GT(first, 0);
+  }
+  PatimpRig rig("foundwaitingtime=0\r\n");
+  set_up(rig);
+  rig.fake.fs.FailCall(FakeOp::kOpen, first, 5);
+  rig.fake.fs.FailCall(FakeOp::kOpen, first + 1, 5);
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), PidFor("0"));
+  EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
+  EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.001"));
+  EXPECT_EQ(rig.fake.clock.sleeps, (std::vector<uint32_t>{200, 200}));
 }
 
 // A pass over an entry without a number: 1001 lookups, each of one exact name.

@@ -404,6 +404,8 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         }
         return {{Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + name + "."), Pid::kAbort}};
       case FakeOp::kDelete:
+        // A refused delete is tried again, and the next try goes through.
+        if (e == 5) return {{Unaffected(), Pid::kPatient}};
         return {{Abort(e, fehler + " beim L\xF6schen der Datei " + name + "."), Pid::kAbort}};
       case FakeOp::kSyncDirectory:
         // Deleted already: the import goes on, since the patient's file no longer exists.

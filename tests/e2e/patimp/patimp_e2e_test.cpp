@@ -152,6 +152,35 @@ TEST(PatimpE2eTest, FileStillBeingWritten) {
   }
 }
 
+// A scanner or backup that holds the GDT file for a second, made with the immutable flag: the
+// delete is refused while it is set and tried again until it goes through.
+TEST(PatimpE2eTest, DeleteRefusedForASecond) {
+  if (!Have("chattr")) GTEST_SKIP() << "no chattr to make a file undeletable for a while";
+  PatimpCase c("waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=0\r\n");
+  const std::string gdt = c.dir / "VIREDUZE.000";
+  c.dir.Write("VIREDUZE.000", kGoodRecord);
+  if (std::system(("chattr +i " + Quoted(gdt) + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i refused here (not root, or a file system without the flag)";
+  }
+  bool held_at_delete = false;
+  std::thread holder([&] {
+    // The .pid gets the patient right before the delete; then the file is held a second.
+    for (int i = 0; i < 3000 && ReadBytes(c.dir / "x.pid") != kPatient; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    held_at_delete = c.dir.Exists("VIREDUZE.000");
+    std::system(("chattr -i " + Quoted(gdt)).c_str());
+  });
+  RunResult r = c.Run();
+  holder.join();
+  std::system(("chattr -i " + Quoted(gdt) + " 2>/dev/null").c_str());
+  EXPECT_TRUE(held_at_delete);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
+  EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
+}
+
 // The files a real practice-management system wrote.
 class PatimpSamplesTest : public ::testing::Test {
  protected:
