@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kCheckBufferRows = 500;
+
 bool IsCheckSwitch(const ShortString& argument) {
   std::string_view wanted = "/CHECK";
   if (argument.size() != wanted.size()) return false;
@@ -102,6 +104,9 @@ bool IsCheckCommand(const std::vector<ShortString>& arguments) {
 void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platform,
                   Console& console) {
   state.check_only = true;
+  // The whole report stays in the buffer to scroll back to: the 25 rows of the console's
+  // default would keep only its end.
+  console.SetBufferSize(80, kCheckBufferRows);
   console.WriteLine("patimp for Windows");
   console.WriteLine("Version 0.3");
   console.WriteLine();

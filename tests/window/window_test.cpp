@@ -354,4 +354,35 @@ TEST_F(WindowTest, ErgexpInactiveTitleAfterAnError) {
   EXPECT_EQ(run.exit_code(), probe == 7 ? 3 : 0) << "close_probe ended with " << probe;
 }
 
+// patimp /check in a window of its own: the verdicts and the end on the screen at once (no
+// pause, no key), the window then left open as "(Inactive ...)" for reading; the GDT file and
+// the .pid file as they were.
+TEST_F(WindowTest, PatimpCheckShowsItsVerdictsAndStaysOpenForReading) {
+  dir.Write("patimp.ini", "errorwaitingtime=-1\r\nfoundwaitingtime=60000\r\n");
+  const std::string gdt = Record(patimp_test::With(EveryField(), "8316", "PRAX_EDV"));
+  dir.Write("VIREDUZE.000", gdt);
+  WindowRun run(PATIMP_EXE, {"/check", "VIREDUZE.000"}, dir.path());
+  ASSERT_TRUE(run.started());
+  Look look = WaitForLook("patimp.exe", [](const Look& l) {
+    return l.title.rfind("(Inactive ", 0) == 0;
+  });
+  ASSERT_TRUE(look.ok) << look.raw;
+  Shot("checked");
+  // All of it can be scrolled back to: the buffer holds the report from its banner on.
+  EXPECT_GE(look.columns, 80) << look.raw;
+  EXPECT_EQ(look.rows, 500) << look.raw;
+  EXPECT_TRUE(look.vscroll) << look.raw;
+  EXPECT_TRUE(look.Shows("patimp for Windows\nVersion 0.3\n")) << look.raw;
+  EXPECT_TRUE(look.Shows("  8000: 6302\n  8100: ")) << look.raw;
+  EXPECT_TRUE(look.Shows("Ergebnis: Exit-Code 95 (ein Import w\xC3\xBCrde abbrechen).")) << look.raw;
+  EXPECT_TRUE(look.Shows("  Sender-Identifikation (8316):         FEHLER, Exit-Code 95"))
+      << look.raw;
+  EXPECT_TRUE(look.Shows("Nur gepr\xC3\xBC" "ft: nichts gel\xC3\xB6scht, keine .pid-Datei geschrieben."))
+      << look.raw;
+  EXPECT_EQ(dir.Read("VIREDUZE.000"), gdt);
+  EXPECT_EQ(dir.Read("x.pid"), "keep\r\n");
+  ASSERT_TRUE(window_test::CloseWindow(look.title));
+  ASSERT_TRUE(run.WaitForEnd(30));
+}
+
 }  // namespace
