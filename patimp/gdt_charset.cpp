@@ -128,7 +128,8 @@ void RecodeFromUtf8(ShortString& content) {
   size_t out = 0;
   for (size_t i = 0; i < from.size();) {
     uint32_t code_point = 0;
-    size_t n = static_cast<unsigned char>(from[i]) < 0x80 ? 0 : DecodeUtf8(from.substr(i), &code_point);
+    size_t n =
+        static_cast<unsigned char>(from[i]) < 0x80 ? 0 : DecodeUtf8(from.substr(i), &code_point);
     if (n == 0) {
       content[out++] = from[i++];  // not part of a sequence: kept
       continue;

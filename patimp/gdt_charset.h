@@ -29,7 +29,7 @@ struct CharsetEvidence {
   bool has_9206 = false;
   ShortString field9206;  // the last 9206 and 9218 with a right stated length, as in the file
   ShortString field9218;
-  bool valid_utf8 = true;    // every line is well-formed UTF-8
+  bool valid_utf8 = true;     // every line is well-formed UTF-8
   bool beyond_ascii = false;  // some byte is 128 or more
 
   // One line as read (without its line end, the byte-order mark removed).

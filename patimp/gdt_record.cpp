@@ -9,9 +9,9 @@
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_wait.h"
+#include "patimp/import_abort.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
-#include "patimp/import_abort.h"
 #include "patimp/window.h"
 #include "platform/program_end.h"
 #include "platform/text_file.h"
@@ -70,8 +70,8 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
   RecodeGdtContent(state.gdt_charset, content);
   if (settings.replaceCharsBelow32by128) xdt::ReplaceControlChars(content, 128);
   if (settings.debug && console != nullptr) {
-    console->WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " +
-                       content + ">");
+    console->WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " + content +
+                       ">");
   }
 
   int index = CapturedFields::IndexOf(identifier);
@@ -123,9 +123,8 @@ struct FieldCheck {
 };
 
 constexpr FieldCheck kFieldChecks[] = {
-    {"8000", &PatimpSettings::expectfield8000satzidentifikation,
-     patimp_exit::kUnexpectedRecordType, "den GDT-Satztyp", "der GDT-Satztyp",
-     "einer der GDT-Satztypen", nullptr},
+    {"8000", &PatimpSettings::expectfield8000satzidentifikation, patimp_exit::kUnexpectedRecordType,
+     "den GDT-Satztyp", "der GDT-Satztyp", "einer der GDT-Satztypen", nullptr},
     {"8316", &PatimpSettings::expectfield8316gdtidsender, patimp_exit::kUnexpectedSender,
      "die GDT-Sender-Identifikation", "die GDT-Sender-Identifikation", nullptr, nullptr},
     {"8315", &PatimpSettings::expectfield8315gdtidreceiver, patimp_exit::kUnexpectedReceiver,
@@ -304,10 +303,10 @@ int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
 
 void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state,
                    Platform& platform, Console& console) {
-  FailImport(error,
-             {"Fehler " + IntText(error) + " beim L\xF6schen der Datei " + state.gdt_file_name +
-              "."},
-             settings, console, platform.clock);
+  FailImport(
+      error,
+      {"Fehler " + IntText(error) + " beim L\xF6schen der Datei " + state.gdt_file_name + "."},
+      settings, console, platform.clock);
 }
 
 [[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings,
@@ -322,7 +321,9 @@ namespace {
 // the record (91 to 97) as often as the length. It is read again this many times at most.
 constexpr int kRereads = 3;
 constexpr int32_t kShortestRereadPauseMs = 500;
-// A file last modified less than this many whole seconds ago may still be written to.
+// A file last modified less than 2 s ago may still be written to. The system's clock and the
+// file's time differ by whole seconds, so a difference of 2 may be an age of just over 1 s:
+// up to 2 counts as young (an age below 3 s; a read too many costs a pause, no more).
 constexpr int64_t kYoungFileSeconds = 2;
 
 bool IsRecordCheck(int code) {
@@ -341,7 +342,7 @@ bool Changed(FileSystem& fs, const ShortString& name, const DirEntry& found) {
 bool Young(FileSystem& fs, const ShortString& name) {
   int64_t seconds = 0;
   if (fs.ModifiedSecondsAgo(name, &seconds) != io::kOk) return false;
-  return seconds > -kYoungFileSeconds && seconds < kYoungFileSeconds;
+  return seconds >= -kYoungFileSeconds && seconds <= kYoungFileSeconds;
 }
 
 // foundwaitingtime, at least kShortestRereadPauseMs, whole: a key does not cut it short.
@@ -356,8 +357,8 @@ void WaitBeforeRereading(const PatimpSettings& settings, PatimpState& state, Pla
 }
 
 // One read of the open file and the checks; a failure of the reading itself ends the run.
-RecordFailure ReadAndCheck(const PatimpSettings& settings, PatimpState& state,
-                           Platform& platform, Console& console, bool report) {
+RecordFailure ReadAndCheck(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                           Console& console, bool report) {
   if (RecordFailure failure = ReadGdtLines(settings, state, console, report)) {
     FailRecord(failure, settings, console, platform.clock);
   }
@@ -398,7 +399,8 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
       break;
     }
     if (settings.debug) {
-      console.WriteLine("Die GDT-Datei " + name + " wird noch geschrieben; sie wird erneut gelesen.");
+      console.WriteLine("Die GDT-Datei " + name +
+                        " wird noch geschrieben; sie wird erneut gelesen.");
     }
     WaitBeforeRereading(settings, state, platform, console);
     const DirEntry before = found;

@@ -108,8 +108,8 @@ int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
                              Console& console, Clock& clock);
 
 // The whole step: reads the record, checks it, closes the file (DeleteGdtFile deletes it
-// later). Returns when the record was accepted; every failure ends the run through FailImport, a read error after the
-// first line as a run-time failure.
+// later). Returns when the record was accepted; every failure ends the run through FailImport, a
+// read error after the first line as a run-time failure.
 void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                    Console& console);
 

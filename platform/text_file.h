@@ -39,7 +39,8 @@ class TextReader {
   // Changes between the two exchange kinds, also while a file is open (the lines from here
   // on follow the new rules); a local reader stays local.
   void SetExchangeKind(bool lf_ends_line) {
-    if (kind_ != TextKind::kLocal) kind_ = lf_ends_line ? TextKind::kExchangeLfToo : TextKind::kExchange;
+    if (kind_ != TextKind::kLocal)
+      kind_ = lf_ends_line ? TextKind::kExchangeLfToo : TextKind::kExchange;
   }
 
   // Reads the next line into `*line`. At the end of the file, and once a read has failed,

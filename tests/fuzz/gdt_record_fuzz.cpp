@@ -1,17 +1,21 @@
 // Fuzzes a whole patimp import over the fake platform: the GDT record reader with its checks
 // and the .pid writer.
 //
-// Oracle: an independent model of the record reading (lines by the exchange rules, a line
-// counted only when its stated length is the line's length plus 2 and its identifier converts
-// to a number above 0, contents recoded from code page 437, a second record type ends with 99)
-// and of the checks (97, 96, 95, 94, 93, 92, 91 in this order) gives the exit code. A record
+// Oracle: an independent model of the record reading (lines by the exchange rules, with LF
+// alone ending a line too when tolerant; a line counted only when its stated length is the
+// line's length plus 2 and its identifier converts to a number above 0; contents converted
+// from the character set the file declares in 9206 (9218 for ISO 8859-15), or UTF-8 when it
+// is that or begins with the byte-order mark, else code page 437; a second record type ends
+// with 99) and of the checks (97, 96, 95, 94, 93, 92, 91 in this order; tolerant: 91 forgiven
+// when no line was skipped) gives the exit code. A record
 // that passes really has one 8000, the configured type, sender and receiver, and an 8100
 // equal to the bytes counted; only then does the .pid file get patient content, and exactly
 // the model's; after any failure it holds the abort content and the GDT file is still there.
 //
 // Input: byte 0 selects the configuration (bit 0 no recoding, bit 1 no control-character
 // replacement, bit 2 only type 6301 expected, bit 3 no sender and receiver checks, bit 4 no
-// device check, bit 5 keep the GDT file, bit 6 failures shown); the rest is the GDT file.
+// device check, bit 5 keep the GDT file, bit 6 failures shown, bit 7 tolerantgdt), byte 1 more
+// (bit 0 gdtcharset=437); the rest is the GDT file.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,7 +36,7 @@ constexpr std::string_view kCaptured[] = {"8000", "8100", "8316", "8315", "9218"
                                           "3108", "3110", "3622", "3623", "3628", "8402", "8410"};
 
 struct Expectations {
-  bool recode = true, replace = true;
+  bool recode = true, replace = true, tolerant = false, fixed437 = false;
   std::string types = "6301,6302", sender = "ZAVA_VOD", receiver = "Kondiskp", device = "ALLG00";
 };
 
@@ -42,26 +46,147 @@ struct Outcome {
   bool exact = true;
 };
 
+enum class Set { kNone, kCp437, kGerman7Bit, kLatin1, kLatin9, kUtf8 };
+
+// One line is well-formed UTF-8, or one cut at 255 bytes inside its last sequence.
+bool LineIsUtf8(const std::string& line) {
+  std::vector<uint32_t> points;
+  if (fuzz::DecodeUtf8(line, &points)) return true;
+  if (line.size() != fuzz::kMaxLine) return false;
+  for (size_t k = 1; k <= 3 && k < line.size(); ++k) {
+    const std::string tail = line.substr(line.size() - k);
+    const unsigned char lead = static_cast<unsigned char>(tail[0]);
+    size_t need = lead >= 0xF0 && lead <= 0xF4   ? 4
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                 : 0;
+    if (need <= k) continue;
+    bool continuation = true;
+    for (size_t j = 1; j < k; ++j)
+      continuation &= (static_cast<unsigned char>(tail[j]) & 0xC0) == 0x80;
+    points.clear();
+    if (continuation && fuzz::DecodeUtf8(line.substr(0, line.size() - k), &points)) return true;
+  }
+  return false;
+}
+
+// "03.50", " 3.5 ", "04.00" are GDT 3.5 or later.
+bool From35(std::string v) {
+  while (!v.empty() && v.front() == ' ') v.erase(0, 1);
+  while (!v.empty() && v.back() == ' ') v.pop_back();
+  size_t dot = v.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == v.size()) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i != dot && (v[i] < '0' || v[i] > '9')) return false;
+  }
+  std::string whole = v.substr(0, dot), part = v.substr(dot + 1) + "00";
+  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+  if (whole.size() > 1) return true;  // 10 and more
+  return whole[0] > '3' || (whole[0] == '3' && part.substr(0, 2) >= "50");
+}
+
+Set ModelSet(const std::vector<std::string>& lines, bool bom, const Expectations& e) {
+  if (!e.recode) return Set::kNone;
+  if (e.fixed437) return Set::kCp437;
+  if (bom) return Set::kUtf8;
+  bool has9206 = false, utf8 = true, high = false;
+  std::string v9206, v9218;
+  for (const std::string& line : lines) {
+    high = high || fuzz::HasHighByte(line);
+    utf8 = utf8 && LineIsUtf8(line);
+    if (line.size() < 7) continue;
+    int32_t stated = 0;
+    bool exact = true;
+    if (!fuzz::ConvertInteger(line.substr(0, 3), &stated, &exact) ||
+        stated != static_cast<int32_t>(line.size()) + 2) {
+      continue;
+    }
+    if (line.substr(3, 4) == "9206") has9206 = true, v9206 = line.substr(7);
+    if (line.substr(3, 4) == "9218") v9218 = line.substr(7);
+  }
+  while (!v9206.empty() && v9206.front() == ' ') v9206.erase(0, 1);
+  while (!v9206.empty() && v9206.back() == ' ') v9206.pop_back();
+  if (has9206 && v9206 == "1") return Set::kGerman7Bit;
+  if (has9206 && v9206 == "2") return Set::kCp437;
+  if (has9206 && v9206 == "3") return From35(v9218) ? Set::kLatin9 : Set::kLatin1;
+  return utf8 && high ? Set::kUtf8 : Set::kCp437;
+}
+
+std::string Converted(const std::string& content, Set set, bool* exact) {
+  std::string out;
+  for (size_t i = 0; i < content.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(content[i]);
+    switch (set) {
+      case Set::kNone:
+      case Set::kLatin1:
+        break;
+      case Set::kCp437:
+        if (b >= 0x80) b = recode_anchors::Cp437ToAnsi(b);
+        break;
+      case Set::kGerman7Bit: {
+        const std::string from = "@[\\]{|}~", to = "\xA7\xC4\xD6\xDC\xE4\xF6\xFC\xDF";
+        size_t at = from.find(static_cast<char>(b));
+        if (at != std::string::npos) b = static_cast<unsigned char>(to[at]);
+        if (b >= 0x80 && at == std::string::npos) b = recode_anchors::Cp437ToAnsi(b);
+        break;
+      }
+      case Set::kLatin9: {
+        const std::string from = "\xA4\xA6\xA8\xB4\xB8\xBC\xBD\xBE",
+                          to = "\x80\x8A\x9A\x8E\x9E\x8C\x9C\x9F";
+        size_t at = from.find(static_cast<char>(b));
+        if (at != std::string::npos) b = static_cast<unsigned char>(to[at]);
+        break;
+      }
+      case Set::kUtf8: {
+        size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        std::vector<uint32_t> points;
+        if (b < 0x80 || i + n > content.size() ||
+            !fuzz::DecodeUtf8(content.substr(i, n), &points) || points.size() != 1) {
+          break;  // not part of a sequence: kept
+        }
+        uint32_t cp = points[0];
+        i += n - 1;
+        if (cp >= 0x80 && cp < 0xA0) *exact = false;
+        b = cp <= 0xFF ? static_cast<unsigned char>(cp) : '?';
+        for (int k = 0; k < 32 && cp > 0xFF; ++k) {
+          if (fuzz::kCp1252High[k] == cp) b = static_cast<unsigned char>(0x80 + k);
+        }
+        break;
+      }
+    }
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
 Outcome Expected(std::string_view file, const Expectations& e) {
   Outcome out;
   int32_t processed = 0;
-  for (const std::string& line : fuzz::ModelLines(file, false)) {
+  int skipped = 0;
+  std::vector<std::string> lines = fuzz::ModelLines(file, e.tolerant);
+  const bool bom =
+      e.recode && !e.fixed437 && !lines.empty() && lines[0].substr(0, 3) == "\xEF\xBB\xBF";
+  if (bom) lines[0].erase(0, 3);
+  const Set set = ModelSet(lines, bom, e);
+  for (const std::string& line : lines) {
     if (line.empty()) continue;
     int32_t stated = 0;
     if (!fuzz::ConvertInteger(line.substr(0, 3), &stated, &out.exact) ||
         stated != static_cast<int32_t>(line.size()) + 2) {
+      ++skipped;
       continue;
     }
     std::string id = line.size() > 3 ? line.substr(3, 4) : std::string();
     int32_t id_number = 0;
-    if (!fuzz::ConvertInteger(id, &id_number, &out.exact) || id_number <= 0) continue;
+    if (!fuzz::ConvertInteger(id, &id_number, &out.exact) || id_number <= 0) {
+      ++skipped;
+      continue;
+    }
     processed += stated;
-    std::string content = line.size() > 7 ? line.substr(7) : std::string();
+    std::string content =
+        Converted(line.size() > 7 ? line.substr(7) : std::string(), set, &out.exact);
     for (char& c : content) {
-      unsigned char b = static_cast<unsigned char>(c);
-      if (e.recode) b = recode_anchors::Cp437ToAnsi(b);
-      if (e.replace && b < 32) b = 0x80;
-      c = static_cast<char>(b);
+      if (e.replace && static_cast<unsigned char>(c) < 32) c = static_cast<char>(0x80);
     }
     for (std::string_view known : kCaptured) {
       if (id != known) continue;
@@ -86,7 +211,7 @@ Outcome Expected(std::string_view file, const Expectations& e) {
     out.code = 93;
   } else if (!fuzz::ConvertInteger(out.fields["8100"], &length, &out.exact)) {
     out.code = 92;
-  } else if (length != processed) {
+  } else if (length != processed && !(e.tolerant && skipped == 0)) {
     out.code = 91;
   }
   return out;
@@ -101,6 +226,7 @@ std::string Substr(const std::string& text, size_t at, size_t n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   uint8_t mode = in.Byte();
+  uint8_t more = in.Byte();
   std::string gdt(in.Rest());
 
   Expectations e;
@@ -114,6 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini += "expectfield8316gdtidsender=\r\nexpectfield8315gdtidreceiver=\r\n";
   }
   if (mode & 16) e.device = "", ini += "expectfield8402devicemethod=\r\n";
+  if (mode & 128) e.tolerant = true, ini += "tolerantgdt=1\r\n";
+  if (more & 1) e.fixed437 = true, ini += "gdtcharset=437\r\n";
   bool keep = mode & 32;
   if (keep) ini += "deleteinfile=0\r\n";
 
@@ -141,8 +269,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(pid.substr(0, head.size()) == head, "saved lines lost: " + fuzz::Escaped(pid));
   bool gdt_there = p.fs.Exists("/work/gdt/VIREDUZE.000");
   if (code != 0) {
-    FUZZ_CHECK(pid == head + "group/pid:     (abort)\r\nname:          (abort)\r\n"
-                             "date of birth: (abort)\r\n",
+    FUZZ_CHECK(pid == head +
+                          "group/pid:     (abort)\r\nname:          (abort)\r\n"
+                          "date of birth: (abort)\r\n",
                "after exit " + std::to_string(code) + " the .pid holds " + fuzz::Escaped(pid));
     FUZZ_CHECK(gdt_there, "a rejected GDT file was deleted");
     return 0;
@@ -152,8 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, std::string>& f = want.fields;
   const std::string& dob = f["3103"];
   std::string patient = "group/pid: " + f["3000"] + "\r\nname:  " + f["3102"] + " " + f["3101"] +
-                        "\r\ndate of birth: " + Substr(dob, 0, 2) + "." + Substr(dob, 2, 2) +
-                        "." + Substr(dob, 4, 4) + "\r\n";
+                        "\r\ndate of birth: " + Substr(dob, 0, 2) + "." + Substr(dob, 2, 2) + "." +
+                        Substr(dob, 4, 4) + "\r\n";
   FUZZ_CHECK(pid == head + patient,
              ".pid " + fuzz::Escaped(pid) + ", model " + fuzz::Escaped(head + patient));
   return 0;

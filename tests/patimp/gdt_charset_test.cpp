@@ -9,8 +9,8 @@
 
 namespace {
 
-using patimp_test::Fields;
 using patimp_test::FieldLine;
+using patimp_test::Fields;
 using patimp_test::GoodFields;
 using patimp_test::kGdtPath;
 using patimp_test::kPidAbort;
@@ -40,18 +40,32 @@ TEST(PatimpGdtCharsetTest, NamesReachThePidFileInWindows1252) {
     std::string gdt;
     std::string pid_name;  // as the .pid file holds it (Windows-1252)
   };
-  const std::string juergen = "J\xFCrgen M\xFCller-L\xF6\xDF" "e";
+  const std::string juergen =
+      "J\xFCrgen M\xFCller-L\xF6\xDF"
+      "e";
   const Row rows[] = {
-      {"no 9206: code page 437", "", NameRecord("J\x81rgen", "M\x81ller-L\x94\xE1" "e", {}),
+      {"no 9206: code page 437", "",
+       NameRecord("J\x81rgen",
+                  "M\x81ller-L\x94\xE1"
+                  "e",
+                  {}),
        juergen},
       {"9206=2: code page 437", "",
-       NameRecord("J\x81rgen", "M\x81ller-L\x94\xE1" "e", {{"9206", "2"}}), juergen},
-      {"9206=1: the German 7-bit set", "",
-       NameRecord("J}rgen", "M}ller-L|~e", {{"9206", "1"}}), juergen},
-      {"9206=1: every replaced character", "",
-       NameRecord("[\\]", "{|}~@", {{"9206", "1"}}), "\xC4\xD6\xDC \xE4\xF6\xFC\xDF\xA7"},
+       NameRecord("J\x81rgen",
+                  "M\x81ller-L\x94\xE1"
+                  "e",
+                  {{"9206", "2"}}),
+       juergen},
+      {"9206=1: the German 7-bit set", "", NameRecord("J}rgen", "M}ller-L|~e", {{"9206", "1"}}),
+       juergen},
+      {"9206=1: every replaced character", "", NameRecord("[\\]", "{|}~@", {{"9206", "1"}}),
+       "\xC4\xD6\xDC \xE4\xF6\xFC\xDF\xA7"},
       {"9206=3: ISO 8859-1", "",
-       NameRecord("J\xFCrgen", "M\xFCller-L\xF6\xDF" "e", {{"9206", "3"}}), juergen},
+       NameRecord("J\xFCrgen",
+                  "M\xFCller-L\xF6\xDF"
+                  "e",
+                  {{"9206", "3"}}),
+       juergen},
       {"9206=3 without 9218: the currency sign stays", "",
        NameRecord("\xA4\xA6\xA8", "\xB4\xB8\xBC\xBD\xBE", {{"9206", "3"}}),
        "\xA4\xA6\xA8 \xB4\xB8\xBC\xBD\xBE"},
@@ -66,17 +80,25 @@ TEST(PatimpGdtCharsetTest, NamesReachThePidFileInWindows1252) {
       {"9206=3 with GDT 3.10: ISO 8859-1", "",
        NameRecord("\xA4", "M\xFCller", {{"9206", "3"}, {"9218", "3.10"}}), "\xA4 M\xFCller"},
       {"UTF-8 without 9206", "",
-       NameRecord("J\xC3\xBCrgen", "M\xC3\xBCller-L\xC3\xB6\xC3\x9F" "e", {}), juergen},
+       NameRecord("J\xC3\xBCrgen",
+                  "M\xC3\xBCller-L\xC3\xB6\xC3\x9F"
+                  "e",
+                  {}),
+       juergen},
       {"UTF-8: what 1252 lacks becomes ?", "",
        NameRecord("\xC5\x81ukasz", "\xE2\x82\xAC\xE2\x98\x83\xC5\xBD", {}), "?ukasz \x80?\x8E"},
       {"UTF-8 with its byte-order mark", "",
-       kBom + NameRecord("J\xC3\xBCrgen", "M\xC3\xBCller-L\xC3\xB6\xC3\x9F" "e", {}), juergen},
+       kBom + NameRecord("J\xC3\xBCrgen",
+                         "M\xC3\xBCller-L\xC3\xB6\xC3\x9F"
+                         "e",
+                         {}),
+       juergen},
       {"byte-order mark, ASCII only", "", kBom + NameRecord("Anna", "Muster", {}), "Anna Muster"},
       // A file that says code page 437 but begins with the mark: the mark is what it is.
       {"byte-order mark before 9206=2", "",
        kBom + NameRecord("J\xC3\xBCrgen", "M\xC3\xBCller", {{"9206", "2"}}), "J\xFCrgen M\xFCller"},
-      {"not well-formed UTF-8: code page 437", "",
-       NameRecord("J\xC3\xBCrgen", "M\x81ller", {}), "J\x80\x80rgen M\xFCller"},
+      {"not well-formed UTF-8: code page 437", "", NameRecord("J\xC3\xBCrgen", "M\x81ller", {}),
+       "J\x80\x80rgen M\xFCller"},
       {"9206 of a set unknown here, UTF-8", "",
        NameRecord("J\xC3\xBCrgen", "M\xC3\xBCller", {{"9206", "9"}}), "J\xFCrgen M\xFCller"},
       {"9206 of a set unknown here, code page 437", "",
@@ -107,9 +129,10 @@ TEST(PatimpGdtCharsetTest, LengthsCountTheFilesBytes) {
   std::string utf8_short = Record(GoodFields()) + "0153101M\xC3\xBCller\r\n";
   PatimpRig rig("foundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &utf8_short);
   EXPECT_EQ(rig.Run(), 0);
-  EXPECT_TRUE(rig.Shows({"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
-                         "berein:",
-                         "0153101M\xC3\xBCller"}));
+  EXPECT_TRUE(
+      rig.Shows({"Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+                 "berein:",
+                 "0153101M\xC3\xBCller"}));
   EXPECT_EQ(rig.Pid(), PidWithName("Anna Muster"));
 
   std::string wrong_9206 = NameRecord("J\x81rgen", "M", {}) + "0129206X1\r\n";

@@ -468,8 +468,8 @@ TEST(PatimpGdtRecordTest, FailureOfAFileThatNoLongerChangesStands) {
   const Row rows[] = {
       // 300 ms old when opened, then 800, 1300 and 1800 at the three reads again.
       {"young, never finished", "foundwaitingtime=300\r\n", 0, 8},
-      // 1 s old when opened, 2 s at the first read again: no longer young.
-      {"young, pause of 1 s", "foundwaitingtime=1000\r\n", 0, 4},
+      // 1 s old when opened, 2 s at the first read again, 3 s at the second: no longer young.
+      {"young, pause of 1 s", "foundwaitingtime=1000\r\n", 0, 6},
       {"an hour old", "foundwaitingtime=300\r\n", 3600, 2},
   };
   for (const Row& row : rows) {
@@ -517,8 +517,7 @@ TEST(PatimpGdtRecordTest, TolerantReading) {
       {"CR LF, wrong 8100", "tolerantgdt=1\r\n", Record(With(good, "8100", "00999")), 0, true},
       {"a skipped line: the length stands", "tolerantgdt=1\r\n",
        Record(With(good, "8100", "00999")) + "0123000Meier\r\n", 91, false},
-      {"8100 not a number stands", "tolerantgdt=1\r\n", Record(With(good, "8100", "x")), 92,
-       false},
+      {"8100 not a number stands", "tolerantgdt=1\r\n", Record(With(good, "8100", "x")), 92, false},
       {"other checks stand", "tolerantgdt=1\r\n",
        Record(With(With(good, "8100", "00999"), "8316", "X")), 95, false},
       {"strict: LF only is one line", "", lf_only(Record(good)), 97, false},

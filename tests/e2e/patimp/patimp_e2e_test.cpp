@@ -120,10 +120,10 @@ TEST(PatimpE2eTest, FileStillBeingWritten) {
   struct Row {
     const char* name;
     const char* found_wait;
-    size_t first;         // bytes there at the start
-    size_t step;          // then this many bytes at a time
-    int first_delay_ms;   // before the first step
-    int step_delay_ms;    // between the steps
+    size_t first;        // bytes there at the start
+    size_t step;         // then this many bytes at a time
+    int first_delay_ms;  // before the first step
+    int step_delay_ms;   // between the steps
   };
   const Row rows[] = {
       {"the rest 1.5 s later", "300", 100, 1000, 1500, 0},
@@ -297,9 +297,10 @@ TEST_F(PatimpSamplesTest, TolerantReadingTakesTheFilesOfLfAndWrongLengths) {
   }
 
   // Lines with a wrong stated length are still skipped, and then the length stands.
-  PatimpCase c("waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=1\r\ntolerantgdt=1\r\n"
-               "expectfield8000satzidentifikation=6310\r\nexpectfield8316gdtidsender=\r\n"
-               "expectfield8315gdtidreceiver=\r\n");
+  PatimpCase c(
+      "waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=1\r\ntolerantgdt=1\r\n"
+      "expectfield8000satzidentifikation=6310\r\nexpectfield8316gdtidsender=\r\n"
+      "expectfield8315gdtidreceiver=\r\n");
   c.dir.Write("VIREDUZE.000", Sample("test_examples_gdt2_1-2.txt"));
   RunResult r = c.Run();
   EXPECT_EQ(r.exit_code, 91);
