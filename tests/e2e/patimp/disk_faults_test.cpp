@@ -1,8 +1,9 @@
 // Whole patimp runs over real failures of the disk: the .pid's directory full (a file-size
 // limit, a small tmpfs), a flush that cannot write, a directory that cannot be opened for its
 // flush, a file system without renameat2. After a failure the .pid never offers patient data
-// (it holds the abort content, or the content from before the run), the practice system's
-// request (the GDT file) is still there, and no file of the run's own is left beside them.
+// (it holds the abort content, or the content from before the run, whole), the practice
+// system's request (the GDT file) is still there, and no file of the run's own (the .pid's
+// sibling) is left beside them.
 #include "disk_faults.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +51,9 @@ const std::string kWarning =
 
 // How a run ends.
 enum class Outcome {
-  kImported,       // exit 0, the patient in the .pid, the GDT file gone
-  kWithdrawn,      // the failure reported, the abort content in the .pid
-  kNotImported,    // the failure reported, the .pid with the abort or the old content
-  kNeverPatient,   // the failure reported, the .pid old, or the abort content or its start
-  kImportedOrNot,  // kImported, or kNotImported with exit 101 (the flush after a rename)
+  kImported,   // exit 0, the patient in the .pid, the GDT file gone
+  kAborted,    // the failure reported, the abort content in the .pid, the GDT file there
+  kUnchanged,  // the failure reported, the .pid as before the run, the GDT file there
 };
 
 struct FaultRow {
@@ -75,27 +74,15 @@ void ExpectRun(const ScratchDir& dir, const std::string& destdir, const FaultRow
   RunResult r = RunWithFault(row.fault, PATIMP_BINARY, {"x.pid"}, dir.path());
   EXPECT_FALSE(r.timed_out);
   const std::string content = dir.Read(pid);
-  const bool failed = r.exit_code != 0;
-  if (row.outcome == Outcome::kImported || (row.outcome == Outcome::kImportedOrNot && !failed)) {
+  if (row.outcome == Outcome::kImported) {
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.output, "");
     EXPECT_EQ(content, kPatient);
     EXPECT_EQ(dir.List("gdt"), std::vector<std::string>{});
   } else {
     EXPECT_EQ(r.exit_code, 101);
-    if (!row.message.empty()) {
-      EXPECT_NE(r.output.find(Utf8(row.message + "\n" + kWarning)), std::string::npos) << r.output;
-    }
-    EXPECT_NE(content.find("keep me"), std::string::npos) << content;  // never cut to nothing
-    EXPECT_EQ(content.find("4711"), std::string::npos) << content;
-    if (row.outcome == Outcome::kWithdrawn) {
-      EXPECT_EQ(content, kPidAbort);
-    } else if (row.outcome == Outcome::kNeverPatient) {
-      EXPECT_TRUE(content == kPidBefore || kPidAbort.compare(0, content.size(), content) == 0)
-          << content;
-    } else {
-      EXPECT_TRUE(content == kPidBefore || content == kPidAbort) << content;
-    }
+    EXPECT_NE(r.output.find(Utf8(row.message + "\n" + kWarning)), std::string::npos) << r.output;
+    EXPECT_EQ(content, row.outcome == Outcome::kAborted ? kPidAbort : kPidBefore);
     EXPECT_EQ(dir.Read("gdt/VIREDUZE.000"), kLongRecord);
   }
   // Nothing of the run's own beside the .pid.
@@ -111,22 +98,24 @@ TEST(PatimpDiskFaults, EveryFailureOfTheFileLayer) {
       "Fehler 101 beim Schlie\xDF"
       "en der Datei x.pid.";
   const std::vector<FaultRow> rows = {
-      // Room for the abort content, not for the patient's.
-      {"file-size=" + std::to_string(kPidAbort.size()), Outcome::kWithdrawn, writing},
-      // Not even room for the abort content.
-      {"file-size=60", Outcome::kNeverPatient, closing},
+      // Room for the abort content, not for the patient's: the abort content stands.
+      {"file-size=" + std::to_string(kPidAbort.size()), Outcome::kAborted, writing},
+      // Not even room for the abort content: the .pid keeps what it had.
+      {"file-size=60", Outcome::kUnchanged, closing},
       {"file-size=" + std::to_string(kPatient.size()), Outcome::kImported, ""},
-      {"fsync-fails", Outcome::kNotImported, closing},
-      {"directory-open-fails", Outcome::kImportedOrNot, ""},
+      // The new content cannot be flushed: it never replaces the old one.
+      {"fsync-fails", Outcome::kUnchanged, closing},
+      // The abort content's new name cannot be flushed: the run stops there, before the
+      // patient.
+      {"directory-open-fails", Outcome::kAborted, closing},
       {"renameat2-einval", Outcome::kImported, ""},
       {"renameat2-enosys", Outcome::kImported, ""},
   };
   for (const FaultRow& row : rows) ExpectRun(dir, "", row, {"gdt", "patimp.ini", "x.pid"});
 }
 
-// The .pid's directory really full: a tmpfs with no byte left besides the .pid's own. A
-// rewrite in place still fits (the truncation frees what the new content takes); a new
-// content beside the old one does not, and the run reports it.
+// The .pid's directory really full: a tmpfs with no byte left besides the .pid's own. The
+// new content, which goes beside the old one, does not fit: the old one stays.
 TEST(PatimpDiskFaults, PidOnAFullFileSystem) {
   if (WindowsPrograms()) GTEST_SKIP() << "a tmpfs for native programs only";
   ScratchDir dir;
@@ -134,7 +123,11 @@ TEST(PatimpDiskFaults, PidOnAFullFileSystem) {
   if (!tmpfs->ok()) GTEST_SKIP() << tmpfs->why();
   dir.Write("pid/x.pid", kPidBefore);
   tmpfs->Fill("filler");
-  ExpectRun(dir, "pid/", {"", Outcome::kImportedOrNot, ""}, {"filler", "x.pid"});
+  ExpectRun(dir, "pid/",
+            {"", Outcome::kUnchanged,
+             "Fehler 101 beim Schlie\xDF"
+             "en der Datei x.pid."},
+            {"filler", "x.pid"});
 }
 
 }  // namespace
