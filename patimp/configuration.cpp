@@ -30,6 +30,10 @@ constexpr Key Switch(const char* name, bool PatimpSettings::*member) {
 constexpr Key Pause(const char* name, int32_t PatimpSettings::*member) {
   return Key{name, KeyKind::kPositiveMilliseconds, nullptr, nullptr, member};
 }
+// maxgdtfileage, in minutes, keeps its value when the number is negative, as the pauses do.
+constexpr Key Minutes(const char* name, int32_t PatimpSettings::*member) {
+  return Key{name, KeyKind::kPositiveMilliseconds, nullptr, nullptr, member};
+}
 constexpr Key Milliseconds(const char* name, int32_t PatimpSettings::*member) {
   return Key{name, KeyKind::kMilliseconds, nullptr, nullptr, member};
 }
@@ -53,6 +57,7 @@ constexpr Key kKeys[] = {
     Switch("debug", &S::debug),
     Switch("askforconfirmation", &S::askforconfirmation),
     Switch("deleteinfile", &S::deleteinfile),
+    Minutes("maxgdtfileage", &S::maxgdtfileage),
     Text("gdtcharset", &S::gdtcharset),
     Switch("tolerantgdt", &S::tolerantgdt),
     Text("label3000", &S::label3000),
@@ -98,9 +103,9 @@ constexpr Key kKeys[] = {
     Text("logfile", &S::logfile),
     Switch("logpatientdata", &S::logpatientdata),
 };
-// The 57 keys of the import, the two of the character set, two of the run log; logmaxsize, a
-// byte count, is read apart.
-static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 61);
+// The 57 keys of the import, the two of the character set, two of the run log, the age of a
+// GDT file; logmaxsize, a byte count, is read apart.
+static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 62);
 
 // The keys that name files and directories; their values take environment variables.
 constexpr ShortString PatimpSettings::*const kPathKeys[] = {

@@ -15,6 +15,28 @@ constexpr uint32_t kSpinnerStepMs = 20;
 // searches a second instead of a busy loop.
 constexpr int32_t kShortestPassMs = 10;
 
+// The notice as it fits one row of `columns`, short of the last column so that it never
+// wraps: the end of `tail` (a directory) is kept, its beginning given as "...".
+ShortString FittedNotice(const ShortString& head, const ShortString& tail, int columns) {
+  const size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
+  if (head.size() + tail.size() <= room) return head + tail;
+  if (head.size() + 3 >= room) return ShortString(head.view().substr(0, room));
+  const size_t kept = room - head.size() - 3;
+  return head + "..." + tail.view().substr(tail.size() - kept);
+}
+
+// Sets the notice of this pass (the first one wins) and traces it.
+void SetNotice(const ShortString& head, const ShortString& tail, const PatimpSettings& settings,
+               PatimpState& state, Console& console) {
+  if (settings.debug) {
+    if (console.Column() != 1) console.WriteLine();
+    console.WriteLine(head + tail);
+  }
+  if (!state.wait_notice.empty() || !state.wait_notice_tail.empty()) return;
+  state.wait_notice = head;
+  state.wait_notice_tail = tail;
+}
+
 const char* DosErrorText(int error) {
   switch (error) {
     case 2:
@@ -105,15 +127,43 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
   };
   draw(state.waiting_text, " Warte auf GDT-Datei. ");
   draw(state.escape_hint, " Programm kann mit ESC abgebrochen werden... ");
+  // The notice stands on the row below the two texts; the debug trace has it as a line.
+  const bool notice = !settings.debug && (!state.wait_notice.empty() || !state.wait_notice_tail.empty());
+  if (notice || (!settings.debug && state.wait_notice_shown)) {
+    console.ClearToEndOfLine();
+    if (notice) {
+      console.Write(FittedNotice(state.wait_notice, state.wait_notice_tail, console.columns()));
+      console.CarriageReturn();
+    }
+    state.wait_notice_shown = notice;
+  }
   if (settings.debug) {
     console.GotoXY(saved_column, saved_row);
   } else {
     console.GotoXY(1, console.Row() - 2);
     // Whatever comes next (the abort text, a message about the record) starts on these rows
     // and must not be read together with the display's remains.
-    console.MarkTransientRows(console.Row(), 2);
+    console.MarkTransientRows(console.Row(), notice ? 3 : 2);
   }
 }
+
+namespace {
+
+// Whether maxgdtfileage passes over the candidate, found as `entry`; it is then named in the
+// notice and left where it is.
+bool IsTooOld(const ShortString& candidate, const DirEntry& entry, const PatimpSettings& settings,
+              PatimpState& state, Platform& platform, Console& console) {
+  if (settings.maxgdtfileage <= 0) return false;
+  int64_t seconds = 0;
+  // An age that cannot be had (no regular file) leaves the candidate to the open, as before.
+  if (platform.fs.ModifiedSecondsAgo(candidate, &seconds) != io::kOk) return false;
+  if (seconds <= static_cast<int64_t>(settings.maxgdtfileage) * 60) return false;
+  SetNotice(entry.name + " \xFC" "bergangen, " + IntText(seconds / 60) + " Minuten alt", "",
+            settings, state, console);
+  return true;
+}
+
+}  // namespace
 
 bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                         Console& console) {
@@ -124,6 +174,7 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     // A lookup of exactly this name; no directory listing per candidate.
     DirEntry entry;
     if (platform.fs.FindFirst(candidate, &entry) != io::kOk) continue;
+    if (IsTooOld(candidate, entry, settings, state, platform, console)) continue;
     if (settings.debug) {
       console.WriteLine("Datei " + entry.name + " gefunden. Ich warte kurz, um");
       console.WriteLine("sicherzustellen, da\xDF diese nicht mehr beschrieben wird.");
@@ -151,6 +202,11 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
                     Console& console) {
   state.gdt_base_name = settings.sourcedir + settings.infilename;
   const ShortString pattern = state.gdt_base_name + ".*";
+  // A candidate's name is the base name and four more characters.
+  const bool cut = settings.sourcedir.size() + settings.infilename.size() + 4 > ShortString::kCapacity;
+  const std::string_view base = state.gdt_base_name.view();
+  ShortString directory(base.substr(0, platform.fs.path_rules().NameStart(base)));
+  if (directory.empty()) directory = platform.fs.CurrentDirectory();
   bool open = false;
 
   while (!open && state.last_key != PatimpState::kEscape) {
@@ -163,12 +219,23 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
       console.WriteLine(state.last_entry.name);
     }
 
-    // One search for the whole pattern first: in the usual pass nothing has arrived yet.
-    int error = platform.fs.FindFirst(pattern, &state.last_entry);
+    state.wait_notice.Clear();
+    state.wait_notice_tail.Clear();
+    // One search for the whole pattern first: in the usual pass nothing has arrived yet. A
+    // name cut at 255 would name another file: never searched, never opened.
+    int error = cut ? io::kPathNotFound : platform.fs.FindFirst(pattern, &state.last_entry);
     if (error != io::kOk) {
       if (settings.debug) {
         console.Write("DOS error " + IntText(error) + ": ");
         if (const char* text = DosErrorText(error)) console.WriteLine(text);
+      }
+      // Nothing there yet (2) is the usual wait; anything else means that the directory
+      // cannot be searched, which the share coming back may mend.
+      if (cut) {
+        SetNotice("Fehler 3, Name \xFC" "ber 255 Zeichen: ", directory, settings, state, console);
+      } else if (error != io::kFileNotFound) {
+        SetNotice("Fehler " + IntText(error) + " beim Suchen in ", directory, settings, state,
+                  console);
       }
     } else {
       if (settings.debug) {

@@ -53,6 +53,12 @@ struct PatimpState {
   BouncingText waiting_text;  // " Warte auf GDT-Datei. "
   BouncingText escape_hint;   // " Programm kann mit ESC abgebrochen werden... "
   bool display_prepared = false;
+  // A line below the two texts about what the search met in this pass (an unreachable
+  // sourcedir, a file passed over for its age); empty: none. Whether the display shows one
+  // that a later drawing must clear.
+  ShortString wait_notice;
+  ShortString wait_notice_tail;  // a directory: when the row is too narrow its start goes
+  bool wait_notice_shown = false;
   TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
 
   // The record.

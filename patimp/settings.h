@@ -28,6 +28,8 @@ struct PatimpSettings : RunLogSettings {
   bool debug = false;
   bool askforconfirmation = false;
   bool deleteinfile = true;
+  // Minutes: a GDT file older than this is passed over and left where it is; 0: any age.
+  int32_t maxgdtfileage = 0;
   // The GDT file's character set: "auto" reads the set it declares (9206) or UTF-8 when it is
   // that; "437" always code page 437.
   ShortString gdtcharset = "auto";

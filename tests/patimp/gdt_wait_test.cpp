@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -493,18 +494,20 @@ TEST(PatimpGdtWaitTest, DebugNamesTheSearchError) {
     int error;
     const char* shown;  // from "DOS error" up to the first text of the waiting display
   };
+  // Nothing there yet (2) is the usual wait; every other error names the directory that
+  // could not be searched (here the current one) on a line of its own.
   const Row rows[] = {
       {2, "DOS error 2: File not found\n Warte auf GDT-Datei. "},
-      {3, "DOS error 3: Path not found\n Warte auf GDT-Datei. "},
-      {5, "DOS error 5: Access denied\n Warte auf GDT-Datei. "},
-      {6, "DOS error 6: Invalid handle\n Warte auf GDT-Datei. "},
-      {8, "DOS error 8: Not enough memory\n Warte auf GDT-Datei. "},
-      {10, "DOS error 10: Invalid environment\n Warte auf GDT-Datei. "},
-      {11, "DOS error 11: Invalid format\n Warte auf GDT-Datei. "},
-      {18, "DOS error 18: No more files\n Warte auf GDT-Datei. "},
-      {4, "DOS error 4:  Warte auf GDT-Datei. "},
-      {100, "DOS error 100:  Warte auf GDT-Datei. "},
-      {103, "DOS error 103:  Warte auf GDT-Datei. "},
+      {3, "DOS error 3: Path not found\nFehler 3 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {5, "DOS error 5: Access denied\nFehler 5 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {6, "DOS error 6: Invalid handle\nFehler 6 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {8, "DOS error 8: Not enough memory\nFehler 8 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {10, "DOS error 10: Invalid environment\nFehler 10 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {11, "DOS error 11: Invalid format\nFehler 11 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {18, "DOS error 18: No more files\nFehler 18 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {4, "DOS error 4: \nFehler 4 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {100, "DOS error 100: \nFehler 100 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {103, "DOS error 103: \nFehler 103 beim Suchen in /work\n Warte auf GDT-Datei. "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
@@ -516,6 +519,164 @@ TEST(PatimpGdtWaitTest, DebugNamesTheSearchError) {
     const std::string& out = rig.fake.terminal.output;
     EXPECT_NE(out.find(row.shown), std::string::npos) << out;
     EXPECT_NE(out.find("Datei kann gelesen werden.\n"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of the window's rows, as the console left them.
+std::vector<std::string> ScreenRows(const PatimpRig& rig) {
+  std::vector<std::string> rows;
+  const ScreenBuffer& screen = rig.fake.terminal.screen;
+  for (int r = 1; r <= screen.rows(); ++r) rows.emplace_back(screen.Text(r));
+  return rows;
+}
+
+bool HasRowWith(const std::vector<std::string>& rows, const std::string& text) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// maxgdtfileage: a candidate older than that many minutes is passed over and left in place.
+TEST(PatimpGdtWaitTest, OldCandidateIsPassedOver) {
+  struct Row {
+    const char* name;
+    const char* ini;
+    int64_t age_seconds;  // of VIREDUZE.000; VIREDUZE.001 is new
+    const char* imported;
+  } rows[] = {
+      {"off by default: three days old is taken", "", 3 * 24 * 3600, "0"},
+      {"60 minutes old exactly", "maxgdtfileage=60\r\n", 3600, "0"},
+      {"a second more", "maxgdtfileage=60\r\n", 3601, "1"},
+      {"three days old", "maxgdtfileage=60\r\n", 3 * 24 * 3600, "1"},
+      {"stamped ahead of the clock", "maxgdtfileage=60\r\n", -600, "0"},
+      {"a negative value keeps the default", "maxgdtfileage=-5\r\n", 3 * 24 * 3600, "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(std::string("foundwaitingtime=0\r\n") + row.ini);
+    rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+    rig.fake.fs.AddFile("/work/VIREDUZE.001", PatientNumbered("1"));
+    rig.fake.fs.SetModifiedSecondsAgo("/work/VIREDUZE.000", row.age_seconds);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.Pid(), PidFor(row.imported));
+    EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), row.imported != std::string("0"));
+    EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.001"), row.imported != std::string("1"));
+  }
+}
+
+// With only an old file the display names it and its age, and waits on.
+TEST(PatimpGdtWaitTest, OldCandidateIsNamedOnTheDisplay) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug" : "display");
+    PatimpRig rig(std::string("maxgdtfileage=60\r\nwaitingtime=1000\r\nerrorwaitingtime=0\r\n") +
+                  (debug ? "debug=1\r\n" : ""));
+    rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+    rig.fake.fs.SetModifiedSecondsAgo("/work/VIREDUZE.000", 3 * 24 * 3600 + 59);
+    std::vector<std::string> shown;
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (now == 3500) {
+        shown = ScreenRows(rig);
+        rig.fake.terminal.QueueKey(27);
+      }
+    };
+    EXPECT_EQ(rig.Run(), 98);
+    EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
+    const std::string notice = "VIREDUZE.000 \xFC" "bergangen, 4320 Minuten alt";
+    if (debug) {
+      EXPECT_NE(rig.fake.terminal.output.find("\n" + notice + "\n"), std::string::npos)
+          << rig.fake.terminal.output;
+    } else {
+      // The two texts on rows 2 and 3 of the 49 x 4 buffer, the notice below them.
+      ASSERT_EQ(shown.size(), 4u);
+      EXPECT_NE(shown[1].find("Warte auf GDT-Datei."), std::string::npos) << shown[1];
+      EXPECT_EQ(shown[3], notice);
+    }
+  }
+}
+
+// A sourcedir that cannot be searched is named with the error, and the wait goes on until it
+// can be searched again.
+TEST(PatimpGdtWaitTest, UnreachableSourcedirIsNamedAndWaitedOut) {
+  struct Row {
+    const char* name;
+    const char* ini;
+    int find_error;  // of the first two pattern searches; 0: the directory is missing
+    const char* notice;
+  } rows[] = {
+      {"missing share", "sourcedir=/share/gdt/\r\n", 0, "Fehler 3 beim Suchen in /share/gdt/"},
+      {"not listable", "sourcedir=/share/gdt/\r\n", 5, "Fehler 5 beim Suchen in /share/gdt/"},
+      {"a read error", "sourcedir=/share/gdt/\r\n", 100, "Fehler 100 beim Suchen in /share/gdt/"},
+      {"the current directory", "", 5, "Fehler 5 beim Suchen in /work"},
+      {"a narrow window keeps the directory's end",
+       "sourcedir=/praxis/netz/freigabe/gdt-austausch/arbeitsplatz-07/\r\nerrorwaitingtime=0\r\n",
+       0, "Fehler 3 beim Suchen in ...usch/arbeitsplatz-07/"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PatimpRig rig(std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\n") + row.ini);
+    ShortString sourcedir;
+    ShortString key, value;
+    for (const char* line = row.ini; *line != '\0';) {
+      const char* end = std::strchr(line, '\r');
+      std::string text(line, end);
+      if (text.rfind("sourcedir=", 0) == 0) sourcedir = ShortString(text.substr(10));
+      line = end + 2;
+    }
+    const std::string dir = sourcedir.empty() ? "/work/" : std::string(sourcedir.view());
+    if (row.find_error != 0) {
+      rig.fake.fs.AddDirectory(dir);
+      rig.fake.fs.FailCall(FakeOp::kFind, 1, row.find_error);
+      rig.fake.fs.FailCall(FakeOp::kFind, 2, row.find_error);
+    }
+    std::vector<std::string> while_failing, after;
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (now == 1500) while_failing = ScreenRows(rig);
+      if (now == 2500) rig.fake.fs.AddDirectory(dir);  // the share is back, still empty
+      if (now == 3500) {
+        after = ScreenRows(rig);
+        rig.fake.fs.AddFile(dir + "VIREDUZE.000", PatientNumbered("7"));
+      }
+    };
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.Pid(), PidFor("7"));
+    EXPECT_TRUE(HasRowWith(while_failing, row.notice)) << testing::PrintToString(while_failing);
+    EXPECT_FALSE(HasRowWith(after, "Fehler")) << testing::PrintToString(after);
+    EXPECT_TRUE(HasRowWith(after, "Warte auf GDT-Datei.")) << testing::PrintToString(after);
+  }
+}
+
+// A sourcedir and infilename longer together than a name can be: never searched for, and
+// said so.
+TEST(PatimpGdtWaitTest, NameCutAt255IsNeverSearched) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug" : "display");
+    // The longest sourcedir a line holds: with infilename 253, so ".000" makes 257.
+    const std::string dir = "/" + std::string(239, 'x') + "/gdt/";
+    PatimpRig rig("sourcedir=" + dir + "\r\nwaitingtime=1000\r\n" + (debug ? "debug=1\r\n" : ""));
+    Recorder recorder(rig);
+    std::vector<std::string> shown;
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (now == 2500) {
+        shown = ScreenRows(rig);
+        rig.fake.terminal.QueueKey(27);
+      }
+    };
+    EXPECT_EQ(rig.Run(), 98);
+    EXPECT_TRUE(recorder.searches.empty()) << testing::PrintToString(recorder.searches);
+    const std::string head = "Fehler 3, Name \xFC" "ber 255 Zeichen: ";
+    if (debug) {
+      // The trace's line is cut at 255 like every text (and wrapped by the console).
+      EXPECT_NE(rig.fake.terminal.output.find("DOS error 3: Path not found\n" + head + "/xxx"),
+                std::string::npos)
+          << rig.fake.terminal.output;
+    } else {
+      // 70 columns: 69 of them hold the head and the end of the directory.
+      EXPECT_TRUE(HasRowWith(shown, head + "..." + dir.substr(dir.size() - (69 - 33 - 3))))
+          << testing::PrintToString(shown);
+    }
   }
 }
 
