@@ -179,7 +179,8 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
       console.WriteLine("Datei " + entry.name + " gefunden. Ich warte kurz, um");
       console.WriteLine("sicherzustellen, da\xDF diese nicht mehr beschrieben wird.");
     }
-    // The writer may still be busy with the file; this pause is the only protection.
+    // The writer may still be busy with the file: this pause, and the second reading of a
+    // record that fails while the file still changes (ReadGdtRecord).
     Pause(settings.foundwaitingtime, settings, state, platform.clock, console);
     if (settings.debug) {
       console.WriteLine("Versuche, die Datei " + candidate +
