@@ -70,9 +70,56 @@ inline bool HasHighByte(std::string_view bytes) {
   return false;
 }
 
+// Code points as Windows-1252: '?' for what the code page lacks. `*exact` becomes false for
+// the C1 code points, which the model leaves open.
+inline std::string Cp1252FromPoints(const std::vector<uint32_t>& points, bool* exact) {
+  std::string out;
+  for (uint32_t cp : points) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+    } else if (cp >= 0x80 && cp < 0xA0) {
+      *exact = false;
+      out += '?';
+    } else {
+      char byte = '?';
+      for (int k = 0; k < 32; ++k) {
+        if (kCp1252High[k] == cp) byte = static_cast<char>(0x80 + k);
+      }
+      out += byte;
+    }
+  }
+  return out;
+}
+
+// A file saved as UTF-16 with its byte-order mark: its code units, a surrogate pair taken as
+// one code point, an odd last byte dropped.
+inline std::vector<uint32_t> Utf16Points(std::string_view file, bool big_endian) {
+  std::vector<uint32_t> points;
+  auto unit = [&](size_t i) {
+    uint32_t a = static_cast<unsigned char>(file[i]), b = static_cast<unsigned char>(file[i + 1]);
+    return big_endian ? (a << 8) | b : (b << 8) | a;
+  };
+  for (size_t i = 2; i + 1 < file.size(); i += 2) {
+    uint32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < file.size()) {
+      uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        points.push_back(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    points.push_back(u);
+  }
+  return points;
+}
+
 // The local file's bytes as Windows-1252. `*exact` becomes false where the model has no
 // firm answer (C1 code points, and a byte 26 that changes whether the file counts as UTF-8).
 inline std::string LocalBytes(std::string_view file, bool* exact) {
+  if (file.substr(0, 2) == "\xFF\xFE" || file.substr(0, 2) == "\xFE\xFF") {
+    return Cp1252FromPoints(Utf16Points(file, file[0] == '\xFE'), exact);
+  }
   std::string_view body = file;
   bool convert = false;
   if (body.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -96,22 +143,7 @@ inline std::string LocalBytes(std::string_view file, bool* exact) {
     *exact = false;
     return std::string(body);
   }
-  std::string out;
-  for (uint32_t cp : points) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-    } else if (cp >= 0x80 && cp < 0xA0) {
-      *exact = false;
-      out += '?';
-    } else {
-      char byte = '?';
-      for (int k = 0; k < 32; ++k) {
-        if (kCp1252High[k] == cp) byte = static_cast<char>(0x80 + k);
-      }
-      out += byte;
-    }
-  }
-  return out;
+  return Cp1252FromPoints(points, exact);
 }
 
 // The lines a reader must yield from `bytes` (already in Windows-1252).

@@ -104,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file = (mode & 1) ? StructuredFile(in) : std::string(in.Rest());
 
   FakePlatform p;
+  // No variables and no computer name: every %NAME% in a path stays as written, as the model
+  // has it (the expansion has tests of its own).
+  p.env.computer_name.clear();
   p.fs.AddDirectory("/opt/praxis");
   p.fs.AddFile("/work/patimp.ini", file);
   Console console(p.platform.terminal, p.platform.clock);

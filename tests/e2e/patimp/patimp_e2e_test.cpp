@@ -156,6 +156,10 @@ TEST(PatimpE2eTest, FileStillBeingWritten) {
 // delete is refused while it is set and tried again until it goes through.
 TEST(PatimpE2eTest, DeleteRefusedForASecond) {
   if (!Have("chattr")) GTEST_SKIP() << "no chattr to make a file undeletable for a while";
+  if (WindowsPrograms()) {
+    // Seen with wine: DeleteFile of the immutable file reports success and the file stays.
+    GTEST_SKIP() << "wine reports a delete that the file system refuses as done";
+  }
   PatimpCase c("waitingtime=50\r\nfoundwaitingtime=50\r\nerrorwaitingtime=0\r\n");
   const std::string gdt = c.dir / "VIREDUZE.000";
   c.dir.Write("VIREDUZE.000", kGoodRecord);
