@@ -137,10 +137,13 @@ TEST(PatimpE2eTest, FileStillBeingWritten) {
     std::ofstream out(path, std::ios::binary);
     out << kGoodRecord.substr(0, row.first) << std::flush;
     std::thread writer([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(row.first_delay_ms));
+      // Each step at its moment from the start, so that a loaded machine's late wake-ups do
+      // not add up and stretch the writing beyond the reads.
+      auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(row.first_delay_ms);
       for (size_t at = row.first; at < kGoodRecord.size(); at += row.step) {
+        std::this_thread::sleep_until(next);
         out << kGoodRecord.substr(at, row.step) << std::flush;
-        std::this_thread::sleep_for(std::chrono::milliseconds(row.step_delay_ms));
+        next += std::chrono::milliseconds(row.step_delay_ms);
       }
       out.close();
     });
