@@ -11,7 +11,7 @@
 #include "ergexp/ergexp.h"
 #include "ergexp/result_file.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "bench/bench_data.h"
-#include "platform/byte_search.h"
+#include "base/byte_search.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "platform/text_file.h"
 
 namespace {

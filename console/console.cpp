@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/program_end.h"
+#include "common/program_end.h"
 
 namespace {
 // A key read waits in blocks of this length; a key ends a block at once. A side that notices

@@ -1,7 +1,7 @@
 #include "ergexp/abort.h"
 
 #include "ergexp/console_texts.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 
 void Abort(Console& console, const ShortString& message, int code) {
   Banner(console);

@@ -1,10 +1,10 @@
 // The end of a failed ergexp run: the banner, the message, "Programm abgebrochen." and the
-// exit code, carried to RunErgexp through EndProgram() (platform/program_end.h).
+// exit code, carried to RunErgexp through EndProgram() (common/program_end.h).
 #ifndef ERGEXP_ABORT_H_
 #define ERGEXP_ABORT_H_
 
 #include "console/console.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The banner, `message`, "Programm abgebrochen." and the end of the run with `code`.
 [[noreturn]] void Abort(Console& console, const ShortString& message, int code);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The command line, read once: "ergexp [konfigurationsdatei.ini] quelldatei.frb [/debug]".
 struct CommandLine {

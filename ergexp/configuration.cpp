@@ -2,7 +2,7 @@
 
 #include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
-#include "platform/config_line.h"
+#include "common/config_line.h"
 #include "platform/path_variables.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"

@@ -15,7 +15,7 @@
 #include "ergexp/driver_state.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // Reads the configuration file into `settings`: the file the command line names (or
 // "ergexp.ini"), looked for in the current directory and, when a name without a directory is

@@ -2,7 +2,7 @@
 #ifndef ERGEXP_DRIVER_STATE_H_
 #define ERGEXP_DRIVER_STATE_H_
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The driver's own values.
 struct DriverState {

@@ -10,7 +10,7 @@
 #include "ergexp/result_file.h"
 #include "ergexp/run_log_entry.h"
 #include "platform/paths.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 
 namespace {
 

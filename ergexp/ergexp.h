@@ -3,7 +3,7 @@
 // RunErgexp owns everything a run needs (an ErgexpRun) and calls the steps in their order,
 // each a function over the structs it needs (configuration.h, result_file.h,
 // output_assembly.h, output_naming.h). A step returns only on success; otherwise it ends the
-// run through EndProgram() or FailAtRunTime() (platform/program_end.h), which only RunErgexp
+// run through EndProgram() or FailAtRunTime() (common/program_end.h), which only RunErgexp
 // catches, so one process can run many conversions (tests do).
 #ifndef ERGEXP_ERGEXP_H_
 #define ERGEXP_ERGEXP_H_
@@ -20,7 +20,7 @@
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "xdt/field_writer.h"
 
 // Everything one run owns, over the platform it is given.

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "platform/platform.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "platform/text_file.h"
 #include "xdt/field_writer.h"
 

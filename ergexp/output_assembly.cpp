@@ -8,7 +8,7 @@
 #include "ergexp/output_naming.h"
 #include "ergexp/output_publication.h"
 #include "platform/paths.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "xdt/field_line.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The highest suffix number of a series.
 constexpr int kHighestOutputNumber = 999;

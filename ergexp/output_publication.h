@@ -9,7 +9,7 @@
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // Creates the output file for files.finaloutfilename under a fresh pending name in destdir
 // (files.pending_path); a file that cannot be created ends the run with its error number.

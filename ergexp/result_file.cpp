@@ -9,7 +9,7 @@
 #include "ergexp/patient_mapping.h"
 #include "ergexp/result_line.h"
 #include "ergexp/result_mapping.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "xdt/field_writer.h"
 
 // The first line of every result file begins with this.

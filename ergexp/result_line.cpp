@@ -1,6 +1,6 @@
 #include "ergexp/result_line.h"
 
-#include "platform/byte_search.h"
+#include "base/byte_search.h"
 
 bool IsSectionHeader(std::string_view line) {
   return !line.empty() && line[0] == '[' && line.back() == ']';

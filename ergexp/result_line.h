@@ -10,7 +10,7 @@
 
 #include "ergexp/section_kind.h"
 #include "ergexp/settings.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // A content line taken apart by the line split.
 struct LineParts {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "ergexp/section_kind.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // What date and time hold until the result file gives them.
 constexpr std::string_view kNoDate = "00000000";  // DDMMYYYY

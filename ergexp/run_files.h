@@ -7,7 +7,7 @@
 
 #include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "platform/text_file.h"
 
 // The files of the conversion and their names.

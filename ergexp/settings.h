@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/run_log.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "xdt/field_writer.h"
 
 // An ordered list of at most 500 texts.

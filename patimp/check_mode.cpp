@@ -7,7 +7,7 @@
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_record.h"
 #include "patimp/pid_file.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 
 namespace {
 

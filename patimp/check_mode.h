@@ -14,7 +14,7 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // Whether the arguments ask for the check: "/check" (letter case aside) first, then the GDT
 // file, then at most a configuration file (".ini" or ".INI"). Every other command line is an

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "patimp/import_abort.h"
-#include "platform/config_line.h"
+#include "common/config_line.h"
 #include "platform/path_variables.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"

@@ -1,7 +1,7 @@
 // ReadConfiguration: the key=value file of patimp, by default "patimp.ini", and the system's
 // integer conversion that its times and the GDT record's lengths share.
 //
-// Lines are split by SplitConfigurationLine (platform/config_line.h). Switches are on when
+// Lines are split by SplitConfigurationLine (common/config_line.h). Switches are on when
 // their value begins with one of "1tTwWyY"; times are ConvertInteger numbers, and waitingtime
 // and foundwaitingtime keep their value when the number is negative. Unknown keys and values
 // that do not convert are ignored without a message.
@@ -15,7 +15,7 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // Finds the configuration file from the arguments (a ".ini" or ".INI" argument, else
 // "patimp.ini" here or beside the program), keeps its name in

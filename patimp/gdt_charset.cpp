@@ -4,7 +4,7 @@
 
 #include "patimp/configuration.h"
 #include "patimp/settings.h"
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 struct PatimpSettings;
 

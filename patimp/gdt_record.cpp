@@ -13,7 +13,7 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "platform/text_file.h"
 #include "platform/refused_retry.h"
 #include "xdt/field_line.h"

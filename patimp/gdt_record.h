@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 class Clock;
 class Console;

@@ -1,5 +1,5 @@
 // The end of a failed import: the abort text and its wait, then the window is closed and the
-// run ends with its code (through EndProgram, platform/program_end.h, which only RunPatimp
+// run ends with its code (through EndProgram, common/program_end.h, which only RunPatimp
 // catches).
 #ifndef PATIMP_IMPORT_ABORT_H_
 #define PATIMP_IMPORT_ABORT_H_
@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The common end of every failed import: the abort text and its wait as errorwaitingtime says,
 // then the window is closed and the run ends with `code`. `failure`: the first line of the

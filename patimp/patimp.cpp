@@ -2,7 +2,7 @@
 #include "patimp/patimp.h"
 
 #include "console/console.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "patimp/check_mode.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"

@@ -6,7 +6,7 @@
 // ReadConfiguration (configuration.h), OpenPidFile / WritePidFile / ClosePidFile (pid_file.h),
 // WaitForGdtFile (gdt_wait.h), ReadGdtRecord (gdt_record.h), the confirmation and the window
 // (window.h). A step that ends the run calls AbortImport / FailImport (import_abort.h),
-// EndProgram or FailAtRunTime (platform/program_end.h); only RunPatimp catches them.
+// EndProgram or FailAtRunTime (common/program_end.h); only RunPatimp catches them.
 //
 // The rule that ties the run together: the .pid file gets the abort content before the wait
 // starts, and only the very last step replaces it with the patient data. Every earlier end

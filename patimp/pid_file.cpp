@@ -8,7 +8,7 @@
 // on or reports success.
 #include "patimp/pid_file.h"
 
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "patimp/window.h"
 
 namespace {

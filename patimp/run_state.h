@@ -13,7 +13,7 @@
 #include "patimp/gdt_record.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "platform/text_file.h"
 
 struct PatimpState {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/run_log.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The run log's settings (logfile, logpatientdata, logmaxsize) are part of these.
 struct PatimpSettings : RunLogSettings {

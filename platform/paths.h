@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 class PathRules {
  public:

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 class PathRules;  // platform/paths.h
 

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The settings of the run log, with their defaults; both programs' settings hold them under
 // these key names.

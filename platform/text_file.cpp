@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/byte_search.h"
-#include "platform/encoding.h"
+#include "base/byte_search.h"
+#include "base/encoding.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/byte_search.h"
+#include "base/byte_search.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 enum class TextKind { kExchange, kExchangeLfToo, kLocal };
 

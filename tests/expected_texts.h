@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "tests/debug_information.h"
 
 namespace expected_texts {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 #include "platform/text_file.h"
 
 // The settings SchreibeFeld obeys (configuration keys of the same names).

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 namespace xdt {
 // Windows-1252 to code page 437, for outgoing GDT/LDT contents (ergexp).

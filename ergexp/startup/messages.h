@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 struct MessageCatalogue {
   static constexpr size_t kEntries = 184;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 class FakeEnvironment : public Environment {
  public:

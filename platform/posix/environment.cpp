@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/ini_profile.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/slash_path.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_keys.h"
+#include "platform/posix/terminal_screen.h"
 
 namespace {
 

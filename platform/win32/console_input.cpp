@@ -1,6 +1,6 @@
 #include "platform/win32/console_input.h"
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/platform.h"
 #include "platform/win32/input_pump.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/ini_profile.h"
 #include "platform/win32/win32_platform.h"
 

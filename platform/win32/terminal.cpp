@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/win32/console_control.h"
 #include "platform/win32/console_input.h"
 #include "platform/win32/console_window.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "ergexp/configuration.h"
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "patimp/configuration.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"

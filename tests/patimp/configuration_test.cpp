@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "patimp_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_end.h"
+#include "common/program_end.h"
 #include "patimp_test_support.h"
 
 namespace {

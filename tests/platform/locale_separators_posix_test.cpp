@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/posix/posix_platform.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 using TerminalClockBody = std::function<void(Terminal&, Clock&)>;
 

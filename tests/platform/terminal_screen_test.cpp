@@ -1,5 +1,5 @@
 // What a terminal or a pipe gets for the console's operations. Expected bytes by hand.
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // FindByte against every position in runs around the word and short-run boundaries, among
 // neighbouring bytes that a word-wise search could take for the one looked for.
-#include "platform/byte_search.h"
+#include "base/byte_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 // everything after it, neither of them trimmed: "debug = 1" has the key "debug " and the
 // value " 1", so that it sets nothing. What a key means and how its value is read belongs to
 // each program.
-#ifndef PLATFORM_CONFIG_LINE_H_
-#define PLATFORM_CONFIG_LINE_H_
+#ifndef COMMON_CONFIG_LINE_H_
+#define COMMON_CONFIG_LINE_H_
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // Returns whether `line` holds a setting, and then its key and value. On false `*key` and
 // `*value` are left alone.
 bool SplitConfigurationLine(const ShortString& line, ShortString* key, ShortString* value);
 
-#endif  // PLATFORM_CONFIG_LINE_H_
+#endif  // COMMON_CONFIG_LINE_H_

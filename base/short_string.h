@@ -3,8 +3,8 @@
 // Every text value of both programs is a ShortString: file names, lines read from files,
 // field contents, settings. Cutting at 255 bytes is the system's rule, so assignment and
 // append cut silently instead of failing. No operation allocates.
-#ifndef PLATFORM_SHORT_STRING_H_
-#define PLATFORM_SHORT_STRING_H_
+#ifndef BASE_SHORT_STRING_H_
+#define BASE_SHORT_STRING_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -186,4 +186,4 @@ inline bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-#endif  // PLATFORM_SHORT_STRING_H_
+#endif  // BASE_SHORT_STRING_H_

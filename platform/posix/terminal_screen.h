@@ -18,15 +18,15 @@
 // Bytes below 32 and 127 in a text show as the console font's pictures: only the operations
 // themselves send control bytes. Text goes out in the locale's character set: UTF-8, ISO 8859-1
 // or -15, Windows-1252 or else ASCII, with '?' for what the set lacks (pictures included).
-#ifndef PLATFORM_TERMINAL_SCREEN_H_
-#define PLATFORM_TERMINAL_SCREEN_H_
+#ifndef PLATFORM_POSIX_TERMINAL_SCREEN_H_
+#define PLATFORM_POSIX_TERMINAL_SCREEN_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 #include "platform/screen_buffer.h"
 
 class TerminalScreen {
@@ -126,4 +126,4 @@ class TerminalScreen {
   int drawn_cursor_row_ = 0;
 };
 
-#endif  // PLATFORM_TERMINAL_SCREEN_H_
+#endif  // PLATFORM_POSIX_TERMINAL_SCREEN_H_

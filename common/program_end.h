@@ -2,12 +2,12 @@
 //
 // A step that the system says "ends the program" calls EndProgram(); the run's Run() function
 // is the only place that catches it, and main() returns its code. Nothing else throws.
-#ifndef PLATFORM_PROGRAM_END_H_
-#define PLATFORM_PROGRAM_END_H_
+#ifndef COMMON_PROGRAM_END_H_
+#define COMMON_PROGRAM_END_H_
 
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "base/short_string.h"
 
 // The run is over with exit code `code`. `close_window`: the program closes its console
 // window itself (patimp's normal and abort ends); otherwise the window is left open (a plain
@@ -33,4 +33,4 @@ struct RunTimeFailure {
 
 [[noreturn]] inline void FailAtRunTime(int code) { throw RunTimeFailure{code}; }
 
-#endif  // PLATFORM_PROGRAM_END_H_
+#endif  // COMMON_PROGRAM_END_H_

@@ -1,4 +1,4 @@
-#include "platform/config_line.h"
+#include "common/config_line.h"
 
 bool SplitConfigurationLine(const ShortString& line, ShortString* key, ShortString* value) {
   size_t begin = 0;

@@ -3,8 +3,8 @@
 // The lines and labels of a result file are a few dozen bytes long, and the pass looks for a
 // line end, a colon or a space in each of them: for runs that short, the call and set-up of
 // the library's memchr cost more than the search.
-#ifndef PLATFORM_BYTE_SEARCH_H_
-#define PLATFORM_BYTE_SEARCH_H_
+#ifndef BASE_BYTE_SEARCH_H_
+#define BASE_BYTE_SEARCH_H_
 
 #include <bit>
 #include <cstddef>
@@ -39,4 +39,4 @@ inline size_t FindByte(const char* data, size_t n, char c) {
   return n;
 }
 
-#endif  // PLATFORM_BYTE_SEARCH_H_
+#endif  // BASE_BYTE_SEARCH_H_

@@ -1,8 +1,8 @@
-#include "platform/terminal_keys.h"
+#include "platform/posix/terminal_keys.h"
 
 #include <string>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 
 namespace {
 

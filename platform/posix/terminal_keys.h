@@ -7,8 +7,8 @@
 // further byte follows within kEscapeMs is the key ESC (27).
 //
 // Input that is no terminal (a pipe, a file) is a script's: each byte is one key.
-#ifndef PLATFORM_TERMINAL_KEYS_H_
-#define PLATFORM_TERMINAL_KEYS_H_
+#ifndef PLATFORM_POSIX_TERMINAL_KEYS_H_
+#define PLATFORM_POSIX_TERMINAL_KEYS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -45,4 +45,4 @@ class TerminalKeys {
   uint64_t last_add_ms_ = 0;
 };
 
-#endif  // PLATFORM_TERMINAL_KEYS_H_
+#endif  // PLATFORM_POSIX_TERMINAL_KEYS_H_

@@ -1,7 +1,7 @@
 // Windows-1252 and UTF-8, for the edges where the programs meet UTF-8: the terminal and local
 // text files that people edit.
-#ifndef PLATFORM_ENCODING_H_
-#define PLATFORM_ENCODING_H_
+#ifndef BASE_ENCODING_H_
+#define BASE_ENCODING_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -55,4 +55,4 @@ std::string Windows1252FromUtf8(std::string_view utf8);
 // lone surrogate too), and an odd last byte, half a character, is dropped.
 std::string Windows1252FromUtf16(std::string_view utf16, bool big_endian);
 
-#endif  // PLATFORM_ENCODING_H_
+#endif  // BASE_ENCODING_H_

@@ -1,5 +1,5 @@
 // The line rule of both configuration readers.
-#include "platform/config_line.h"
+#include "common/config_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/terminal_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 #include <algorithm>
 
-#include "platform/encoding.h"
+#include "base/encoding.h"
 
 namespace {
 
