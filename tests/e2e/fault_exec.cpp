@@ -47,6 +47,13 @@ int main(int argc, char** argv) {
     }
     start = end + 1;
   }
+  if (faults.find("directory-open-fails") != std::string::npos) {
+    // A sanitized program's leak check lists /proc/self/task, a directory that it can then not
+    // open, and ends the run with its own fatal error: the check is left out for this fault.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string with = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+    setenv("ASAN_OPTIONS", with.c_str(), 1);
+  }
   execv(argv[2], argv + 2);
   std::perror("fault_exec: execv");
   return 127;
