@@ -82,15 +82,30 @@ namespace {
 // the set lacks it.
 char Latin9Byte(uint32_t code) {
   switch (code) {
-    case 0x20AC: return '\xA4';
-    case 0x0160: return '\xA6';
-    case 0x0161: return '\xA8';
-    case 0x017D: return '\xB4';
-    case 0x017E: return '\xB8';
-    case 0x0152: return '\xBC';
-    case 0x0153: return '\xBD';
-    case 0x0178: return '\xBE';
-    case 0xA4: case 0xA6: case 0xA8: case 0xB4: case 0xB8: case 0xBC: case 0xBD: case 0xBE:
+    case 0x20AC:
+      return '\xA4';
+    case 0x0160:
+      return '\xA6';
+    case 0x0161:
+      return '\xA8';
+    case 0x017D:
+      return '\xB4';
+    case 0x017E:
+      return '\xB8';
+    case 0x0152:
+      return '\xBC';
+    case 0x0153:
+      return '\xBD';
+    case 0x0178:
+      return '\xBE';
+    case 0xA4:
+    case 0xA6:
+    case 0xA8:
+    case 0xB4:
+    case 0xB8:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
       return '?';
     default:
       return code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';

@@ -25,7 +25,7 @@ class ShortString {
     CopyIn(other.buf_, len_, kCapacity);
     return *this;
   }
-  ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
+  ShortString(std::string_view text) { Assign(text); }               // NOLINT: implicit by design
   ShortString(const char* text) { Assign(std::string_view(text)); }  // NOLINT
   ShortString(size_t count, char c) { Assign(count, c); }
 
@@ -111,7 +111,9 @@ class ShortString {
     return text.size() <= len_ && view().substr(len_ - text.size()) == text;
   }
 
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) {
+    return a.view() == b.view();
+  }
   friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const ShortString& a, const char* b) {
     return a.view() == std::string_view(b);
@@ -152,8 +154,8 @@ inline ShortString operator+(const char* a, const ShortString& b) {
 inline ShortString IntText(long long value) {
   char digits[24];
   int n = 0;
-  unsigned long long magnitude =
-      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

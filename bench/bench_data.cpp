@@ -17,24 +17,29 @@ void Line(std::string& out, const std::string& text) {
 // Labels of the twenty computed results of one questionnaire (Windows-1252).
 constexpr const char* kResultLabels[20] = {
     "Depression Score HADS",
-    "\xC4ngstlichkeit Score HADS",        // Ängstlichkeit
-    "Schlafst\xF6rung Index",             // Schlafstörung
-    "M\xFC" "digkeit Skala",              // Müdigkeit
-    "\xDC" "belkeit Skala",               // Übelkeit
-    "Gr\xF6\xDF" "e der Belastung",       // Größe
-    "K\xF6rperliche Beschwerden",         // Körperliche
-    "Lebensqualit\xE4t Gesamt",           // Lebensqualität
-    "Schmerzintensit\xE4t",               // Schmerzintensität
+    "\xC4ngstlichkeit Score HADS",  // Ängstlichkeit
+    "Schlafst\xF6rung Index",       // Schlafstörung
+    "M\xFC"
+    "digkeit Skala",  // Müdigkeit
+    "\xDC"
+    "belkeit Skala",  // Übelkeit
+    "Gr\xF6\xDF"
+    "e der Belastung",             // Größe
+    "K\xF6rperliche Beschwerden",  // Körperliche
+    "Lebensqualit\xE4t Gesamt",    // Lebensqualität
+    "Schmerzintensit\xE4t",        // Schmerzintensität
     "Stimmung heute",
-    "Sozialer R\xFC" "ckzug",             // Rückzug
-    "Ersch\xF6pfung",                     // Erschöpfung
-    "Konzentrationsst\xF6rung",           // Konzentrationsstörung
+    "Sozialer R\xFC"
+    "ckzug",                     // Rückzug
+    "Ersch\xF6pfung",            // Erschöpfung
+    "Konzentrationsst\xF6rung",  // Konzentrationsstörung
     "Reizbarkeit",
-    "Appetitver\xE4nderung",              // Appetitveränderung
-    "Gr\xFC" "beln",                      // Grübeln
+    "Appetitver\xE4nderung",  // Appetitveränderung
+    "Gr\xFC"
+    "beln",  // Grübeln
     "Antriebslosigkeit",
-    "Selbstwertgef\xFChl",                // Selbstwertgefühl
-    "Zukunfts\xE4ngste",                  // Zukunftsängste
+    "Selbstwertgef\xFChl",  // Selbstwertgefühl
+    "Zukunfts\xE4ngste",    // Zukunftsängste
     "Gesamtwert",
 };
 
@@ -64,9 +69,11 @@ std::string ResultValue(int q, int k) {
 }
 
 constexpr const char* kStringResults[3][2] = {
-    {"Bewertung", "unauff\xE4llig"},                                  // unauffällig
+    {"Bewertung", "unauff\xE4llig"},  // unauffällig
     {"Empfehlung", "Kontrolle in drei Monaten"},
-    {"Auswertung", "grenzwertig, R\xFC" "cksprache mit dem Arzt"},    // Rücksprache
+    {"Auswertung",
+     "grenzwertig, R\xFC"
+     "cksprache mit dem Arzt"},  // Rücksprache
 };
 
 void AppendQuestionnaire(std::string& out, int q) {
@@ -125,10 +132,9 @@ std::string MakeResultFile(size_t target_bytes) {
 
 std::string MakeGdtRecord() {
   const std::pair<const char*, std::string> fields[] = {
-      {"8315", "Kondiskp"},         {"8316", "ZAVA_VOD"},
-      {"9218", "02.00"},            {"3000", "4711"},
-      {"3101", "M\x81ller"},        {"3102", "J\x81rgen"},  // ü in code page 437
-      {"3103", "24121950"},         {"3110", "1"},
+      {"8315", "Kondiskp"}, {"8316", "ZAVA_VOD"},  {"9218", "02.00"},
+      {"3000", "4711"},     {"3101", "M\x81ller"}, {"3102", "J\x81rgen"},  // ü in code page 437
+      {"3103", "24121950"}, {"3110", "1"},
   };
   std::string body;
   for (const auto& [identifier, content] : fields) body += FieldLine(identifier, content);

@@ -19,9 +19,9 @@
 // Prints one line of key=value pairs:
 //   wall_us cpu_us user_us sys_us maxrss_kib status [sched_cpu_us] [react_us exit_us]
 // status is the exit code, or "sig" and the signal number. With --kill-after, sched_cpu_us is
-// the command's time on a processor as the scheduler counts it, read just before the kill. react_us is the time from the
-// arrival to the moment the watched file was complete (-1 when it never was), exit_us the time
-// from the arrival to the command's exit.
+// the command's time on a processor as the scheduler counts it, read just before the kill. react_us
+// is the time from the arrival to the moment the watched file was complete (-1 when it never was),
+// exit_us the time from the arrival to the command's exit.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -75,10 +75,11 @@ bool ReadAll(const std::string& path, std::string* out) {
 }
 
 [[noreturn]] void Usage() {
-  std::fputs("usage: bench_exec [--cwd DIR] [--stdin PATH | --stdin-idle] [--stdout PATH]\n"
-             "                  [--kill-after MS] [--sync PATH]... [--arrive SRC DEST --after MS\n"
-             "                  --watch PATH --expect PATH [--timeout MS]] -- COMMAND [ARG...]\n",
-             stderr);
+  std::fputs(
+      "usage: bench_exec [--cwd DIR] [--stdin PATH | --stdin-idle] [--stdout PATH]\n"
+      "                  [--kill-after MS] [--sync PATH]... [--arrive SRC DEST --after MS\n"
+      "                  --watch PATH --expect PATH [--timeout MS]] -- COMMAND [ARG...]\n",
+      stderr);
   std::exit(2);
 }
 
@@ -143,8 +144,8 @@ int main(int argc, char** argv) {
   } else {
     posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   }
-  posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
 
   const int64_t start = NowUs();
   pid_t pid;
@@ -204,8 +205,8 @@ int main(int argc, char** argv) {
   std::printf("wall_us=%lld cpu_us=%lld user_us=%lld sys_us=%lld maxrss_kib=%ld status=%s",
               static_cast<long long>(end - start),
               static_cast<long long>(Us(usage.ru_utime) + Us(usage.ru_stime)),
-              static_cast<long long>(Us(usage.ru_utime)), static_cast<long long>(Us(usage.ru_stime)),
-              usage.ru_maxrss, status_text.c_str());
+              static_cast<long long>(Us(usage.ru_utime)),
+              static_cast<long long>(Us(usage.ru_stime)), usage.ru_maxrss, status_text.c_str());
   if (sched_ns >= 0) std::printf(" sched_cpu_us=%lld", sched_ns / 1000);
   if (arrival) {
     std::printf(" react_us=%lld exit_us=%lld",

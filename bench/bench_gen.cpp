@@ -55,9 +55,10 @@ std::string MessageFile() {
 }
 
 int Usage() {
-  std::fputs("usage: bench_gen frb BYTES PATH | gdt PATH | pid PATH | pid-expected PATH |"
-             " und-names COUNT | msg PATH\n",
-             stderr);
+  std::fputs(
+      "usage: bench_gen frb BYTES PATH | gdt PATH | pid PATH | pid-expected PATH |"
+      " und-names COUNT | msg PATH\n",
+      stderr);
   return 2;
 }
 

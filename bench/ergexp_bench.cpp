@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/short_string.h"
 #include "bench/bench_data.h"
 #include "ergexp/conversion.h"
 #include "ergexp/ergexp.h"
 #include "ergexp/result_file.h"
 #include "platform/fake/fake_platform.h"
-#include "base/short_string.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ constexpr SplitCase kSplitLines[] = {
     {"Depression Score HADS: 14.5 Punkte", kTestResults},
     {"\xC4ngstlichkeit Score HADS: 17 von 21 Punkten", kTestResults},
     {"Stimmung heute: 20 ", kTestResults},
-    {"Auswertung: grenzwertig, R\xFC" "cksprache mit dem Arzt", kStringResults},
+    {"Auswertung: grenzwertig, R\xFC"
+     "cksprache mit dem Arzt",
+     kStringResults},
     {"start time: 14:05:00", kTimeStamp},
 };
 

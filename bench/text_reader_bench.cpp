@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "bench/bench_data.h"
 #include "base/byte_search.h"
-#include "platform/fake/fake_platform.h"
 #include "base/short_string.h"
+#include "bench/bench_data.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -35,7 +35,8 @@ void BM_TextReaderLines(benchmark::State& state) {
     reader.Close();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(content.size()));
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TextReaderLines)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +60,8 @@ void BM_TextReaderLineViews(benchmark::State& state) {
     reader.Close();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(content.size()));
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TextReaderLineViews)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 

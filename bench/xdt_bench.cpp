@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "base/short_string.h"
 #include "bench/discard_file_system.h"
 #include "console/console.h"
 #include "platform/fake/fake_platform.h"
-#include "base/short_string.h"
 #include "platform/text_file.h"
 #include "xdt/field_writer.h"
 #include "xdt/recode.h"
@@ -18,7 +18,11 @@ namespace {
 // the upper half included once the text is long enough.
 ShortString Content(size_t n) {
   static const std::string kText =
-      "Schlafst\xF6rung \xDC" "belkeit M\xFC" "digkeit Gr\xF6\xDF" "e \xA7" "12\t"
+      "Schlafst\xF6rung \xDC"
+      "belkeit M\xFC"
+      "digkeit Gr\xF6\xDF"
+      "e \xA7"
+      "12\t"
       "\xC4ngstlichkeit ";
   std::string text;
   for (size_t i = 0; text.size() < n; ++i) {
@@ -65,8 +69,9 @@ void BM_SchreibeFeldResultLines(benchmark::State& state) {
   const struct {
     const char* identifier;
     const char* content;
-  } lines[] = {{"8410", "Depres01"}, {"8411", "Depression Score HADS"}, {"8420", "7.5"},
-               {"8421", "Punkte"},   {"8432", "05032007"},              {"8439", "140500"}};
+  } lines[] = {{"8410", "Depres01"}, {"8411", "Depression Score HADS"},
+               {"8420", "7.5"},      {"8421", "Punkte"},
+               {"8432", "05032007"}, {"8439", "140500"}};
   for (auto _ : state) {
     for (const auto& line : lines) SchreibeFeld(writer, file, line.identifier, line.content);
     if (counters.outfilesize > (1 << 30)) counters.outfilesize = counters.outcoredatasize = 0;

@@ -1,7 +1,7 @@
 #include "ergexp/abort.h"
 
-#include "ergexp/console_texts.h"
 #include "common/program_end.h"
+#include "ergexp/console_texts.h"
 
 void Abort(Console& console, const ShortString& message, int code) {
   Banner(console);

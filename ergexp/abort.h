@@ -3,8 +3,8 @@
 #ifndef ERGEXP_ABORT_H_
 #define ERGEXP_ABORT_H_
 
-#include "console/console.h"
 #include "base/short_string.h"
+#include "console/console.h"
 
 // The banner, `message`, "Programm abgebrochen." and the end of the run with `code`.
 [[noreturn]] void Abort(Console& console, const ShortString& message, int code);

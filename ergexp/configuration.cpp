@@ -1,8 +1,8 @@
 #include "ergexp/configuration.h"
 
+#include "common/config_line.h"
 #include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
-#include "common/config_line.h"
 #include "platform/path_variables.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
@@ -173,7 +173,8 @@ void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& comm
 
   TextReader reader(fs, TextKind::kLocal);
   int error = reader.Open(driver.configfilename.view());
-  if (error == io::kFileNotFound && !fs.path_rules().HasDirectoryPart(driver.configfilename.view())) {
+  if (error == io::kFileNotFound &&
+      !fs.path_rules().HasDirectoryPart(driver.configfilename.view())) {
     driver.configfilename = driver.ProgQuelldir + driver.configfilename;
     error = reader.Open(driver.configfilename.view());
   }

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "ergexp/command_line.h"
 #include "ergexp/driver_state.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 
 // Reads the configuration file into `settings`: the file the command line names (or
 // "ergexp.ini"), looked for in the current directory and, when a name without a directory is

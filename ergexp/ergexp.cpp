@@ -1,5 +1,6 @@
 #include "ergexp/ergexp.h"
 
+#include "common/program_end.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
@@ -10,7 +11,6 @@
 #include "ergexp/result_file.h"
 #include "ergexp/run_log_entry.h"
 #include "platform/paths.h"
-#include "common/program_end.h"
 
 namespace {
 
@@ -82,5 +82,6 @@ void StartUp(ErgexpRun& run) {
   SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
   LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
   ReadLocaleSeparators(run.platform.env, &run.separators);
-  run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname, &d.ProgQuellext);
+  run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname,
+                                         &d.ProgQuellext);
 }

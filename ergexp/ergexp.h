@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "ergexp/command_line.h"
 #include "ergexp/driver_state.h"
-#include "ergexp/startup/messages.h"
-#include "ergexp/startup/working_paths.h"
 #include "ergexp/result_values.h"
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
+#include "ergexp/startup/messages.h"
+#include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 #include "xdt/field_writer.h"
 
 // Everything one run owns, over the platform it is given.

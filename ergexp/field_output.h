@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "common/program_end.h"
 #include "console/console.h"
 #include "platform/platform.h"
-#include "common/program_end.h"
 #include "platform/text_file.h"
 #include "xdt/field_writer.h"
 

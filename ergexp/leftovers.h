@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ergexp/startup/working_paths.h"
 #include "ergexp/settings.h"
+#include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
 
 // A file older than this is no live run's: a run writes its files within seconds.

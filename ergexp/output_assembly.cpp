@@ -3,12 +3,12 @@
 #include <memory>
 #include <string_view>
 
+#include "common/program_end.h"
 #include "ergexp/abort.h"
 #include "ergexp/conversion.h"
 #include "ergexp/output_naming.h"
 #include "ergexp/output_publication.h"
 #include "platform/paths.h"
-#include "common/program_end.h"
 #include "xdt/field_line.h"
 
 namespace {

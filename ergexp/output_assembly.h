@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
+#include "base/short_string.h"
 #include "console/console.h"
-#include "ergexp/startup/working_paths.h"
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
+#include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 #include "xdt/field_writer.h"
 
 // The content of field 8100 for a record whose lines, as written to the temporary file with

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/program_end.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
 #include "ergexp/output_publication.h"
-#include "common/program_end.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {
   ShortString suffix = ZeroPadded(IntText(number).view(), 3);

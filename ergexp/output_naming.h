@@ -10,11 +10,11 @@
 #ifndef ERGEXP_OUTPUT_NAMING_H_
 #define ERGEXP_OUTPUT_NAMING_H_
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 
 // The highest suffix number of a series.
 constexpr int kHighestOutputNumber = 999;
@@ -41,9 +41,9 @@ int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& settings, Console*
 void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number);
 
 // Chooses the number after the highest one present (with debug, tracing the search) and
-// creates the output file under a fresh pending name in destdir (CreatePendingOutput). With 999 present the run
-// ends with ergexp_exit::kOutputNumbersUsedUp; a file that cannot be created ends it with
-// its error number.
+// creates the output file under a fresh pending name in destdir (CreatePendingOutput). With 999
+// present the run ends with ergexp_exit::kOutputNumbersUsedUp; a file that cannot be created ends
+// it with its error number.
 void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& settings, RunFiles& files);
 
 // The refusal when no number is left for the base name: its message, then the end of the run

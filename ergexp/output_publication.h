@@ -5,11 +5,11 @@
 #ifndef ERGEXP_OUTPUT_PUBLICATION_H_
 #define ERGEXP_OUTPUT_PUBLICATION_H_
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 
 // Creates the output file for files.finaloutfilename under a fresh pending name in destdir
 // (files.pending_path); a file that cannot be created ends the run with its error number.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "common/program_end.h"
 #include "ergexp/abort.h"
 #include "ergexp/conversion.h"
 #include "ergexp/exit_codes.h"
@@ -9,7 +10,6 @@
 #include "ergexp/patient_mapping.h"
 #include "ergexp/result_line.h"
 #include "ergexp/result_mapping.h"
-#include "common/program_end.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include <string_view>
 
+#include "base/short_string.h"
 #include "console/console.h"
-#include "ergexp/result_values.h"
 #include "ergexp/command_line.h"
+#include "ergexp/result_values.h"
 #include "ergexp/run_files.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 #include "xdt/field_writer.h"
 
 // The first line of every result file begins with this.

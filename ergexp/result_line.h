@@ -8,9 +8,9 @@
 
 #include <string_view>
 
+#include "base/short_string.h"
 #include "ergexp/section_kind.h"
 #include "ergexp/settings.h"
-#include "base/short_string.h"
 
 // A content line taken apart by the line split.
 struct LineParts {

@@ -1,7 +1,7 @@
 #include "ergexp/result_mapping.h"
 
-#include "ergexp/result_line.h"
 #include "base/byte_search.h"
+#include "ergexp/result_line.h"
 
 namespace {
 

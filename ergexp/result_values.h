@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "ergexp/section_kind.h"
 #include "base/short_string.h"
+#include "ergexp/section_kind.h"
 
 // What date and time hold until the result file gives them.
 constexpr std::string_view kNoDate = "00000000";  // DDMMYYYY

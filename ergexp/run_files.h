@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "base/short_string.h"
 #include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 #include "platform/text_file.h"
 
 // The files of the conversion and their names.

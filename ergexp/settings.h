@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/run_log.h"
 #include "base/short_string.h"
+#include "platform/run_log.h"
 #include "xdt/field_writer.h"
 
 // An ordered list of at most 500 texts.

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/program_end.h"
 #include "patimp/configuration.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_record.h"
 #include "patimp/pid_file.h"
-#include "common/program_end.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ bool IsCheckSwitch(const ShortString& argument) {
                            Console& console) {
   console.WriteLine();
   console.WriteLine("Ergebnis: Exit-Code " + IntText(code) + " (" + ShortString(outcome) + ").");
-  console.WriteLine("Nur gepr\xFC" "ft: nichts gel\xF6scht, keine .pid-Datei geschrieben.");
+  console.WriteLine(
+      "Nur gepr\xFC"
+      "ft: nichts gel\xF6scht, keine .pid-Datei geschrieben.");
   EndProgram(code, false, failure);
 }
 
@@ -67,7 +69,9 @@ void WriteContent(const std::string& content, Console& console) {
 // The verdict of every check; returns the first that fails (what an import stops at).
 RecordFailure WriteChecks(const PatimpSettings& settings, const PatimpState& state,
                           Console& console) {
-  console.WriteLine("Pr\xFC" "fungen:");
+  console.WriteLine(
+      "Pr\xFC"
+      "fungen:");
   RecordFailure first;
   for (int i = 0; i < kRecordCheckCount; ++i) {
     RecordCheckResult result = RunRecordCheck(i, settings, state);
@@ -111,7 +115,10 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
   console.WriteLine("Version 0.3");
   console.WriteLine();
   state.gdt_file_name = state.arguments[1];
-  console.WriteLine("Pr\xFC" "fung der GDT-Datei " + state.gdt_file_name + " ohne Import");
+  console.WriteLine(
+      "Pr\xFC"
+      "fung der GDT-Datei " +
+      state.gdt_file_name + " ohne Import");
   if (int error = LoadConfiguration(settings, state, platform); error != io::kOk) {
     const ShortString text = ConfigurationFailureText(error, state);
     console.WriteLine(text);
@@ -151,14 +158,18 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
   console.WriteLine();
 
   if (failure) {
-    console.WriteLine("Ein Import w\xFCrde abbrechen; in der .pid-Datei st\xFC" "nde ab Zeile 5:");
+    console.WriteLine(
+        "Ein Import w\xFCrde abbrechen; in der .pid-Datei st\xFC"
+        "nde ab Zeile 5:");
     WriteContent(PidContent(true, settings, state), console);
     EndCheck(failure.code, failure.lines[0], "ein Import w\xFCrde abbrechen", console);
   }
   console.WriteLine("Ein Import schriebe in die .pid-Datei ab Zeile 5:");
   WriteContent(PidContent(false, settings, state), console);
   if (settings.askforconfirmation) {
-    console.WriteLine("(nach der R\xFC" "ckfrage J/N; nach N den Abbruch)");
+    console.WriteLine(
+        "(nach der R\xFC"
+        "ckfrage J/N; nach N den Abbruch)");
   }
   EndCheck(0, "", "ein Import w\xFCrde gelingen", console);
 }

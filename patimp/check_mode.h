@@ -10,11 +10,11 @@
 
 #include <vector>
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 
 // Whether the arguments ask for the check: "/check" (letter case aside) first, then the GDT
 // file, then at most a configuration file (".ini" or ".INI"). Every other command line is an

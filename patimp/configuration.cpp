@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "patimp/import_abort.h"
 #include "common/config_line.h"
+#include "patimp/import_abort.h"
 #include "platform/path_variables.h"
 #include "platform/paths.h"
 #include "platform/text_file.h"
@@ -160,7 +160,8 @@ int LoadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& pl
 
   TextReader reader(platform.fs, TextKind::kLocal);
   int error = reader.Open(state.configuration_file_name);
-  if (error == io::kFileNotFound && !platform.fs.path_rules().HasDirectoryPart(state.configuration_file_name)) {
+  if (error == io::kFileNotFound &&
+      !platform.fs.path_rules().HasDirectoryPart(state.configuration_file_name)) {
     // A bare name is looked for in the current directory, then beside the program.
     state.configuration_file_name.Prepend(state.program_directory);
     if (reader.Open(state.configuration_file_name) == io::kOk) {
@@ -197,8 +198,7 @@ ShortString ConfigurationFailureText(int error, const PatimpState& state) {
 void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& platform,
                        Console& console) {
   if (int error = LoadConfiguration(settings, state, platform); error != io::kOk) {
-    FailImport(error, {ConfigurationFailureText(error, state)}, settings, console,
-               platform.clock);
+    FailImport(error, {ConfigurationFailureText(error, state)}, settings, console, platform.clock);
   }
 }
 

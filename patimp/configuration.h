@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 
 // Finds the configuration file from the arguments (a ".ini" or ".INI" argument, else
 // "patimp.ini" here or beside the program), keeps its name in

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/encoding.h"
 #include "patimp/configuration.h"
 #include "patimp/settings.h"
-#include "base/encoding.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
 

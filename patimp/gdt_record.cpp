@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/program_end.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_charset.h"
@@ -13,9 +14,8 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
-#include "common/program_end.h"
-#include "platform/text_file.h"
 #include "platform/refused_retry.h"
+#include "platform/text_file.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
 
@@ -232,10 +232,10 @@ RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
     const char* expected = check.expected_one_of != nullptr && setting.Contains(",")
                                ? check.expected_one_of
                                : check.expected;
-    return fail(Failure(check.code, {"Fehler: Die Datei " + name,
-                                     "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
-                                     "Erwartet wird jedoch " + ShortString(expected) + " " +
-                                         setting + "."}));
+    return fail(Failure(
+        check.code,
+        {"Fehler: Die Datei " + name, "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
+         "Erwartet wird jedoch " + ShortString(expected) + " " + setting + "."}));
   }
   int32_t length = 0;
   const bool number = ConvertInteger(f["8100"], &length);
@@ -250,10 +250,10 @@ RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
     return result;
   }
   if (length == state.processed_bytes) return result;
-  return fail(Failure(patimp_exit::kRecordLengthMismatch,
-                      {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
-                       "der Menge verarbeiteter Bytes aus der Datei, " +
-                           IntText(state.processed_bytes) + "."}));
+  return fail(Failure(
+      patimp_exit::kRecordLengthMismatch,
+      {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
+       "der Menge verarbeiteter Bytes aus der Datei, " + IntText(state.processed_bytes) + "."}));
 }
 
 RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state) {

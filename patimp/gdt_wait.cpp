@@ -128,7 +128,8 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
   draw(state.waiting_text, " Warte auf GDT-Datei. ");
   draw(state.escape_hint, " Programm kann mit ESC abgebrochen werden... ");
   // The notice stands on the row below the two texts; the debug trace has it as a line.
-  const bool notice = !settings.debug && (!state.wait_notice.empty() || !state.wait_notice_tail.empty());
+  const bool notice =
+      !settings.debug && (!state.wait_notice.empty() || !state.wait_notice_tail.empty());
   if (notice || (!settings.debug && state.wait_notice_shown)) {
     console.ClearToEndOfLine();
     if (notice) {
@@ -158,8 +159,11 @@ bool IsTooOld(const ShortString& candidate, const DirEntry& entry, const PatimpS
   // An age that cannot be had (no regular file) leaves the candidate to the open, as before.
   if (platform.fs.ModifiedSecondsAgo(candidate, &seconds) != io::kOk) return false;
   if (seconds <= static_cast<int64_t>(settings.maxgdtfileage) * 60) return false;
-  SetNotice(entry.name + " \xFC" "bergangen, " + IntText(seconds / 60) + " Minuten alt", "",
-            settings, state, console);
+  SetNotice(entry.name +
+                " \xFC"
+                "bergangen, " +
+                IntText(seconds / 60) + " Minuten alt",
+            "", settings, state, console);
   return true;
 }
 
@@ -204,7 +208,8 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
   state.gdt_base_name = settings.sourcedir + settings.infilename;
   const ShortString pattern = state.gdt_base_name + ".*";
   // A candidate's name is the base name and four more characters.
-  const bool cut = settings.sourcedir.size() + settings.infilename.size() + 4 > ShortString::kCapacity;
+  const bool cut =
+      settings.sourcedir.size() + settings.infilename.size() + 4 > ShortString::kCapacity;
   const std::string_view base = state.gdt_base_name.view();
   ShortString directory(base.substr(0, platform.fs.path_rules().NameStart(base)));
   if (directory.empty()) directory = platform.fs.CurrentDirectory();
@@ -233,7 +238,10 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
       // Nothing there yet (2) is the usual wait; anything else means that the directory
       // cannot be searched, which the share coming back may mend.
       if (cut) {
-        SetNotice("Fehler 3, Name \xFC" "ber 255 Zeichen: ", directory, settings, state, console);
+        SetNotice(
+            "Fehler 3, Name \xFC"
+            "ber 255 Zeichen: ",
+            directory, settings, state, console);
       } else if (error != io::kFileNotFound) {
         SetNotice("Fehler " + IntText(error) + " beim Suchen in ", directory, settings, state,
                   console);

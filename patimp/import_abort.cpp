@@ -1,7 +1,7 @@
 #include "patimp/import_abort.h"
 
-#include "patimp/window.h"
 #include "common/program_end.h"
+#include "patimp/window.h"
 
 void FailImport(int code, std::initializer_list<std::string_view> message,
                 const PatimpSettings& settings, Console& console, Clock& clock) {

@@ -8,10 +8,10 @@
 #include <span>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "console/console.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 
 // The common end of every failed import: the abort text and its wait as errorwaitingtime says,
 // then the window is closed and the run ends with `code`. `failure`: the first line of the

@@ -1,8 +1,8 @@
 // The driver of patimp: the main sequence over the run's structs, and its one exit path.
 #include "patimp/patimp.h"
 
-#include "console/console.h"
 #include "common/program_end.h"
+#include "console/console.h"
 #include "patimp/check_mode.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"

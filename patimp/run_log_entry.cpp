@@ -45,7 +45,8 @@ bool GdtSearchCouldMatch(FileSystem& fs, const PatimpSettings& settings, std::st
   const std::string base = Folded(fs.FullPath((settings.sourcedir + settings.infilename).view()));
   const std::string full = Folded(fs.FullPath(name));
   const size_t base_start = rules.NameStart(base), full_start = rules.NameStart(full);
-  if (std::string_view(base).substr(0, base_start) != std::string_view(full).substr(0, full_start)) {
+  if (std::string_view(base).substr(0, base_start) !=
+      std::string_view(full).substr(0, full_start)) {
     return false;
   }
   std::string_view base_name = std::string_view(base).substr(base_start);

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_string.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_record.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "base/short_string.h"
 #include "platform/text_file.h"
 
 struct PatimpState {
@@ -26,7 +26,8 @@ struct PatimpState {
     if (!args.empty()) program_argument = ShortString(args[0]);
     for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
     ShortString directory, name, extension;
-    platform.fs.path_rules().SplitPath(platform.env.ProgramPath(program_argument), &directory, &name, &extension);
+    platform.fs.path_rules().SplitPath(platform.env.ProgramPath(program_argument), &directory,
+                                       &name, &extension);
     program_directory = directory;
   }
 
@@ -63,8 +64,8 @@ struct PatimpState {
 
   // The record.
   CapturedFields fields;
-  int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
-  int skipped_lines = 0;        // lines skipped for a wrong length or identifier
+  int32_t processed_bytes = 0;                  // sum of the stated lengths of the accepted lines
+  int skipped_lines = 0;                        // lines skipped for a wrong length or identifier
   GdtCharset gdt_charset = GdtCharset::kCp437;  // the set the record was read in
   CharsetEvidence gdt_charset_evidence;         // what the file told about its set
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/run_log.h"
 #include "base/short_string.h"
+#include "platform/run_log.h"
 
 // The run log's settings (logfile, logpatientdata, logmaxsize) are part of these.
 struct PatimpSettings : RunLogSettings {

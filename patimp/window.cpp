@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-
 void ShowHelp(const PatimpSettings& settings, Console& console) {
   // The configuration is not read yet: errorwaitingtime has its default, so the banner shows.
   ShowBanner(settings, console);

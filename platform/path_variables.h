@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 // `value` with every "%NAME%" replaced by the environment variable NAME where it is set, as
 // Windows expands such values: a name that is not set stays as written, "%" included, and its

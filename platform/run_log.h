@@ -19,16 +19,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 // The settings of the run log, with their defaults; both programs' settings hold them under
 // these key names.
 struct RunLogSettings {
   static constexpr int64_t kDefaultLogMaxSize = 1024 * 1024;
 
-  ShortString logfile;          // empty: no log
-  bool logpatientdata = false;  // patient number, names and date of birth in the line
+  ShortString logfile;                      // empty: no log
+  bool logpatientdata = false;              // patient number, names and date of birth in the line
   int64_t logmaxsize = kDefaultLogMaxSize;  // bytes; 0: the log is never renamed
 };
 

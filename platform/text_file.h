@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "base/byte_search.h"
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 enum class TextKind { kExchange, kExchangeLfToo, kLocal };
 

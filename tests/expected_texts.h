@@ -24,8 +24,8 @@ inline std::vector<std::string> CaseFileLines(const std::string& relative) {
 
 // ergexp's debug information block (tests/debug_information.h) with `values` and the
 // command line's lines `command_line`.
-inline std::vector<std::string> DebugInformationLines(const debug_information::Values& values,
-                                                      const std::vector<std::string>& command_line) {
+inline std::vector<std::string> DebugInformationLines(
+    const debug_information::Values& values, const std::vector<std::string>& command_line) {
   return debug_information::Fill(CaseFileLines("ergexp/common/debug-information.txt"), values,
                                  command_line);
 }

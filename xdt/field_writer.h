@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 
 // The settings SchreibeFeld obeys (configuration keys of the same names).

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 struct MessageCatalogue {
   static constexpr size_t kEntries = 184;

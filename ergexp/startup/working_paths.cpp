@@ -62,7 +62,8 @@ void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
   }
 
   paths->unddir = UniqueFileName(fs, paths->tempdir.view(), "und", &paths->und_counter);
-  fs.MakeDirectory((fs.path_rules().WithDirectoryEnd(paths->tempdir) + paths->unddir).view());  // failure ignored
+  fs.MakeDirectory((fs.path_rules().WithDirectoryEnd(paths->tempdir) + paths->unddir)
+                       .view());  // failure ignored
 
   ShortString directory, name, extension;
   fs.path_rules().SplitPath(program_path.view(), &directory, &name, &extension);

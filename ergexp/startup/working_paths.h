@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 // A name counter: eight characters of "0".."9", "A".."Z" and the carry mark "!". Every
 // purpose has its own; each starts at "00000000" in every run and is never stored.

@@ -2,7 +2,6 @@
 
 #include "platform/ini_profile.h"
 
-
 ShortString FakeEnvironment::ProgramPath(std::string_view /*argv0*/) {
   return ShortString(program_path);
 }
@@ -14,8 +13,7 @@ ShortString FakeEnvironment::ProfileString(std::string_view file, std::string_vi
 }
 
 ShortString FakeEnvironment::SystemProfileString(std::string_view section, std::string_view key,
-                                                 std::string_view fallback,
-                                                 size_t buffer_size) {
+                                                 std::string_view fallback, size_t buffer_size) {
   for (const auto& [section_name, keys] : system_profile) {
     if (!SameIgnoringCase(section_name, section)) continue;
     for (const auto& [key_name, value] : keys) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 class FakeEnvironment : public Environment {
  public:

@@ -252,8 +252,7 @@ namespace {
 int MissingError(const std::map<std::string, FakeFileSystem::Node>& nodes,
                  const std::string& full) {
   auto parent = nodes.find(ParentOf(full));
-  return parent != nodes.end() && parent->second.directory ? io::kFileNotFound
-                                                           : io::kPathNotFound;
+  return parent != nodes.end() && parent->second.directory ? io::kFileNotFound : io::kPathNotFound;
 }
 
 // Whether a new entry can have the name `full`: 0, 5 when the name is taken, 3 when its
@@ -457,7 +456,7 @@ void FakeFileSystem::ForEachEntryIn(const std::string& directory, Take take) con
   for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
     const std::string& full = it->first;
     if (full.compare(0, prefix.size(), prefix) != 0) break;
-    if (full.size() == prefix.size()) continue;  // the root itself
+    if (full.size() == prefix.size()) continue;                        // the root itself
     if (full.find('/', prefix.size()) != std::string::npos) continue;  // deeper down
     if (take(full, std::string_view(full).substr(prefix.size()), it->second)) return;
   }
@@ -483,13 +482,13 @@ int FakeFileSystem::FindFirst(std::string_view pattern, DirEntry* entry) {
     return io::kOk;
   }
   int result = io::kFileNotFound;
-  ForEachEntryIn(directory, [&](const std::string& full, std::string_view entry_name,
-                                const Node& node) {
-    if (!MatchesWildcard(name, entry_name)) return false;
-    fill(full, node);
-    result = io::kOk;
-    return true;
-  });
+  ForEachEntryIn(directory,
+                 [&](const std::string& full, std::string_view entry_name, const Node& node) {
+                   if (!MatchesWildcard(name, entry_name)) return false;
+                   fill(full, node);
+                   result = io::kOk;
+                   return true;
+                 });
   return result;
 }
 

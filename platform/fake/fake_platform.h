@@ -119,7 +119,7 @@ class FakeFileSystem : public FileSystem {
   struct Node {
     bool directory = false;
     std::string content;
-    uint64_t id = 0;  // which file or directory this is, across renames
+    uint64_t id = 0;       // which file or directory this is, across renames
     int64_t modified = 0;  // now_seconds at the last create or write
   };
   std::map<std::string, Node> nodes_;

@@ -1,8 +1,9 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
-#include <string>
 #include <unistd.h>
+
+#include <string>
 
 #include "base/encoding.h"
 #include "platform/ini_profile.h"
@@ -100,8 +101,8 @@ class PosixEnvironment : public Environment {
     };
     std::string_view numeric = named("LC_NUMERIC");
     for (const char* category :
-         {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_TIME", "LC_PAPER",
-          "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+         {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_TIME", "LC_PAPER", "LC_NAME",
+          "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
       if (named(category) != numeric) return false;
     }
     return true;

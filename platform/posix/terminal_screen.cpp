@@ -258,9 +258,8 @@ void TerminalScreen::Draw(std::string* out) {
     if (!redraw_all_ && !dirty_[static_cast<size_t>(line.row - 1)]) continue;
     AppendPosition(static_cast<int>(i) + 1, 1, out);
     std::string_view text = buffer_.Text(line.row);
-    std::string_view piece = line.part * width < text.size()
-                                 ? text.substr(line.part * width, width)
-                                 : std::string_view();
+    std::string_view piece = line.part * width < text.size() ? text.substr(line.part * width, width)
+                                                             : std::string_view();
     AppendCells(piece, out);
     // With auto-wrap off a clear from the last column would take that column's character.
     if (piece.size() < width) *out += "\x1b[K";

@@ -81,8 +81,7 @@ int Open(std::string_view path, DWORD access, DWORD share, DWORD disposition, DW
          bool disk_only, std::unique_ptr<File>* file) {
   file->reset();
   std::string name = CString(path);
-  HANDLE handle =
-      CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
   if (disk_only && GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);

@@ -12,10 +12,10 @@ TEST(FindByteTest, FirstPositionOrLength) {
   for (char c : {'\r', ':', ' ', '\x80', '\xFF', '\0'}) {
     const unsigned char u = static_cast<unsigned char>(c);
     // Bytes one bit or one step away from `c`, and `c` with its high bit flipped.
-    const std::string fillers[] = {
-        std::string(1, static_cast<char>(u ^ 1)), std::string(1, static_cast<char>(u + 1)),
-        std::string(1, static_cast<char>(u - 1)), std::string(1, static_cast<char>(u ^ 0x80)),
-        "ab"};
+    const std::string fillers[] = {std::string(1, static_cast<char>(u ^ 1)),
+                                   std::string(1, static_cast<char>(u + 1)),
+                                   std::string(1, static_cast<char>(u - 1)),
+                                   std::string(1, static_cast<char>(u ^ 0x80)), "ab"};
     for (const std::string& filler : fillers) {
       for (size_t n : {0, 1, 7, 8, 9, 15, 16, 63, 64, 65, 72, 100, 300}) {
         std::string run;

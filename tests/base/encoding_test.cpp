@@ -20,7 +20,8 @@ TEST(EncodingTest, Windows1252ToUtf8) {
       {"\x96\x97", "\xE2\x80\x93\xE2\x80\x94"},
       {"\x99", "\xE2\x84\xA2"},
       {"\x9F", "\xC5\xB8"},
-      {"\xA0\xC4\xD6\xDC\xDF\xE4\xF6\xFC\xFF", "\xC2\xA0\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xBF"},
+      {"\xA0\xC4\xD6\xDC\xDF\xE4\xF6\xFC\xFF",
+       "\xC2\xA0\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xBF"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.utf8);
@@ -57,12 +58,12 @@ TEST(EncodingTest, CharsetOfACodesetName) {
     const char* codeset;
     ConsoleCharset charset;
   } rows[] = {
-      {"UTF-8", ConsoleCharset::kUtf8},          {"utf8", ConsoleCharset::kUtf8},
-      {"ISO-8859-1", ConsoleCharset::kLatin1},   {"iso88591", ConsoleCharset::kLatin1},
-      {"ISO-8859-15", ConsoleCharset::kLatin9},  {"ISO_8859-15", ConsoleCharset::kLatin9},
-      {"CP1252", ConsoleCharset::kWindows1252},  {"WINDOWS-1252", ConsoleCharset::kWindows1252},
+      {"UTF-8", ConsoleCharset::kUtf8},           {"utf8", ConsoleCharset::kUtf8},
+      {"ISO-8859-1", ConsoleCharset::kLatin1},    {"iso88591", ConsoleCharset::kLatin1},
+      {"ISO-8859-15", ConsoleCharset::kLatin9},   {"ISO_8859-15", ConsoleCharset::kLatin9},
+      {"CP1252", ConsoleCharset::kWindows1252},   {"WINDOWS-1252", ConsoleCharset::kWindows1252},
       {"ANSI_X3.4-1968", ConsoleCharset::kAscii}, {"KOI8-R", ConsoleCharset::kAscii},
-      {"ISO-8859-2", ConsoleCharset::kAscii},    {"", ConsoleCharset::kAscii},
+      {"ISO-8859-2", ConsoleCharset::kAscii},     {"", ConsoleCharset::kAscii},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.codeset);
@@ -103,19 +104,19 @@ TEST(EncodingTest, Utf8Detection) {
       {"plain ascii", false},
       {"gr\xC3\xBC\xC3\x9F", true},
       {"\xF0\x9F\x98\x80", true},
-      {"gr\xFC\xDF", false},           // Windows-1252
-      {"\xC3", false},                 // cut short
-      {"\xC3\xBC\xFC", false},         // mixed
-      {"\xC4rzte", false},             // a lead byte without its continuation: Windows-1252
+      {"gr\xFC\xDF", false},    // Windows-1252
+      {"\xC3", false},          // cut short
+      {"\xC3\xBC\xFC", false},  // mixed
+      {"\xC4rzte", false},      // a lead byte without its continuation: Windows-1252
       {"\xC4\xC4", false},
       {"\344bc", false},
-      {"\xE2\x82", false},              // cut short after a continuation
+      {"\xE2\x82", false},  // cut short after a continuation
       {"\xF0\x9F\x98!", false},
-      {"\xC0\xAF", false},             // overlong
-      {"\xE0\x80\xAF", false},         // overlong
-      {"\xED\xA0\x80", false},         // surrogate
-      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
-      {"\xEF\xBB\xBF", true},          // the byte-order mark itself
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xEF\xBB\xBF", true},       // the byte-order mark itself
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.bytes));

@@ -83,8 +83,8 @@ TEST(ShortStringTest, SubstrFindErase) {
   struct Row {
     size_t pos, count;
     const char* expected;
-  } rows[] = {{0, 1, "bcdef"},      {2, 2, "abef"},  {4, 100, "abcd"},
-              {3, ShortString::npos, "abc"}, {6, 1, "abcdef"}, {9, 1, "abcdef"}};
+  } rows[] = {{0, 1, "bcdef"},  {2, 2, "abef"},  {4, 100, "abcd"}, {3, ShortString::npos, "abc"},
+              {6, 1, "abcdef"}, {9, 1, "abcdef"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.pos << "," << row.count);
     ShortString e("abcdef");

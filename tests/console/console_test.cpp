@@ -169,9 +169,10 @@ TEST(ConsoleTransientRowsTest, ClearedBeforeTheNextTextOnly) {
     void (*between)(Console&);
     std::vector<std::string> rows;  // rows 1 to 5 afterwards
   } cases[] = {
-      {"next text", 2, 2, [](Console&) {},
-       {"row 1", "x", "", "row 4", ""}},
-      {"cursor moves and clears first", 2, 2,
+      {"next text", 2, 2, [](Console&) {}, {"row 1", "x", "", "row 4", ""}},
+      {"cursor moves and clears first",
+       2,
+       2,
        [](Console& c) {
          c.GotoXY(3, 3);
          c.ClearToEndOfLine();
@@ -179,7 +180,10 @@ TEST(ConsoleTransientRowsTest, ClearedBeforeTheNextTextOnly) {
        },
        {"row 1", "x", "", "row 4", ""}},
       {"rows past the buffer's end", 4, 5, [](Console&) {}, {"row 1", "xow 2", "row 3", "", ""}},
-      {"forgotten", 2, 2, [](Console& c) { c.ForgetTransientRows(); },
+      {"forgotten",
+       2,
+       2,
+       [](Console& c) { c.ForgetTransientRows(); },
        {"row 1", "xow 2", "row 3", "row 4", ""}},
       {"no rows", 2, 0, [](Console&) {}, {"row 1", "xow 2", "row 3", "row 4", ""}},
       {"cleared screen", 2, 2, [](Console& c) { c.ClearScreen(); }, {"x", "", "", "", ""}},

@@ -257,8 +257,8 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
   }
   if (fs::exists(folder / "console-in-order.txt")) {
     size_t at = 0;
-    const std::vector<std::string> in_order = WithDebugInformation(
-        SplitLines(ReadFile(folder / "console-in-order.txt")), folder);
+    const std::vector<std::string> in_order =
+        WithDebugInformation(SplitLines(ReadFile(folder / "console-in-order.txt")), folder);
     for (const std::string& written : in_order) {
       const std::string line = Expand(written, places);
       while (at < lines.size() && lines[at] != line) ++at;

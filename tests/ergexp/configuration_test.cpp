@@ -402,8 +402,7 @@ TEST(ConfigurationReaderTest, DebugFromTheFileIsAnnouncedOnce) {
        {"progdir", "/opt/praxis/"},
        {"progname", "ergexp"},
        {"progext", ""}},
-      {"Command line paramcount:   1",
-       "Command line parameter(0): /opt/praxis/ergexp",
+      {"Command line paramcount:   1", "Command line parameter(0): /opt/praxis/ergexp",
        "Command line parameter(1): x.frb"});
   expected.insert(expected.end(), block.begin(), block.end());
   expected.insert(expected.end(), {"debug = 1", "debug = y"});

@@ -10,7 +10,6 @@
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/ergexp/run_test_support.h"
-
 #include "tests/expected_texts.h"
 
 namespace {
@@ -174,20 +173,18 @@ TEST(ErgexpDriverTest, DebugFromTheCommandLine) {
        {"progdir", "/opt/praxis/"},
        {"progname", "ergexp"},
        {"progext", ""}},
-      {"Command line paramcount:   3",
-       "Command line parameter(0): /opt/praxis/ergexp",
-       "Command line parameter(1): a.ini",
-       "Command line parameter(2): x.frb",
+      {"Command line paramcount:   3", "Command line parameter(0): /opt/praxis/ergexp",
+       "Command line parameter(1): a.ini", "Command line parameter(2): x.frb",
        "Command line parameter(3): /debug"});
   expected.insert(expected.end(), block.begin(), block.end());
   expected.insert(expected.end(), {
-      "",
-      "Press any key to continue...",
-      "",
-      "outfilename = PRAX",
-      "",
-      "Press any key to continue...",
-  });
+                                      "",
+                                      "Press any key to continue...",
+                                      "",
+                                      "outfilename = PRAX",
+                                      "",
+                                      "Press any key to continue...",
+                                  });
   EXPECT_EQ(start, expected);
   // The pause of the information block and one before each of the five steps.
   EXPECT_EQ(Count(lines, "Press any key to continue..."), 6);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ergexp/output_naming.h"
-#include "tests/ergexp/every_number.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/posix_platform.h"
+#include "tests/ergexp/every_number.h"
 
 namespace {
 
@@ -81,26 +81,72 @@ const Row kRows[] = {
     {"gaps", false, nullptr, {"VUDIZUVO.000", "VUDIZUVO.001", "VUDIZUVO.005"}, {}, {}, false, 5},
     {"999 alone", false, nullptr, {"VUDIZUVO.999"}, {}, {}, false, 999},
     {"999 and 000", false, nullptr, {"VUDIZUVO.000", "VUDIZUVO.999"}, {}, {}, false, 999},
-    {"a directory under the highest name", false, nullptr, {"VUDIZUVO.003"},
-     {"VUDIZUVO.005"}, {}, false, 3},
+    {"a directory under the highest name",
+     false,
+     nullptr,
+     {"VUDIZUVO.003"},
+     {"VUDIZUVO.005"},
+     {},
+     false,
+     3},
     {"only a directory", false, nullptr, {}, {"VUDIZUVO.005"}, {}, false, -1},
-    {"a name that does not open", false, nullptr, {"VUDIZUVO.002"}, {}, {"VUDIZUVO.006"},
-     false, 2},
-    {"case variants are other names", false, nullptr,
-     {"vudizuvo.007", "VUDIZUVo.008", "VUDIZUVO.002"}, {}, {}, false, 2},
-    {"names of the pattern without a number", false, nullptr,
-     {"VUDIZUVO.abc", "VUDIZUVO.12a", "VUDIZUVO.0051", "VUDIZUVO.05", "VUDIZUVO.001"}, {}, {},
-     false, 1},
-    {"other base names", false, nullptr, {"VUDIZUVA.004", "XVUDIZUVO.009", "VUDIZUV.003"}, {},
-     {}, false, -1},
-    {"LDT series", true, nullptr, {"VUDIZ041.LDT", "VUDIZUVO.900", "VUDIZ0412.LDT"}, {}, {},
-     false, 41},
-    {"LDT case variants", true, nullptr, {"vudiz050.ldt", "VUDIZ050.ldt", "VUDIZ007.LDT"}, {},
-     {}, false, 7},
+    {"a name that does not open", false, nullptr, {"VUDIZUVO.002"}, {}, {"VUDIZUVO.006"}, false, 2},
+    {"case variants are other names",
+     false,
+     nullptr,
+     {"vudizuvo.007", "VUDIZUVo.008", "VUDIZUVO.002"},
+     {},
+     {},
+     false,
+     2},
+    {"names of the pattern without a number",
+     false,
+     nullptr,
+     {"VUDIZUVO.abc", "VUDIZUVO.12a", "VUDIZUVO.0051", "VUDIZUVO.05", "VUDIZUVO.001"},
+     {},
+     {},
+     false,
+     1},
+    {"other base names",
+     false,
+     nullptr,
+     {"VUDIZUVA.004", "XVUDIZUVO.009", "VUDIZUV.003"},
+     {},
+     {},
+     false,
+     -1},
+    {"LDT series",
+     true,
+     nullptr,
+     {"VUDIZ041.LDT", "VUDIZUVO.900", "VUDIZ0412.LDT"},
+     {},
+     {},
+     false,
+     41},
+    {"LDT case variants",
+     true,
+     nullptr,
+     {"vudiz050.ldt", "VUDIZ050.ldt", "VUDIZ007.LDT"},
+     {},
+     {},
+     false,
+     7},
     {"LDT ignores the GDT series", true, nullptr, {"VUDIZUVO.005"}, {}, {}, false, -1},
-    {"LDT short base name", true, "AB", {"AB012.LDT", "AB0013.LDT", "ABC014.LDT"}, {}, {},
-     false, 12},
-    {"LDT 999 under a directory", true, nullptr, {"VUDIZ998.LDT"}, {"VUDIZ999.LDT"}, {}, false,
+    {"LDT short base name",
+     true,
+     "AB",
+     {"AB012.LDT", "AB0013.LDT", "ABC014.LDT"},
+     {},
+     {},
+     false,
+     12},
+    {"LDT 999 under a directory",
+     true,
+     nullptr,
+     {"VUDIZ998.LDT"},
+     {"VUDIZ999.LDT"},
+     {},
+     false,
      998},
     {"a wildcard in the base name", false, "V?", {"VX.003", "V?.001"}, {}, {}, false, 1},
     {"a listing that fails", false, nullptr, {"VUDIZUVO.004"}, {}, {}, true, 4},
@@ -123,7 +169,8 @@ TYPED_TEST(OutputNumberSearchTest, SameAnswerAsTryingEveryNumber) {
     settings.synthesizeldt = row.ldt;
     if (row.outfilename != nullptr) settings.outfilename = row.outfilename;
     settings.destdir = ShortString(dir);
-    if (row.listing_fails && !backend.FailListing(dir + std::string(OutFileNamePattern(settings).view()))) {
+    if (row.listing_fails &&
+        !backend.FailListing(dir + std::string(OutFileNamePattern(settings).view()))) {
       continue;
     }
     for (const std::string& name : row.files) backend.AddFile(dir + name);

@@ -1,10 +1,11 @@
 // Patient identification mapping: patient number chain, names, initials, date of birth.
 // Expected field lines are written out by hand: three length digits, four identifier digits,
 // the content (code page 437, control characters as 0xFE), CR LF.
+#include "ergexp/patient_mapping.h"
+
 #include <string>
 #include <vector>
 
-#include "ergexp/patient_mapping.h"
 #include "tests/ergexp/mapping_test_support.h"
 
 namespace {

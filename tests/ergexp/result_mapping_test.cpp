@@ -1,9 +1,10 @@
 // Examination and test-result mapping: time stamp, meta information, additional text, test
 // and string results, test idents. Expected field lines are written out by hand.
+#include "ergexp/result_mapping.h"
+
 #include <string>
 #include <vector>
 
-#include "ergexp/result_mapping.h"
 #include "tests/ergexp/mapping_test_support.h"
 
 namespace {

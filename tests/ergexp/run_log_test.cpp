@@ -15,12 +15,11 @@ namespace {
 const std::string kVersion = EXPECTED_PACKAGE_VERSION;
 
 // The minimal result file with a patient.
-const std::string kResultFile = CrLf({"Velmar Frabina for Windows", "[patient identification]",
-                                      "group/pid: 4711", "name: J\xFCrgen M\xFCller",
-                                      "date of birth: 05.03.1961", "[time stamp]",
-                                      "date of test: 05.03.2007", "start time: 14:05:00",
-                                      "[Q1 raw data]", "[Q1 computed test results]",
-                                      "[end of file]"});
+const std::string kResultFile =
+    CrLf({"Velmar Frabina for Windows", "[patient identification]", "group/pid: 4711",
+          "name: J\xFCrgen M\xFCller", "date of birth: 05.03.1961", "[time stamp]",
+          "date of test: 05.03.2007", "start time: 14:05:00", "[Q1 raw data]",
+          "[Q1 computed test results]", "[end of file]"});
 
 struct Fixture {
   explicit Fixture(const std::string& ini) {
@@ -106,9 +105,9 @@ TEST(ErgexpRunLogTest, LogfileTakesEnvironmentVariables) {
   Fixture f("sourcedir=in/\r\ndestdir=out/\r\nlogfile=log/%PLATZ%.log\r\n");
   f.fake.env.variables["PLATZ"] = "raum2";
   ASSERT_EQ(f.Run("x.frb"), 0);
-  EXPECT_EQ(f.fake.fs.Content("/work/log/raum2.log"),
-            "2027-01-01 20:18:19\tPRAXIS-PC1\tergexp " + kVersion +
-                "\tin/x.frb\tout/VUDIZUVO.000\t0\t\r\n");
+  EXPECT_EQ(f.fake.fs.Content("/work/log/raum2.log"), "2027-01-01 20:18:19\tPRAXIS-PC1\tergexp " +
+                                                          kVersion +
+                                                          "\tin/x.frb\tout/VUDIZUVO.000\t0\t\r\n");
 }
 
 TEST(ErgexpRunLogTest, WithoutLogfileNoLog) {

@@ -26,13 +26,29 @@
 namespace {
 
 // Keys the structured mode writes, with near misses that must set nothing.
-constexpr std::string_view kKeys[] = {
-    "debug",          "debug_pause",        "debug_ansi_cp437",     "konvertANSItoCP437",
-    "synthesizeldt",  "pid_delete_any_non_digits", "writeout8432and8433", "gdtversion",
-    "outfilename",    "destdir",            "field8312kundenarztnummer", "writeout8410algorithm",
-    "pid_add_leading_zeros_up_to_n_digits", "selectlabel",         "recodesource",
-    "recodetarget",   "writeout8406and8407", "debug ",             "DEBUG",
-    " gdtversion",    "unknownkey",         "[section]",           ";synthesizeldt"};
+constexpr std::string_view kKeys[] = {"debug",
+                                      "debug_pause",
+                                      "debug_ansi_cp437",
+                                      "konvertANSItoCP437",
+                                      "synthesizeldt",
+                                      "pid_delete_any_non_digits",
+                                      "writeout8432and8433",
+                                      "gdtversion",
+                                      "outfilename",
+                                      "destdir",
+                                      "field8312kundenarztnummer",
+                                      "writeout8410algorithm",
+                                      "pid_add_leading_zeros_up_to_n_digits",
+                                      "selectlabel",
+                                      "recodesource",
+                                      "recodetarget",
+                                      "writeout8406and8407",
+                                      "debug ",
+                                      "DEBUG",
+                                      " gdtversion",
+                                      "unknownkey",
+                                      "[section]",
+                                      ";synthesizeldt"};
 
 struct Model {
   bool debug = false, debug_pause = false, debug_ansi_cp437 = false;
@@ -164,12 +180,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ErgexpSettings& s = run.settings;
   FUZZ_CHECK(s.writeout8410algorithm >= 1 && s.writeout8410algorithm <= 6,
              "writeout8410algorithm out of range");
-  FUZZ_CHECK(s.pid_add_leading_zeros_up_to_n_digits >= 0 &&
-                 s.pid_add_leading_zeros_up_to_n_digits <= 31,
-             "pid_add_leading_zeros_up_to_n_digits out of range");
-  FUZZ_CHECK(s.selectlabel.size() <= 500 && s.recodesource.size() <= 500 &&
-                 s.recodetarget.size() <= 500,
-             "a list holds more than 500 entries");
+  FUZZ_CHECK(
+      s.pid_add_leading_zeros_up_to_n_digits >= 0 && s.pid_add_leading_zeros_up_to_n_digits <= 31,
+      "pid_add_leading_zeros_up_to_n_digits out of range");
+  FUZZ_CHECK(
+      s.selectlabel.size() <= 500 && s.recodesource.size() <= 500 && s.recodetarget.size() <= 500,
+      "a list holds more than 500 entries");
   if (ended) return 0;
 
   Model m = Expected(file);

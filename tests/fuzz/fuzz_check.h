@@ -13,12 +13,12 @@
 // A broken oracle is a finding: print what and where, then abort so that libFuzzer keeps the
 // input as a crash artefact.
 #define FUZZ_CHECK(condition, what)                                                      \
-  do {                                                                                    \
-    if (!(condition)) {                                                                   \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n  %s\n", __FILE__, __LINE__, \
-                   #condition, std::string(what).c_str());                                \
-      std::abort();                                                                       \
-    }                                                                                     \
+                   #condition, std::string(what).c_str());                               \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 
 namespace fuzz {

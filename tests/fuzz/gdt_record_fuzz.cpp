@@ -24,10 +24,10 @@
 
 #include "patimp/patimp.h"
 #include "platform/fake/fake_platform.h"
-#include "tests/recode_anchors.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_model.h"
 #include "tests/fuzz/patimp_model.h"
+#include "tests/recode_anchors.h"
 
 namespace {
 

@@ -26,10 +26,21 @@ constexpr size_t kMaxText = 253;
 
 // Keys the structured mode writes and checks (a sample of the catalogue, with letter cases
 // that differ only in case).
-constexpr std::string_view kKeys[] = {"name",          "heuteist",   "der",       "ch_retry",
-                                      "ch_abort",      "programhalted", "xgrpidempty",
-                                      "freemem",       "mo",         "so",        "confirmok",
-                                      "confirmabort",  "xName",      "xname",     "dirloadedqdws",
+constexpr std::string_view kKeys[] = {"name",
+                                      "heuteist",
+                                      "der",
+                                      "ch_retry",
+                                      "ch_abort",
+                                      "programhalted",
+                                      "xgrpidempty",
+                                      "freemem",
+                                      "mo",
+                                      "so",
+                                      "confirmok",
+                                      "confirmabort",
+                                      "xName",
+                                      "xname",
+                                      "dirloadedqdws",
                                       "errfilenamesusedup"};
 constexpr std::string_view kSections[] = {"FrabwinMessages", "frabwinmessages", "Other", ""};
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "common/program_end.h"
+#include "console/console.h"
 #include "patimp/configuration.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
@@ -26,12 +26,24 @@
 
 namespace {
 
-constexpr std::string_view kKeys[] = {
-    "konvertCP437toANSI", "debug",         "askforconfirmation", "deleteinfile",
-    "infilename",         "sourcedir",     "expectfield8000satzidentifikation",
-    "label3000",          "label3106citiyseparate", "writeout3106citiyseparate",
-    "waitingtime",        "foundwaitingtime", "errorwaitingtime", "debug ",
-    "DEBUG",              " waitingtime",  "x;debug",            "[patimp]"};
+constexpr std::string_view kKeys[] = {"konvertCP437toANSI",
+                                      "debug",
+                                      "askforconfirmation",
+                                      "deleteinfile",
+                                      "infilename",
+                                      "sourcedir",
+                                      "expectfield8000satzidentifikation",
+                                      "label3000",
+                                      "label3106citiyseparate",
+                                      "writeout3106citiyseparate",
+                                      "waitingtime",
+                                      "foundwaitingtime",
+                                      "errorwaitingtime",
+                                      "debug ",
+                                      "DEBUG",
+                                      " waitingtime",
+                                      "x;debug",
+                                      "[patimp]"};
 
 struct Model {
   bool konvertCP437toANSI = true, debug = false, askforconfirmation = false, deleteinfile = true;

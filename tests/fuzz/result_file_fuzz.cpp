@@ -167,11 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ini += (mode & 2) ? "konvertANSItoCP437=0\r\n" : "";
   ini += (mode & 4) ? "replaceCharsBelow32by254=0\r\n" : "";
   if (mode & 8) {
-    ini += "transferpidevenforldt=1\r\ngdtversion=02.10\r\nwriteout8406and8407=1\r\n"
-           "pid_delete_any_non_digits=1\r\npid_add_leading_zeros_up_to_n_digits=12\r\n"
-           "writeout8410algorithm=" + std::to_string(1 + (mode >> 5) % 6) + "\r\n"
-           "replaceMissingUnitWithkAfor8421=0\r\nselectlabel=Score A\r\n"
-           "recodesource=\r\nrecodetarget=kA\r\n";
+    ini +=
+        "transferpidevenforldt=1\r\ngdtversion=02.10\r\nwriteout8406and8407=1\r\n"
+        "pid_delete_any_non_digits=1\r\npid_add_leading_zeros_up_to_n_digits=12\r\n"
+        "writeout8410algorithm=" +
+        std::to_string(1 + (mode >> 5) % 6) +
+        "\r\n"
+        "replaceMissingUnitWithkAfor8421=0\r\nselectlabel=Score A\r\n"
+        "recodesource=\r\nrecodetarget=kA\r\n";
   }
 
   FakePlatform p;
@@ -202,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(in_out.size() == 1, std::to_string(in_out.size()) + " files in destdir");
   FUZZ_CHECK(temps.empty(), "temporary file left: " + temps.front());
-  FUZZ_CHECK(p.terminal.output.empty(), "console output on success: " +
-                                            fuzz::Escaped(p.terminal.output));
+  FUZZ_CHECK(p.terminal.output.empty(),
+             "console output on success: " + fuzz::Escaped(p.terminal.output));
   const std::string& path = in_out.front();
   FUZZ_CHECK(path == (ldt ? "/work/out/VUDIZ000.LDT" : "/work/out/VUDIZUVO.000"),
              "output named " + path);
@@ -221,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(records.size() == 5, std::to_string(records.size()) + " LDT records");
   const char* types[] = {"0020", "8220", "8201", "8221", "0021"};
   for (int k = 0; k < 5; ++k) {
-    FUZZ_CHECK(records[k].type == types[k], "LDT record " + std::to_string(k) + " is " +
-                                                records[k].type);
+    FUZZ_CHECK(records[k].type == types[k],
+               "LDT record " + std::to_string(k) + " is " + records[k].type);
     CheckOwnLength(records[k]);
   }
   FUZZ_CHECK(records[0].size == 39 && records[3].size == 44 && records[4].size == 27,

@@ -65,8 +65,8 @@ void FuzzReader(std::string_view content, bool local, unsigned pattern) {
   if (!exact) return;
   std::vector<std::string> want = ModelLines(bytes, local);
   FUZZ_CHECK(got.size() == want.size(), "line count " + std::to_string(got.size()) + ", model " +
-                                           std::to_string(want.size()) + " for " +
-                                           fuzz::Escaped(content));
+                                            std::to_string(want.size()) + " for " +
+                                            fuzz::Escaped(content));
   for (size_t k = 0; k < want.size(); ++k) {
     FUZZ_CHECK(got[k] == want[k], "line " + std::to_string(k) + " \"" + fuzz::Escaped(got[k]) +
                                       "\", model \"" + fuzz::Escaped(want[k]) + "\"");
@@ -101,7 +101,8 @@ void FuzzWriter(fuzz::Input& in) {
   }
   FUZZ_CHECK(fake.open_files() == 0, "file left open");
   std::string content = fake.Content("/work/out.txt");
-  FUZZ_CHECK(content == want, "written " + fuzz::Escaped(content) + ", asked " + fuzz::Escaped(want));
+  FUZZ_CHECK(content == want,
+             "written " + fuzz::Escaped(content) + ", asked " + fuzz::Escaped(want));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // patimp /check over the fake platform: the exit code of an import of the same file, every
 // check's verdict, and nothing changed on the disk.
+#include "patimp/check_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "patimp/check_mode.h"
 #include "patimp_test_support.h"
 
 namespace {
@@ -118,14 +119,14 @@ TEST(PatimpCheckTest, ShowsTheFieldsAndThePidLines) {
   const std::string gdt = Record(With(GoodFields(), "3101", "M\x81ller"));
   PatimpRig rig("writeout3110sex=1\r\nlabel3110sex=Geschlecht\r\nlogfile=patimp.log\r\n", &gdt);
   ASSERT_EQ(rig.Run({"/check", "VIREDUZE.000"}), 0);
-  EXPECT_TRUE(rig.Shows({"Eingelesene Felder:", "  8000: 6302", "  8100: 00134",
-                         "  8316: ZAVA_VOD", "  8315: Kondiskp", "  9218: ", "  3000: 4711",
+  EXPECT_TRUE(rig.Shows({"Eingelesene Felder:", "  8000: 6302", "  8100: 00134", "  8316: ZAVA_VOD",
+                         "  8315: Kondiskp", "  9218: ", "  3000: 4711",
                          "  3100: ", "  3101: M\xFCller", "  3102: Anna", "  3103: 05031961"}));
-  EXPECT_TRUE(rig.Shows({"Ein Import schriebe in die .pid-Datei ab Zeile 5:",
-                         "  group/pid: 4711", "  name:  Anna M\xFCller",
-                         "  date of birth: 05.03.1961", "  Geschlecht: ", "",
-                         "Ergebnis: Exit-Code 0 (ein Import w\xFCrde gelingen).",
-                         "Nur gepr\xFC" "ft: nichts gel\xF6scht, keine .pid-Datei geschrieben."}));
+  EXPECT_TRUE(rig.Shows({"Ein Import schriebe in die .pid-Datei ab Zeile 5:", "  group/pid: 4711",
+                         "  name:  Anna M\xFCller", "  date of birth: 05.03.1961", "  Geschlecht: ",
+                         "", "Ergebnis: Exit-Code 0 (ein Import w\xFCrde gelingen).",
+                         "Nur gepr\xFC"
+                         "ft: nichts gel\xF6scht, keine .pid-Datei geschrieben."}));
   // The check is no run: the run log gets no line.
   EXPECT_FALSE(rig.fake.fs.Exists("/work/patimp.log"));
 }
@@ -133,9 +134,12 @@ TEST(PatimpCheckTest, ShowsTheFieldsAndThePidLines) {
 TEST(PatimpCheckTest, AFileOrConfigurationThatCannotBeRead) {
   PatimpRig missing("errorwaitingtime=60000\r\n");
   EXPECT_EQ(missing.Run({"/check", "VIREDUZE.007"}), 2);
-  EXPECT_TRUE(missing.Shows({"Fehler 2 beim \xD6" "ffnen der Datei VIREDUZE.007.", "",
-                             "Ergebnis: Exit-Code 2 (ein Import w\xFCrde weiter auf eine "
-                             "lesbare Datei warten)."}));
+  EXPECT_TRUE(
+      missing.Shows({"Fehler 2 beim \xD6"
+                     "ffnen der Datei VIREDUZE.007.",
+                     "",
+                     "Ergebnis: Exit-Code 2 (ein Import w\xFCrde weiter auf eine "
+                     "lesbare Datei warten)."}));
   EXPECT_EQ(missing.fake.terminal.waits, 0);
 
   const std::string gdt = Record(GoodFields());

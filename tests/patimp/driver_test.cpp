@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "patimp_test_support.h"
-
 #include "tests/expected_texts.h"
 
 namespace {
@@ -182,8 +181,8 @@ TEST(PatimpDriverTest, RequestConsumedOnlyOnceItsOutcomeIsDurable) {
     EXPECT_EQ(rig.Pid(), row.pid);
     EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), row.delete_error != 0);
     if (row.delete_error != 0) {
-      EXPECT_TRUE(rig.Shows(patimp_test::AbortScreen(
-          {"Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."}, "0")))
+      EXPECT_TRUE(rig.Shows(
+          patimp_test::AbortScreen({"Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."}, "0")))
           << rig.fake.terminal.output;
     }
   }
@@ -194,8 +193,8 @@ TEST(PatimpDriverTest, RequestConsumedOnlyOnceItsOutcomeIsDurable) {
 TEST(PatimpDriverTest, DeleteRefusedForAMomentIsTriedAgain) {
   struct Row {
     const char* name;
-    int error;     // of the first two deletes
-    int deletes;   // how many are tried
+    int error;    // of the first two deletes
+    int deletes;  // how many are tried
     int exit_code;
   } rows[] = {
       {"refused twice", 5, 3, 0},
@@ -250,13 +249,13 @@ TEST(PatimpDriverTest, DebugStopsForKeys) {
                                 "", "Aufruf-Parameter 1: x.pid", "Aufruf-Parameter 2: ", ""}));
   // The GDT file is deleted once the patient is written, so its line comes after the final
   // write, on a line of its own after the key prompt.
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()),
-            (std::vector<std::string>{"Eine beliebige Taste dr\xFC"
-                                      "cken... ",
-                                      "Die importierte GDT-Datei VIREDUZE.000 wird gel\xF6scht.", "",
-                                      "",
-                                      "Bitte dr\xFC"
-                                      "cken Sie eine Taste, um fortzufahren..."}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.end() - 5, lines.end()),
+      (std::vector<std::string>{"Eine beliebige Taste dr\xFC"
+                                "cken... ",
+                                "Die importierte GDT-Datei VIREDUZE.000 wird gel\xF6scht.", "", "",
+                                "Bitte dr\xFC"
+                                "cken Sie eine Taste, um fortzufahren..."}));
   // After the wait, after the record, before the final write, at the very end.
   EXPECT_GE(keys_given, 4);
   EXPECT_TRUE(rig.fake.terminal.closed);

@@ -344,8 +344,9 @@ TEST(PatimpGdtWaitTest, LaterTextLeavesNoRemainsOfTheWaitingDisplay) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    PatimpRig rig(std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\nerrorwaitingtime=2000\r\n") +
-                  row.ini);
+    PatimpRig rig(
+        std::string("waitingtime=1000\r\nfoundwaitingtime=0\r\nerrorwaitingtime=2000\r\n") +
+        row.ini);
     bool sent = false;
     // Twelve drawings: both texts stand well right of column 1, past the abort text's end.
     rig.fake.terminal.on_wait = [&](uint32_t now) {
@@ -502,7 +503,8 @@ TEST(PatimpGdtWaitTest, DebugNamesTheSearchError) {
       {5, "DOS error 5: Access denied\nFehler 5 beim Suchen in /work\n Warte auf GDT-Datei. "},
       {6, "DOS error 6: Invalid handle\nFehler 6 beim Suchen in /work\n Warte auf GDT-Datei. "},
       {8, "DOS error 8: Not enough memory\nFehler 8 beim Suchen in /work\n Warte auf GDT-Datei. "},
-      {10, "DOS error 10: Invalid environment\nFehler 10 beim Suchen in /work\n Warte auf GDT-Datei. "},
+      {10,
+       "DOS error 10: Invalid environment\nFehler 10 beim Suchen in /work\n Warte auf GDT-Datei. "},
       {11, "DOS error 11: Invalid format\nFehler 11 beim Suchen in /work\n Warte auf GDT-Datei. "},
       {18, "DOS error 18: No more files\nFehler 18 beim Suchen in /work\n Warte auf GDT-Datei. "},
       {4, "DOS error 4: \nFehler 4 beim Suchen in /work\n Warte auf GDT-Datei. "},
@@ -584,7 +586,9 @@ TEST(PatimpGdtWaitTest, OldCandidateIsNamedOnTheDisplay) {
     };
     EXPECT_EQ(rig.Run(), 98);
     EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
-    const std::string notice = "VIREDUZE.000 \xFC" "bergangen, 4320 Minuten alt";
+    const std::string notice =
+        "VIREDUZE.000 \xFC"
+        "bergangen, 4320 Minuten alt";
     if (debug) {
       EXPECT_NE(rig.fake.terminal.output.find("\n" + notice + "\n"), std::string::npos)
           << rig.fake.terminal.output;
@@ -666,7 +670,9 @@ TEST(PatimpGdtWaitTest, NameCutAt255IsNeverSearched) {
     };
     EXPECT_EQ(rig.Run(), 98);
     EXPECT_TRUE(recorder.searches.empty()) << testing::PrintToString(recorder.searches);
-    const std::string head = "Fehler 3, Name \xFC" "ber 255 Zeichen: ";
+    const std::string head =
+        "Fehler 3, Name \xFC"
+        "ber 255 Zeichen: ";
     if (debug) {
       // The trace's line is cut at 255 like every text (and wrapped by the console).
       EXPECT_NE(rig.fake.terminal.output.find("DOS error 3: Path not found\n" + head + "/xxx"),

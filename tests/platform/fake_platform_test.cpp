@@ -30,9 +30,9 @@ std::vector<int> RunScript(FakeFileSystem& fs) {
   }
   results.push_back(fs.MakeDirectory("/work/d"));  // 7
   DirEntry entry;
-  results.push_back(fs.FindFirst("/work/p*", &entry));              // 8
+  results.push_back(fs.FindFirst("/work/p*", &entry));                 // 8
   results.push_back(fs.RenameNoReplace("/work/pre2", "/work/moved"));  // 9
-  results.push_back(fs.Delete("/work/pre3"));                       // 10
+  results.push_back(fs.Delete("/work/pre3"));                          // 10
   return results;
 }
 
@@ -140,8 +140,7 @@ TEST(FakeFileSystemTest, SetupAndInspection) {
   EXPECT_EQ(fs.CurrentDirectory(), "/a");
   EXPECT_TRUE(fs.Exists("b/c.txt"));
   EXPECT_EQ(fs.FullPath("b/../x"), "/a/x");
-  EXPECT_EQ(fs.List(),
-            (std::vector<std::string>{"/", "/a", "/a/b", "/a/b/c.txt", "/work"}));
+  EXPECT_EQ(fs.List(), (std::vector<std::string>{"/", "/a", "/a/b", "/a/b/c.txt", "/work"}));
   // A directory moves with everything in it.
   EXPECT_EQ(fs.RenameNoReplace("/a/b", "/a/z"), 0);
   EXPECT_EQ(fs.Content("/a/z/c.txt"), "x");

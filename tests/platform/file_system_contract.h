@@ -4,8 +4,8 @@
 //
 // A backend provides: fs(); base(), a scratch directory; Path(name), a name below it with
 // "/" between its parts, written as the backend writes paths; AddFile, AddDirectory, Exists,
-// Content and SetModifiedSecondsAgo for full paths, past the file system under test; kNamesIgnoreCase; kName, the name
-// in the tests' names.
+// Content and SetModifiedSecondsAgo for full paths, past the file system under test;
+// kNamesIgnoreCase; kName, the name in the tests' names.
 #ifndef TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 #define TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 
@@ -418,10 +418,10 @@ TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
-                            CreateNewNeverReplaces, RenameNoReplace, RenameReplacing,
-                            AppendToFile, SyncAndSyncDirectory, ReplaceContent,
-                            SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
-                            FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
+                            CreateNewNeverReplaces, RenameNoReplace, RenameReplacing, AppendToFile,
+                            SyncAndSyncDirectory, ReplaceContent, SyncWhileWritingKeepsEveryByte,
+                            MakeDirectoryAndDelete, FindFirst, FindNames,
+                            CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
                             ModifiedSecondsAgo);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

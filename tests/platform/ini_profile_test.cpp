@@ -29,13 +29,17 @@ TEST(ProfileTest, Lookup) {
              "noequals\r\n"
              "[unclosed\r\n"
              "after unclosed=still in the section\r\n"
-             "long=" + std::string(260, 'L') + "\r\n"
-             "errfilenamesusedup = " + std::string(300, 'E') + "\r\n"
-             "\r\n"
-             "[Third]\r\n"
-             "x=3\r\n"
-             "[FrabwinMessages]\r\n"
-             "late=only in the second section of that name\r\n");
+             "long=" +
+                 std::string(260, 'L') +
+                 "\r\n"
+                 "errfilenamesusedup = " +
+                 std::string(300, 'E') +
+                 "\r\n"
+                 "\r\n"
+                 "[Third]\r\n"
+                 "x=3\r\n"
+                 "[FrabwinMessages]\r\n"
+                 "late=only in the second section of that name\r\n");
   struct Row {
     const char* section;
     const char* key;
@@ -76,8 +80,8 @@ TEST(ProfileTest, Lookup) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.section << "/" << row.key << " buffer " << row.buffer);
-    EXPECT_EQ(LookupProfileString(fs, "/opt/praxis/ergexp.MSG", row.section, row.key,
-                                  row.fallback, row.buffer),
+    EXPECT_EQ(LookupProfileString(fs, "/opt/praxis/ergexp.MSG", row.section, row.key, row.fallback,
+                                  row.buffer),
               row.expected);
   }
   EXPECT_EQ(fs.open_files(), 0);
@@ -96,10 +100,13 @@ TEST(ProfileTest, MissingOrUnreadableFileGivesFallback) {
 TEST(ProfileTest, LocalFileRules) {
   FakeFileSystem fs;
   // Saved by a Linux editor in UTF-8: LF line ends, a byte-order mark, UTF-8 text.
-  fs.AddFile("de.MSG", "\xEF\xBB\xBF[FrabwinMessages]\nconfirmok=Ja\nname=Gr\xC3\xBC\xC3\x9F" "e\n");
+  fs.AddFile("de.MSG",
+             "\xEF\xBB\xBF[FrabwinMessages]\nconfirmok=Ja\nname=Gr\xC3\xBC\xC3\x9F"
+             "e\n");
   EXPECT_EQ(LookupProfileString(fs, "de.MSG", "FrabwinMessages", "confirmok", "x", 254), "Ja");
   EXPECT_EQ(LookupProfileString(fs, "de.MSG", "FrabwinMessages", "name", "x", 254),
-            "Gr\xFC\xDF" "e");
+            "Gr\xFC\xDF"
+            "e");
 }
 
 }  // namespace

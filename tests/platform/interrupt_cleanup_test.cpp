@@ -27,9 +27,7 @@ TEST(OwnFileChangeTest, OpenExactlyWhileAChangeRuns) {
   }
   {
     OwnFileChange outer;
-    {
-      OwnFileChange inner;
-    }
+    { OwnFileChange inner; }
     EXPECT_TRUE(OwnFileChangeOpen());
   }
   EXPECT_FALSE(OwnFileChangeOpen());
@@ -41,8 +39,8 @@ TEST(OwnFileChangeTest, OpenExactlyWhileAChangeRuns) {
 TEST(OwnFileChangeTest, OnlyTheWholeNameIsTheRunsOwn) {
   ForgetAllOwnFiles();
   RememberOwnFile("out/~00000000.tmp");
-  for (const char* other : {"out/~00000000.tm", "out/~", "out/", "", "out/~00000000.tmpx",
-                            "out/~00000000.tmp/"}) {
+  for (const char* other :
+       {"out/~00000000.tm", "out/~", "out/", "", "out/~00000000.tmpx", "out/~00000000.tmp/"}) {
     SCOPED_TRACE(other);
     EXPECT_FALSE(IsOwnFile(other));
     EXPECT_EQ(ChangeOwnFile(other, [] { return 0; }), 0);

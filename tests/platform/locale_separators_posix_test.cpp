@@ -18,11 +18,10 @@
 
 namespace {
 
-const char* const kVariables[] = {"LC_ALL",         "LC_CTYPE",       "LC_NUMERIC",
-                                  "LC_TIME",        "LC_COLLATE",     "LC_MONETARY",
-                                  "LC_MESSAGES",    "LC_PAPER",       "LC_NAME",
-                                  "LC_ADDRESS",     "LC_TELEPHONE",   "LC_MEASUREMENT",
-                                  "LC_IDENTIFICATION", "LANG"};
+const char* const kVariables[] = {
+    "LC_ALL",       "LC_CTYPE",       "LC_NUMERIC",        "LC_TIME", "LC_COLLATE",
+    "LC_MONETARY",  "LC_MESSAGES",    "LC_PAPER",          "LC_NAME", "LC_ADDRESS",
+    "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION", "LANG"};
 
 // Sets exactly `settings` of the locale variables; puts the old ones back when it goes.
 class LocaleVariables {

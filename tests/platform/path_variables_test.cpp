@@ -11,7 +11,7 @@ namespace {
 TEST(PathVariablesTest, ExpandsTheVariablesThatAreSet) {
   FakeFileSystem fs;
   FakeEnvironment env(fs);
-  env.variables = {{"PLATZ", "PC2"}, {"USERNAME", "anna"}, {"LEER", ""},
+  env.variables = {{"PLATZ", "PC2"},        {"USERNAME", "anna"},   {"LEER", ""},
                    {"UMLAUT", "M\xFCller"}, {"PROZENT", "%PLATZ%"}, {"x", "klein"}};
   const std::string x250(250, 'x');
   struct Row {
@@ -24,21 +24,21 @@ TEST(PathVariablesTest, ExpandsTheVariablesThatAreSet) {
       {"%PLATZ%", "PC2"},
       {"%PLATZ%%USERNAME%", "PC2anna"},
       {"/home/%USERNAME%/%PLATZ%.pid", "/home/anna/PC2.pid"},
-      {"a%LEER%b", "ab"},                            // set but empty
+      {"a%LEER%b", "ab"},  // set but empty
       {"%UMLAUT%", "M\xFCller"},
-      {"%FEHLT%/x", "%FEHLT%/x"},                    // not set: stays as written
-      {"%FEHLT%PLATZ%", "%FEHLTPC2"},                // its closing % opens the next name
-      {"%platz%", "%platz%"},                        // names compare as the system does
+      {"%FEHLT%/x", "%FEHLT%/x"},      // not set: stays as written
+      {"%FEHLT%PLATZ%", "%FEHLTPC2"},  // its closing % opens the next name
+      {"%platz%", "%platz%"},          // names compare as the system does
       {"%x%", "klein"},
       {"100%", "100%"},
       {"%", "%"},
       {"%%", "%%"},
       {"%%PLATZ%", "%PC2"},
       {"a%b", "a%b"},
-      {"%PROZENT%", "%PLATZ%"},                      // a value is not expanded again
-      {"%COMPUTERNAME%\\gdt", "PRAXIS-PC1\\gdt"},    // not set: the computer's name
-      {"%computername%", "PRAXIS-PC1"},              // as Windows finds it in any case
-      {x250 + "%PLATZ%%PLATZ%", x250 + "PC2PC"},     // cut at 255
+      {"%PROZENT%", "%PLATZ%"},                    // a value is not expanded again
+      {"%COMPUTERNAME%\\gdt", "PRAXIS-PC1\\gdt"},  // not set: the computer's name
+      {"%computername%", "PRAXIS-PC1"},            // as Windows finds it in any case
+      {x250 + "%PLATZ%%PLATZ%", x250 + "PC2PC"},   // cut at 255
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);

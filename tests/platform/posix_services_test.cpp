@@ -230,7 +230,8 @@ TEST(PosixTerminalTest, ConsoleThatWentAwayDoesNotStopTheRun) {
         t.WaitForKey(0);  // flushes into the closed pipe
         _exit(42);
       },
-      false, [](int& output) {
+      false,
+      [](int& output) {
         close(output);
         output = -1;
       });
@@ -363,8 +364,8 @@ TEST(PosixTerminalTest, DumbTerminalGetsNoEscapeSequence) {
   struct Row {
     const char* term;
     bool sequences;
-  } rows[] = {{nullptr, false}, {"", false}, {"dumb", false}, {"unknown", false},
-              {"xterm", true},  {"screen", true}};
+  } rows[] = {{nullptr, false},   {"", false},     {"dumb", false},
+              {"unknown", false}, {"xterm", true}, {"screen", true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.term == nullptr ? "unset" : row.term);
     std::string output = OutputOnATerminal(row.term, window);

@@ -77,10 +77,17 @@ TEST(RunLogLineTest, LogMaxSizeValue) {
     bool read;
     int64_t size;
   } rows[] = {
-      {"1048576", true, 1048576},  {" 200 ", true, 200},        {"0", true, 0},
-      {"999999999999999999", true, 999999999999999999},          {"", false, 7},
-      {"  ", false, 7},            {"1k", false, 7},             {"-5", false, 7},
-      {"+5", false, 7},            {"1 000", false, 7},          {"$400", false, 7},
+      {"1048576", true, 1048576},
+      {" 200 ", true, 200},
+      {"0", true, 0},
+      {"999999999999999999", true, 999999999999999999},
+      {"", false, 7},
+      {"  ", false, 7},
+      {"1k", false, 7},
+      {"-5", false, 7},
+      {"+5", false, 7},
+      {"1 000", false, 7},
+      {"$400", false, 7},
       {"1000000000000000000", false, 7},
   };
   for (const Row& row : rows) {

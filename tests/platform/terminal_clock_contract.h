@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/platform.h"
 #include "base/short_string.h"
+#include "platform/platform.h"
 
 using TerminalClockBody = std::function<void(Terminal&, Clock&)>;
 
@@ -105,13 +105,12 @@ TYPED_TEST_P(TerminalClockContractTest, TodayAndNowAreACalendarDateAndATime) {
                                         chrono::month(static_cast<unsigned>(today.month)),
                                         chrono::day(static_cast<unsigned>(today.day))};
       const bool valid = date.ok() && today.year >= 1980;
-      const bool weekday =
-          valid && chrono::weekday(chrono::sys_days(date)).c_encoding() ==
-                       static_cast<unsigned>(today.weekday);
-      const bool time = now.hour >= 0 && now.hour <= 23 && now.minute >= 0 &&
-                        now.minute <= 59 && now.second >= 0 && now.second <= 60;
-      const bool same_day = now.date.day == today.day && now.date.month == today.month &&
-                            now.date.year == today.year;
+      const bool weekday = valid && chrono::weekday(chrono::sys_days(date)).c_encoding() ==
+                                        static_cast<unsigned>(today.weekday);
+      const bool time = now.hour >= 0 && now.hour <= 23 && now.minute >= 0 && now.minute <= 59 &&
+                        now.second >= 0 && now.second <= 60;
+      const bool same_day =
+          now.date.day == today.day && now.date.month == today.month && now.date.year == today.year;
       t.Write(ShortString(valid ? "date" : "no date") + (weekday ? " weekday" : " other day") +
               (time ? " time" : " no time") + (same_day ? " same day" : " other date"));
       return;

@@ -145,8 +145,7 @@ TEST(TerminalScreenTest, WindowShowsTheRowsThatHoldTheCursorWithinTheTerminal) {
   s.SetTerminalSize(6, 3);
   EXPECT_EQ(s.TakeOutput().substr(0, 8), "\x1b[1;1H78");
   s.MoveCursor(7, 2);
-  EXPECT_EQ(s.TakeOutput(),
-            "\x1b[1;1Hr2-456\x1b[2;1H78\x1b[K\x1b[3;1Hr3-456\x1b[2;1H");
+  EXPECT_EQ(s.TakeOutput(), "\x1b[1;1Hr2-456\x1b[2;1H78\x1b[K\x1b[3;1Hr3-456\x1b[2;1H");
 }
 
 // The confirmation's question in a terminal narrower than the buffer: its row goes on two
@@ -182,11 +181,16 @@ TEST(TerminalScreenTest, TextAndTitleInTheCharacterSetGiven) {
     ConsoleCharset charset;
     const char* output;
   } rows[] = {
-      {true, ConsoleCharset::kLatin1, "\x1b]0;M\xFCller ?\a" "M\xFCller ? ? ?\n"},
-      {true, ConsoleCharset::kWindows1252, "\x1b]0;M\xFCller \x80\a" "M\xFCller \x80 ? ?\n"},
+      {true, ConsoleCharset::kLatin1,
+       "\x1b]0;M\xFCller ?\a"
+       "M\xFCller ? ? ?\n"},
+      {true, ConsoleCharset::kWindows1252,
+       "\x1b]0;M\xFCller \x80\a"
+       "M\xFCller \x80 ? ?\n"},
       {false, ConsoleCharset::kAscii, "M?ller ? ? ?\n"},
       {true, ConsoleCharset::kUtf8,
-       "\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a" "M\xC3\xBCller \xE2\x82\xAC \xE2\x98\xBA \xEF\xBF\xBD\n"},
+       "\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a"
+       "M\xC3\xBCller \xE2\x82\xAC \xE2\x98\xBA \xEF\xBF\xBD\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.charset));

@@ -48,8 +48,8 @@ void CheckLineCases(const std::vector<LineCase>& cases, TextKind kind) {
   for (bool view : {false, true}) {
     for (size_t chunk : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
       for (const LineCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << ", read chunk " << chunk
-                                        << (view ? ", as views" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", read chunk " << chunk << (view ? ", as views" : ""));
         FakeFileSystem fs;
         fs.read_chunk = chunk;
         fs.AddFile("/in/file.txt", c.bytes);
@@ -74,10 +74,18 @@ TEST(TextReaderTest, ExchangeLineRules) {
       {"LF after CR LF starts the next line", "a\r\n\nb", {"a", "\nb"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
       {"LF only file", "a\nb\n", {"a\nb\n"}},
-      {"byte 26 ends the file", "ab\x1a" "cd\r\nef\r\n", {"ab"}},
-      {"byte 26 at the start", "\x1a" "abc\r\n", {}},
+      {"byte 26 ends the file",
+       "ab\x1a"
+       "cd\r\nef\r\n",
+       {"ab"}},
+      {"byte 26 at the start",
+       "\x1a"
+       "abc\r\n",
+       {}},
       {"byte 26 after a line end", "ab\r\n\x1a\r\nzz", {"ab"}},
-      {"NUL bytes are kept", std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"NUL bytes are kept",
+       std::string("a\0b\r\n\0", 6),
+       {std::string("a\0b", 3), std::string(1, '\0')}},
       {"255 bytes", x255 + "\r\nnext", {x255, "next"}},
       {"256 bytes: cut", x255 + "y\r\nnext", {x255, "next"}},
       {"300 bytes: cut, rest skipped", x255 + std::string(45, 'y') + "\rnext\r\n", {x255, "next"}},
@@ -94,8 +102,15 @@ TEST(TextReaderTest, ExchangeLfTooLineRules) {
       {"CR LF is one line end", "a\r\nb", {"a", "b"}},
       {"CR alone ends a line", "a\rb", {"a", "b"}},
       {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
-      {"byte 26 ends the file", "a\n\x1a" "b\n", {"a"}},
-      {"byte-order mark and UTF-8 stay", "\xEF\xBB\xBF" "a\xC3\xBC\n", {"\xEF\xBB\xBF" "a\xC3\xBC"}},
+      {"byte 26 ends the file",
+       "a\n\x1a"
+       "b\n",
+       {"a"}},
+      {"byte-order mark and UTF-8 stay",
+       "\xEF\xBB\xBF"
+       "a\xC3\xBC\n",
+       {"\xEF\xBB\xBF"
+        "a\xC3\xBC"}},
       {"Windows-1252 stays", "gr\xFC\xDF\n", {"gr\xFC\xDF"}},
   };
   CheckLineCases(cases, TextKind::kExchangeLfToo);
@@ -122,11 +137,19 @@ TEST(TextReaderTest, LocalLineRules) {
       {"CR LF is one line end", "a\r\nb", {"a", "b"}},
       {"CR alone ends a line", "a\rb", {"a", "b"}},
       {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
-      {"byte 26 ends the file", "a\n\x1a" "b\n", {"a"}},
+      {"byte 26 ends the file",
+       "a\n\x1a"
+       "b\n",
+       {"a"}},
       {"plain ASCII", "key=value\n", {"key=value"}},
-      {"byte-order mark dropped", "\xEF\xBB\xBF" "abc\n", {"abc"}},
+      {"byte-order mark dropped",
+       "\xEF\xBB\xBF"
+       "abc\n",
+       {"abc"}},
       {"byte-order mark and UTF-8", "\xEF\xBB\xBFname=gr\xC3\xBC\xC3\x9F\r\n", {"name=gr\xFC\xDF"}},
-      {"UTF-8 without mark", "gr\xC3\xBC\xC3\x9F\n\xE2\x82\xAC \xC2\xA0\n", {"gr\xFC\xDF", "\x80 \xA0"}},
+      {"UTF-8 without mark",
+       "gr\xC3\xBC\xC3\x9F\n\xE2\x82\xAC \xC2\xA0\n",
+       {"gr\xFC\xDF", "\x80 \xA0"}},
       {"character missing from 1252", "snow\xE2\x98\x83man\xF0\x9F\x98\x80\n", {"snow?man?"}},
       {"unassigned 1252 byte as U+0081", "\xC2\x81\n", {"\x81"}},
       {"C1 control not in 1252", "\xC2\x80\n", {"?"}},
@@ -143,14 +166,33 @@ TEST(TextReaderTest, LocalLineRules) {
 // Saved as "Unicode": UTF-16 with its byte-order mark, in both byte orders, read as text.
 TEST(TextReaderTest, LocalUtf16Files) {
   std::vector<LineCase> cases = {
-      {"little-endian, CR LF", std::string("\xFF\xFE" "a\0=\0\xFC\0\r\0\n\0b\0", 14), {"a=\xFC", "b"}},
+      {"little-endian, CR LF",
+       std::string("\xFF\xFE"
+                   "a\0=\0\xFC\0\r\0\n\0b\0",
+                   14),
+       {"a=\xFC", "b"}},
       {"big-endian, LF alone", std::string("\xFE\xFF\0a\0=\0\xFC\0\n\0b", 12), {"a=\xFC", "b"}},
       {"mark only", "\xFF\xFE", {}},
-      {"euro and a character 1252 lacks", std::string("\xFF\xFE\xAC\x20\x03\x26\n\0", 8), {"\x80?"}},
-      {"surrogate pair is one character", std::string("\xFF\xFE" "x\0\x3D\xD8\x00\xDE" "y\0", 10), {"x?y"}},
+      {"euro and a character 1252 lacks",
+       std::string("\xFF\xFE\xAC\x20\x03\x26\n\0", 8),
+       {"\x80?"}},
+      {"surrogate pair is one character",
+       std::string("\xFF\xFE"
+                   "x\0\x3D\xD8\x00\xDE"
+                   "y\0",
+                   10),
+       {"x?y"}},
       {"lone surrogates", std::string("\xFE\xFF\xD8\x00\0x\xDC\x00", 8), {"?x?"}},
-      {"odd last byte dropped", std::string("\xFF\xFE" "a\0b", 5), {"a"}},
-      {"byte 26 ends the file", std::string("\xFF\xFE" "a\0\x1a\0b\0", 8), {"a"}},
+      {"odd last byte dropped",
+       std::string("\xFF\xFE"
+                   "a\0b",
+                   5),
+       {"a"}},
+      {"byte 26 ends the file",
+       std::string("\xFF\xFE"
+                   "a\0\x1a\0b\0",
+                   8),
+       {"a"}},
       {"NUL character is kept", std::string("\xFF\xFE\0\0z\0", 6), {std::string("\0z", 2)}},
       {"a UTF-8 mark inside is a character", std::string("\xFF\xFE\xFF\xFE", 4), {"?"}},
   };
@@ -183,7 +225,9 @@ TEST(TextReaderTest, WholeLinesWithoutTheCut) {
     FakeFileSystem fs;
     fs.read_chunk = chunk;
     std::string long_line(300, 'x');
-    fs.AddFile("in.ini", long_line + "\r\nb\nc\r\x1a" "d\r\n");
+    fs.AddFile("in.ini", long_line +
+                             "\r\nb\nc\r\x1a"
+                             "d\r\n");
     TextReader reader(fs, TextKind::kLocal);
     ASSERT_EQ(reader.Open("in.ini"), 0);
     Lines lines;
@@ -268,7 +312,7 @@ TEST(TextReaderTest, ReadErrorIsSticky) {
     EXPECT_TRUE(reader.Eof());
     EXPECT_EQ(reader.error(), 100);  // looking does not clear it
     EXPECT_EQ(reader.Close(), 0);
-    EXPECT_EQ(reader.error(), 100);  // nor does closing
+    EXPECT_EQ(reader.error(), 100);         // nor does closing
     EXPECT_EQ(fs.calls(FakeOp::kRead), 3);  // nothing read after the failure
     // Only the next Open starts afresh.
     ASSERT_EQ(reader.Open("in.frb"), 0);
@@ -317,7 +361,16 @@ TEST(TextReaderTest, LocalFileBeyondTheLimitIsCut) {
 TEST(TextReaderTest, LocalUtf16FileBeyondTheLimitIsCut) {
   // The limit counts the file's own bytes: 4 MiB of UTF-16 are 2 Mi characters.
   std::string bytes = "\xFF\xFE";
-  const std::string line = std::string("1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "\n\0", 16);
+  const std::string line = std::string(
+      "1\0"
+      "2\0"
+      "3\0"
+      "4\0"
+      "5\0"
+      "6\0"
+      "7\0"
+      "\n\0",
+      16);
   while (bytes.size() < 4 * 1024 * 1024 + 2) bytes += line;  // 2 bytes of the last line over
   bytes += std::string("b\0e\0y\0\n\0", 8);
   FakeFileSystem fs;
@@ -331,7 +384,11 @@ TEST(TextReaderTest, LocalUtf16FileBeyondTheLimitIsCut) {
 TEST(TextReaderTest, LocalUtf16ReadErrorKeepsTheWholeLines) {
   // The byte 0A of a character (U+0A41) is no line end: the cut is made on the text, so the
   // broken line "\u0A41b" is not read as a line "?".
-  const std::string bytes("\xFF\xFE" "a\0\n\0\x41\x0A" "b\0\n\0", 12);
+  const std::string bytes(
+      "\xFF\xFE"
+      "a\0\n\0\x41\x0A"
+      "b\0\n\0",
+      12);
   FakeFileSystem fs;
   fs.AddFile("u.ini", bytes);
   fs.read_chunk = 8;

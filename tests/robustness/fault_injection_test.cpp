@@ -49,8 +49,7 @@ const char* OpName(FakeOp op) {
 
 // Records every call of a run.
 void Recorder(FakeFileSystem& fs, std::vector<Call>* calls) {
-  fs.on_call = [calls, opens = std::map<std::string, int>(),
-                creates = std::map<std::string, int>(),
+  fs.on_call = [calls, opens = std::map<std::string, int>(), creates = std::map<std::string, int>(),
                 reads = std::map<std::string, int>(),
                 gdt = false](FakeOp op, std::string_view path) mutable {
     std::string file = NameOf(std::string(path));
@@ -80,7 +79,9 @@ Outcome Unaffected() { return {End::kUnaffected, 0, "", false}; }
 Outcome Abort(int code, std::string line, bool prefix = false) {
   return {End::kAbort, code, std::move(line), prefix};
 }
-Outcome RunTime(int code) { return {End::kRunTime, code, "Laufzeitfehler " + std::to_string(code)}; }
+Outcome RunTime(int code) {
+  return {End::kRunTime, code, "Laufzeitfehler " + std::to_string(code)};
+}
 
 bool HasLine(const std::vector<std::string>& lines, const Outcome& o) {
   for (const std::string& line : lines) {
@@ -150,7 +151,10 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
   const std::string next = c.next;
   if (call.op == FakeOp::kMakeDir && call.path == "temp" && e == 5) {
     // Error 5 means "temp" exists: the temporary file then cannot be created in it.
-    return {Abort(3, "Fehler 3 beim \xD6" "ffnen der Datei " + temp + ".")};
+    return {Abort(3,
+                  "Fehler 3 beim \xD6"
+                  "ffnen der Datei " +
+                      temp + ".")};
   }
   if (call.op == FakeOp::kMakeDir || call.op == FakeOp::kFind) {
     return {Unaffected()};  // no temp directory, or a name taken for free: the run goes on
@@ -165,7 +169,9 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
     return {Abort(e, fehler + " beim Lesen der Konfigurationsdatei ergexp.ini.")};
   }
   if (f == "in.frb") {
-    const Outcome open = Abort(e, fehler + " beim \xD6" "ffnen der Datei in.frb.");
+    const Outcome open = Abort(e, fehler +
+                                      " beim \xD6"
+                                      "ffnen der Datei in.frb.");
     bool validating = call.opens_before < 2;
     switch (call.op) {
       case FakeOp::kOpen:
@@ -174,17 +180,24 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
         return {Abort(e, fehler + " beim Konvertieren von in.frb nach ", true)};
       case FakeOp::kClose:
         if (validating) return {Unaffected(), open};  // closed before the reopen
-        return {Abort(e, fehler + " beim Schlie\xDF" "en der Datei in.frb.")};
+        return {Abort(e, fehler + " beim Schlie\xDF"
+                                  "en der Datei in.frb.")};
       default:
         break;
     }
   }
   if (f == "00000000.tmp") {
-    const Outcome close = Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + temp + ".");
+    const Outcome close = Abort(e, fehler +
+                                       " beim Schlie\xDF"
+                                       "en der Datei " +
+                                       temp + ".");
     switch (call.op) {
       case FakeOp::kCreate:
         if (may_retry) return {Unaffected()};
-        return {Abort(e, fehler + " beim \xD6" "ffnen der Datei " + temp + ".")};
+        return {Abort(e, fehler +
+                             " beim \xD6"
+                             "ffnen der Datei " +
+                             temp + ".")};
       case FakeOp::kWrite:
         return {RunTime(e), close};  // buffered field lines reach the file at the close
       case FakeOp::kClose:
@@ -198,8 +211,14 @@ std::vector<Outcome> ErgexpOutcomes(const Call& call, int e, const ErgexpCase& c
     }
   }
   if (f == "~00000000.tmp") {
-    const Outcome open = Abort(e, fehler + " beim \xD6" "ffnen der Datei " + next + ".");
-    const Outcome close = Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + next + ".");
+    const Outcome open = Abort(e, fehler +
+                                      " beim \xD6"
+                                      "ffnen der Datei " +
+                                      next + ".");
+    const Outcome close = Abort(e, fehler +
+                                       " beim Schlie\xDF"
+                                       "en der Datei " +
+                                       next + ".");
     switch (call.op) {
       case FakeOp::kCreate:
       case FakeOp::kRename:
@@ -241,7 +260,8 @@ bool ErgexpEndedWell(FakePlatform& p, int code, const std::vector<Outcome>& allo
     }
   }
   std::string old_name = c.existing;
-  if (!p.fs.Exists("/work/out/" + old_name) || p.fs.Content("/work/out/" + old_name) != kOldOutput) {
+  if (!p.fs.Exists("/work/out/" + old_name) ||
+      p.fs.Content("/work/out/" + old_name) != kOldOutput) {
     *why = "the existing output file changed";
     return false;
   }
@@ -290,9 +310,8 @@ std::string GdtLine(const std::string& id, const std::string& content) {
 // A record the default settings accept, its 8100 stating its own length.
 std::string GoodRecord() {
   std::string rest = GdtLine("8315", "Kondiskp") + GdtLine("8316", "ZAVA_VOD") +
-                     GdtLine("3000", "4711") + GdtLine("3101", "Meier") +
-                     GdtLine("3102", "Eva") + GdtLine("3103", "01021960") +
-                     GdtLine("8402", "ALLG00");
+                     GdtLine("3000", "4711") + GdtLine("3101", "Meier") + GdtLine("3102", "Eva") +
+                     GdtLine("3103", "01021960") + GdtLine("8402", "ALLG00");
   std::string head = GdtLine("8000", "6302");
   size_t total = head.size() + 14 + rest.size();  // 14: the 8100 line with five digits
   std::string length = std::to_string(total);
@@ -320,7 +339,9 @@ void SetUpPatimp(FakePlatform& p) {
   };
 }
 
-int RunPatimpOnce(FakePlatform& p) { return RunPatimp({"/opt/praxis/patimp", "x.pid"}, p.platform); }
+int RunPatimpOnce(FakePlatform& p) {
+  return RunPatimp({"/opt/praxis/patimp", "x.pid"}, p.platform);
+}
 
 // What the .pid file may hold after the run.
 enum class Pid { kBefore, kAbort, kPatient, kNoPatient };
@@ -346,7 +367,9 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     // Before the GDT file was looked at, the .pid holds what it held; after, the abort content.
     // A new content goes into the sibling first: until its rename the .pid keeps it whole.
     Pid before = call.gdt_seen ? Pid::kAbort : Pid::kBefore;
-    const PatimpOutcome open{Abort(e, fehler + " beim \xD6" "ffnen der Datei x.pid."), before, true};
+    const PatimpOutcome open{Abort(e, fehler + " beim \xD6"
+                                               "ffnen der Datei x.pid."),
+                             before, true};
     const PatimpOutcome write{Abort(e, fehler + " beim Schreiben nach x.pid."), before, true};
     const PatimpOutcome close{Abort(e, fehler + " beim Schlie\xDF"
                                                 "en der Datei x.pid."),
@@ -402,7 +425,11 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         if (call.opens_before == 1) {
           return {{Unaffected(), Pid::kPatient}, {Abort(e, fehler + " beim ", true), Pid::kAbort}};
         }
-        return {{Abort(e, fehler + " beim Schlie\xDF" "en der Datei " + name + "."), Pid::kAbort}};
+        return {{Abort(e, fehler +
+                              " beim Schlie\xDF"
+                              "en der Datei " +
+                              name + "."),
+                 Pid::kAbort}};
       case FakeOp::kDelete:
         // A refused delete is tried again, and the next try goes through.
         if (e == 5) return {{Unaffected(), Pid::kPatient}};
@@ -451,7 +478,8 @@ bool PatimpEndedWell(FakePlatform& p, int code, const std::vector<PatimpOutcome>
     if (!PidMatches(pid, Pid::kNoPatient) || !gdt_there) continue;
     if (a.pid_block) {
       if (HasLine(lines, Abort(0, "Achtung!"))) return true;
-    } else if (o.end == End::kRunTime || HasLine(lines, Abort(0, "GDT-Import abgebrochen.", true))) {
+    } else if (o.end == End::kRunTime ||
+               HasLine(lines, Abort(0, "GDT-Import abgebrochen.", true))) {
       return true;
     }
   }
@@ -514,14 +542,13 @@ TEST_P(ErgexpFaults, EveryCallOfAConversionFailedInTurn) {
   EXPECT_EQ(tally.correct, tally.runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ErgexpFaults,
-                         testing::Values(ErgexpCase{"ergexp GDT", false, "VUDIZUVO.000",
-                                                    "VUDIZUVO.001"},
-                                         ErgexpCase{"ergexp LDT", true, "VUDIZ000.LDT",
-                                                    "VUDIZ001.LDT"}),
-                         [](const testing::TestParamInfo<ErgexpCase>& info) {
-                           return std::string(info.param.ldt ? "Ldt" : "Gdt");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ErgexpFaults,
+    testing::Values(ErgexpCase{"ergexp GDT", false, "VUDIZUVO.000", "VUDIZUVO.001"},
+                    ErgexpCase{"ergexp LDT", true, "VUDIZ000.LDT", "VUDIZ001.LDT"}),
+    [](const testing::TestParamInfo<ErgexpCase>& info) {
+      return std::string(info.param.ldt ? "Ldt" : "Gdt");
+    });
 
 TEST(PatimpFaults, EveryCallOfAnImportFailedInTurn) {
   std::vector<Call> calls;

@@ -1,8 +1,7 @@
 #include "platform/win32/classic_error.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace {
 

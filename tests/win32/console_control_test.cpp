@@ -1,10 +1,10 @@
 // The console control handler, called as the system calls it (on a thread of its own). Each
 // case runs in a child process (a death test), since the handler ends the process.
+#include "platform/win32/console_control.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "platform/win32/console_control.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Keys from console input records: characters, the keys without one, and Alt shortcuts.
-#include <gtest/gtest.h>
-
 #include "platform/win32/console_input.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -23,9 +23,13 @@ TEST(Win32EnvironmentTest, ProfileString) {
                 "name=\r\n"
                 "Der=first\r\n"
                 "der=second\r\n"
-                "long=" + std::string(300, 'x') + "\r\n"
-                "umlaut=Gr\xC3\xBC\xC3\x9F" "e\n"
-                "latin=Gr\xFC\xDF" "e\r\n");
+                "long=" +
+                    std::string(300, 'x') +
+                    "\r\n"
+                    "umlaut=Gr\xC3\xBC\xC3\x9F"
+                    "e\n"
+                    "latin=Gr\xFC\xDF"
+                    "e\r\n");
   std::unique_ptr<Environment> env = NewWin32Environment();
   std::string file = scratch / "ERGEXP.MSG";
   // A fallback with trailing blanks and no-break spaces comes back as given.
@@ -38,15 +42,19 @@ TEST(Win32EnvironmentTest, ProfileString) {
   } rows[] = {
       {"FrabwinMessages", "programhalted", 254, "Abbruch."},
       {"FRABWINMESSAGES", "PROGRAMHALTED", 254, "Abbruch."},  // case does not count
-      {"FrabwinMessages", "name", 254, ""},  // present but empty: not the fallback
-      {"FrabwinMessages", "der", 254, "first"},  // the first of a repeated key
+      {"FrabwinMessages", "name", 254, ""},                   // present but empty: not the fallback
+      {"FrabwinMessages", "der", 254, "first"},               // the first of a repeated key
       {"FrabwinMessages", "missing", 254, fallback},
       {"Missing", "programhalted", 254, fallback},
       {"FrabwinMessages", "long", 254, std::string(253, 'x')},
       {"FrabwinMessages", "programhalted", 2, "A"},
       {"FrabwinMessages", "missing", 4, "Heu"},
-      {"FrabwinMessages", "umlaut", 254, "Gr\xFC\xDF" "e"},  // UTF-8 as an editor saves it
-      {"FrabwinMessages", "latin", 254, "Gr\xFC\xDF" "e"},
+      {"FrabwinMessages", "umlaut", 254,
+       "Gr\xFC\xDF"
+       "e"},  // UTF-8 as an editor saves it
+      {"FrabwinMessages", "latin", 254,
+       "Gr\xFC\xDF"
+       "e"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.section) + "/" + row.key);

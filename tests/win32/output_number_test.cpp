@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ergexp/output_naming.h"
-#include "tests/ergexp/every_number.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/ergexp/every_number.h"
 #include "win32_test_support.h"
 
 namespace {

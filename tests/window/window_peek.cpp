@@ -16,6 +16,7 @@
 //
 // A test tool for Windows (or wine): built with MinGW, linked statically.
 #include <windows.h>
+// After windows.h, whose types they use (this line keeps the include sorting from moving them).
 #include <shellapi.h>
 #include <tlhelp32.h>
 
@@ -29,11 +30,10 @@ HANDLE output = INVALID_HANDLE_VALUE;
 
 std::string Utf8(const wchar_t* text, size_t n) {
   if (n == 0) return std::string();
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr,
-                                 nullptr);
+  int size =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
   std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), result.data(), size, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), result.data(), size, nullptr, nullptr);
   return result;
 }
 
@@ -81,9 +81,9 @@ int Look(const std::wstring& name) {
     Print("cannot attach to the console of process " + std::to_string(pid) + "\n");
     return 2;
   }
-  HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) {
     Print("cannot read the console of process " + std::to_string(pid) + "\n");
@@ -95,8 +95,8 @@ int Look(const std::wstring& name) {
   report += "title=" + Utf8(title, title_length) + "\n";
   report += "buffer=" + std::to_string(info.dwSize.X) + "x" + std::to_string(info.dwSize.Y) + "\n";
   report += "view=" + std::to_string(info.srWindow.Left) + "," + std::to_string(info.srWindow.Top) +
-            "," + std::to_string(info.srWindow.Right) + "," +
-            std::to_string(info.srWindow.Bottom) + "\n";
+            "," + std::to_string(info.srWindow.Right) + "," + std::to_string(info.srWindow.Bottom) +
+            "\n";
   report += "cursor=" + std::to_string(info.dwCursorPosition.X) + "," +
             std::to_string(info.dwCursorPosition.Y) + "\n";
   HWND window = GetConsoleWindow();

@@ -21,10 +21,10 @@ namespace window_test {
 struct Look {
   bool ok = false;  // the program's console could be read
   std::string title;
-  int columns = 0, rows = 0;                       // screen buffer
+  int columns = 0, rows = 0;                                         // screen buffer
   int view_left = 0, view_top = 0, view_right = 0, view_bottom = 0;  // cells in the window
-  int left = 0, top = 0, right = 0, bottom = 0;    // window rectangle, pixels
-  int desktop_right = 0, desktop_bottom = 0;       // the desktop starts at 0, 0
+  int left = 0, top = 0, right = 0, bottom = 0;                      // window rectangle, pixels
+  int desktop_right = 0, desktop_bottom = 0;                         // the desktop starts at 0, 0
   bool vscroll = false, hscroll = false, visible = false;
   std::vector<std::string> rows_text;  // UTF-8, blanks at the end cut
   std::string raw;

@@ -9,14 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "e2e_support.h"
 #include "../patimp/gdt_record_builder.h"
+#include "e2e_support.h"
 #include "window_support.h"
 
 namespace {
 
-using patimp_test::Fields;
 using patimp_test::FieldLine;
+using patimp_test::Fields;
 using patimp_test::Record;
 using window_test::Look;
 using window_test::LookAt;
@@ -27,7 +27,9 @@ const char kTitle[] = "PATIMP - Import von Patientendaten aus GDT-Datei";
 const char kMoving[] = "Programm kann mit ESC abgebrochen werden...";
 const char kQuestion[] =
     "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt werden? (J/N)";
-const char kPressKey[] = "Bitte dr\xC3\xBC" "cken Sie eine Taste...";
+const char kPressKey[] =
+    "Bitte dr\xC3\xBC"
+    "cken Sie eine Taste...";
 const char kAbortContent[] =
     "keep\r\n\r\n\r\n\r\ngroup/pid:     (abort)\r\nname:          (abort)\r\n"
     "date of birth: (abort)\r\n";
@@ -38,24 +40,54 @@ const char kPatientContent[] =
 // A 6302 record with every field that the confirmation shows, umlauts in code page 437 and
 // control bytes in 3628.
 Fields EveryField() {
-  return {{"8000", "6302"},         {"8100", "*"},          {"8316", "ZAVA_VOD"},
-          {"8315", "Kondiskp"},     {"9218", "02.10"},      {"3000", "4711"},
-          {"3100", "Dr."},          {"3101", "M\x81ller"},  {"3102", "J\x81rgen"},
-          {"3103", "05031961"},     {"3104", "Prof."},      {"3105", "123456"},
-          {"3106", "50667 K\x94ln"}, {"3107", "Domplatz 1"}, {"3108", "1"},
-          {"3110", "1"},            {"3622", "180"},        {"3623", "75"},
-          {"3628", "Deutsch\x07\x1b[2J"}, {"8402", "ALLG00"}, {"8410", "TEST01"}};
+  return {{"8000", "6302"},
+          {"8100", "*"},
+          {"8316", "ZAVA_VOD"},
+          {"8315", "Kondiskp"},
+          {"9218", "02.10"},
+          {"3000", "4711"},
+          {"3100", "Dr."},
+          {"3101", "M\x81ller"},
+          {"3102", "J\x81rgen"},
+          {"3103", "05031961"},
+          {"3104", "Prof."},
+          {"3105", "123456"},
+          {"3106", "50667 K\x94ln"},
+          {"3107", "Domplatz 1"},
+          {"3108", "1"},
+          {"3110", "1"},
+          {"3622", "180"},
+          {"3623", "75"},
+          {"3628", "Deutsch\x07\x1b[2J"},
+          {"8402", "ALLG00"},
+          {"8410", "TEST01"}};
 }
 
 // What the confirmation shows for EveryField(), line by line (UTF-8; BEL and ESC as the
 // console font's pictures).
-const char* const kConfirmationLines[] = {
-    "Anzeige der eingelesenen Daten:", "8000: 6302", "8100: 00308", "8316: ZAVA_VOD",
-    "8315: Kondiskp", "9218: 02.10", "3000: 4711", "3100: Dr.", "3101: M\xC3\xBCller",
-    "3102: J\xC3\xBCrgen", "3103: 05031961", "3104: Prof.", "3105: 123456",
-    "3106: 50667 K\xC3\xB6ln", "3107: Domplatz 1", "3108: 1", "3110: 1", "3622: 180",
-    "3623: 75", "3628: Deutsch\xE2\x80\xA2\xE2\x86\x90[2J", "8402: ALLG00", "8410: TEST01",
-    kQuestion};
+const char* const kConfirmationLines[] = {"Anzeige der eingelesenen Daten:",
+                                          "8000: 6302",
+                                          "8100: 00308",
+                                          "8316: ZAVA_VOD",
+                                          "8315: Kondiskp",
+                                          "9218: 02.10",
+                                          "3000: 4711",
+                                          "3100: Dr.",
+                                          "3101: M\xC3\xBCller",
+                                          "3102: J\xC3\xBCrgen",
+                                          "3103: 05031961",
+                                          "3104: Prof.",
+                                          "3105: 123456",
+                                          "3106: 50667 K\xC3\xB6ln",
+                                          "3107: Domplatz 1",
+                                          "3108: 1",
+                                          "3110: 1",
+                                          "3622: 180",
+                                          "3623: 75",
+                                          "3628: Deutsch\xE2\x80\xA2\xE2\x86\x90[2J",
+                                          "8402: ALLG00",
+                                          "8410: TEST01",
+                                          kQuestion};
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -176,7 +208,8 @@ TEST_F(WindowTest, PatimpWaitingDisplayIn70x9MovesAndEscapeEndsWith98) {
   // The abort text starts on the display's rows, which are cleared first: each of its lines
   // stands whole on its row, and nothing of the display is left.
   ExpectNoWaitingDisplay(aborted);
-  ExpectRows(aborted, {"GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC" "ber",
+  ExpectRows(aborted, {"GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC"
+                       "ber",
                        "informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."});
   window_test::Keys("type x");
   ASSERT_TRUE(run.WaitForEnd(30));
@@ -265,18 +298,21 @@ TEST_F(WindowTest, PatimpShowsControlBytesOfAMalformedLineAsPictures) {
   // window waits for a key with everything on it.
   const std::string malformed = "0xx\x1b]0;Pwned\x07\x1b[8m\x1b[2J\x1b[H";
   Fields fields = patimp_test::With(EveryField(), "8100", "00334");
-  dir.Write("VIREDUZE.000", Record(fields).insert(FieldLine("8000", "6302").size(),
-                                                  malformed + "\r\n"));
+  dir.Write("VIREDUZE.000",
+            Record(fields).insert(FieldLine("8000", "6302").size(), malformed + "\r\n"));
   Look look = WaitForText(kPressKey);
   Shot("aborted");
   // The message starts where the waiting display put the cursor; the display's rows are
   // cleared first.
   ExpectNoWaitingDisplay(look);
-  EXPECT_TRUE(look.Shows("0xx\xE2\x86\x90]0;Pwned\xE2\x80\xA2\xE2\x86\x90[8m\xE2\x86\x90[2J"
-                         "\xE2\x86\x90[H"))
+  EXPECT_TRUE(
+      look.Shows("0xx\xE2\x86\x90]0;Pwned\xE2\x80\xA2\xE2\x86\x90[8m\xE2\x86\x90[2J"
+                 "\xE2\x86\x90[H"))
       << look.raw;
-  EXPECT_TRUE(look.Shows("Fehler: angegebene und gefundene Feld\xC3\xA4nge stimmen nicht "
-                         "\xC3\xBC" "berein:"))
+  EXPECT_TRUE(
+      look.Shows("Fehler: angegebene und gefundene Feld\xC3\xA4nge stimmen nicht "
+                 "\xC3\xBC"
+                 "berein:"))
       << look.raw;
   EXPECT_TRUE(look.Shows("patimp for Windows\nVersion 0.3\n")) << look.raw;
   EXPECT_TRUE(look.Shows("GDT-Import abgebrochen.")) << look.raw;
@@ -321,9 +357,8 @@ TEST_F(WindowTest, ErgexpDebugTraceIn127ColumnsContinuesOnAKey) {
   size_t lines = pause.Text().find_last_not_of('\n');
   window_test::Keys("type x");
   // Without a result file the run ends with 99 and leaves its window open, inactive.
-  Look ended = WaitForLook("ergexp.exe", [](const Look& l) {
-    return l.title.rfind("(Inactive ", 0) == 0;
-  });
+  Look ended =
+      WaitForLook("ergexp.exe", [](const Look& l) { return l.title.rfind("(Inactive ", 0) == 0; });
   ASSERT_TRUE(ended.ok) << ended.raw;
   EXPECT_GT(ended.Text().find_last_not_of('\n'), lines) << ended.raw;
   Shot("ended");
@@ -339,9 +374,8 @@ TEST_F(WindowTest, ErgexpInactiveTitleAfterAnError) {
   dir.Write("ergexp.ini", "");
   WindowRun run(ERGEXP_EXE, {"missing\\a.frb"}, dir.path());
   ASSERT_TRUE(run.started());
-  Look look = WaitForLook("ergexp.exe", [](const Look& l) {
-    return l.title.rfind("(Inactive ", 0) == 0;
-  });
+  Look look =
+      WaitForLook("ergexp.exe", [](const Look& l) { return l.title.rfind("(Inactive ", 0) == 0; });
   ASSERT_TRUE(look.ok) << look.raw;
   Shot("inactive");
   EXPECT_EQ(look.title.back(), ')') << look.title;
@@ -363,9 +397,8 @@ TEST_F(WindowTest, PatimpCheckShowsItsVerdictsAndStaysOpenForReading) {
   dir.Write("VIREDUZE.000", gdt);
   WindowRun run(PATIMP_EXE, {"/check", "VIREDUZE.000"}, dir.path());
   ASSERT_TRUE(run.started());
-  Look look = WaitForLook("patimp.exe", [](const Look& l) {
-    return l.title.rfind("(Inactive ", 0) == 0;
-  });
+  Look look =
+      WaitForLook("patimp.exe", [](const Look& l) { return l.title.rfind("(Inactive ", 0) == 0; });
   ASSERT_TRUE(look.ok) << look.raw;
   Shot("checked");
   // All of it can be scrolled back to: the buffer holds the report from its banner on.
@@ -374,10 +407,13 @@ TEST_F(WindowTest, PatimpCheckShowsItsVerdictsAndStaysOpenForReading) {
   EXPECT_TRUE(look.vscroll) << look.raw;
   EXPECT_TRUE(look.Shows("patimp for Windows\nVersion 0.3\n")) << look.raw;
   EXPECT_TRUE(look.Shows("  8000: 6302\n  8100: ")) << look.raw;
-  EXPECT_TRUE(look.Shows("Ergebnis: Exit-Code 95 (ein Import w\xC3\xBCrde abbrechen).")) << look.raw;
+  EXPECT_TRUE(look.Shows("Ergebnis: Exit-Code 95 (ein Import w\xC3\xBCrde abbrechen)."))
+      << look.raw;
   EXPECT_TRUE(look.Shows("  Sender-Identifikation (8316):         FEHLER, Exit-Code 95"))
       << look.raw;
-  EXPECT_TRUE(look.Shows("Nur gepr\xC3\xBC" "ft: nichts gel\xC3\xB6scht, keine .pid-Datei geschrieben."))
+  EXPECT_TRUE(
+      look.Shows("Nur gepr\xC3\xBC"
+                 "ft: nichts gel\xC3\xB6scht, keine .pid-Datei geschrieben."))
       << look.raw;
   EXPECT_EQ(dir.Read("VIREDUZE.000"), gdt);
   EXPECT_EQ(dir.Read("x.pid"), "keep\r\n");

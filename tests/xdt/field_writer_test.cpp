@@ -90,8 +90,8 @@ TEST_F(FieldWriterTest, ConvertsEveryPositionOfContentsOfEveryLength) {
   struct OddByte {
     char byte;
     char written;  // with both conversions on
-  } odd_bytes[] = {{'\xFC', '\x81'}, {'\t', '\xFE'}, {'\xA7', '\xFE'}, {'\x7F', '\x7F'},
-                  {'\x80', '\xFE'}, {'\x1F', '\xFE'}, {' ', ' '}};
+  } odd_bytes[] = {{'\xFC', '\x81'}, {'\t', '\xFE'},   {'\xA7', '\xFE'}, {'\x7F', '\x7F'},
+                   {'\x80', '\xFE'}, {'\x1F', '\xFE'}, {' ', ' '}};
   for (const OddByte& odd : odd_bytes) {
     for (size_t n = 0; n <= 40; ++n) {
       for (size_t at = 0; at <= n; ++at) {  // at == n: no odd byte

@@ -152,16 +152,17 @@ TEST(DocumentationTest, TheGuideListsTheExitCodesOfTheReference) {
 
 TEST(DocumentationTest, BothExampleSettingsHoldEveryKeyOfTheReference) {
   for (const Program& program : kPrograms) {
-    for (const std::string& example :
-         {std::string("examples/") + program.name + ".ini",
-          std::string("examples/windows/") + program.name + ".ini"}) {
+    for (const std::string& example : {std::string("examples/") + program.name + ".ini",
+                                       std::string("examples/windows/") + program.name + ".ini"}) {
       std::set<std::string> present;
       for (const std::string& line : FileLines(example)) {
         std::smatch m;
-        if (std::regex_match(line, m, std::regex(";?([A-Za-z0-9_]+)=.*"))) present.insert(m[1].str());
+        if (std::regex_match(line, m, std::regex(";?([A-Za-z0-9_]+)=.*")))
+          present.insert(m[1].str());
       }
       for (const std::string& key : ReferenceKeys(program.doc, program.key_section)) {
-        EXPECT_TRUE(present.count(key)) << example << " lacks " << key << " (" << program.doc << ")";
+        EXPECT_TRUE(present.count(key))
+            << example << " lacks " << key << " (" << program.doc << ")";
       }
     }
   }
@@ -179,7 +180,8 @@ TEST(DocumentationTest, TheGuideNamesOnlyKeysOfTheReference) {
   for (const std::string& line : section) {
     // A key line: two blanks, the key (or keys separated by ", "), then its explanation.
     std::smatch m;
-    if (!std::regex_match(line, m, std::regex("  ([a-z][A-Za-z0-9_]*(, [a-z][A-Za-z0-9_]*)*)( .*|$)"))) {
+    if (!std::regex_match(line, m,
+                          std::regex("  ([a-z][A-Za-z0-9_]*(, [a-z][A-Za-z0-9_]*)*)( .*|$)"))) {
       continue;
     }
     std::string names = m[1].str();
@@ -187,8 +189,8 @@ TEST(DocumentationTest, TheGuideNamesOnlyKeysOfTheReference) {
     for (auto it = std::sregex_iterator(names.begin(), names.end(), key);
          it != std::sregex_iterator(); ++it) {
       ++named;
-      EXPECT_TRUE(known.count(it->str())) << "the guide names the key " << it->str()
-                                          << ", which no reference lists";
+      EXPECT_TRUE(known.count(it->str()))
+          << "the guide names the key " << it->str() << ", which no reference lists";
     }
   }
   EXPECT_GT(named, 15);
@@ -199,13 +201,27 @@ std::string Cp437ToUtf8(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
     switch (c) {
-      case 0x81: out += "\xC3\xBC"; break;  // ü
-      case 0x84: out += "\xC3\xA4"; break;  // ä
-      case 0x94: out += "\xC3\xB6"; break;  // ö
-      case 0x8E: out += "\xC3\x84"; break;  // Ä
-      case 0x99: out += "\xC3\x96"; break;  // Ö
-      case 0x9A: out += "\xC3\x9C"; break;  // Ü
-      case 0xE1: out += "\xC3\x9F"; break;  // ß
+      case 0x81:
+        out += "\xC3\xBC";
+        break;  // ü
+      case 0x84:
+        out += "\xC3\xA4";
+        break;  // ä
+      case 0x94:
+        out += "\xC3\xB6";
+        break;  // ö
+      case 0x8E:
+        out += "\xC3\x84";
+        break;  // Ä
+      case 0x99:
+        out += "\xC3\x96";
+        break;  // Ö
+      case 0x9A:
+        out += "\xC3\x9C";
+        break;  // Ü
+      case 0xE1:
+        out += "\xC3\x9F";
+        break;  // ß
       default:
         if (c >= 0x80) ADD_FAILURE() << "byte " << int(c) << " in the example output";
         out += static_cast<char>(c);

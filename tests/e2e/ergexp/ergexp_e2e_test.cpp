@@ -278,8 +278,10 @@ TEST(ErgexpConcurrency, TwentyRunsAtOnceGiveTwentyWholeLogLines) {
   std::vector<std::string> expected_failures;
   for (int i = 1; i < kRuns; i += 2) {
     const std::string name = "fehlt" + std::to_string(i) + ".frb";
-    expected_failures.push_back(name + "\t\t2\tFehler 2 beim \xD6" "ffnen der Datei " + name +
-                                ".\t\t\t\t");
+    expected_failures.push_back(name +
+                                "\t\t2\tFehler 2 beim \xD6"
+                                "ffnen der Datei " +
+                                name + ".\t\t\t\t");
   }
   std::sort(expected_failures.begin(), expected_failures.end());
   EXPECT_EQ(failures, expected_failures);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
 #include "../../recode_anchors.h"
+#include "e2e_support.h"
 #include "hostile_support.h"
 
 namespace {
@@ -45,7 +45,8 @@ std::string Sections(int count) {
 std::string EndMarkerOnlyInsideALineBehindABlockEdge() {
   constexpr size_t kBlock = 256 * 1024;
   const std::string stamp = "start time: 14:05:00\r\n";
-  std::string text = kSignature + "[patient identification]\r\ngroup/pid: 4711\r\n[session log]\r\n";
+  std::string text =
+      kSignature + "[patient identification]\r\ngroup/pid: 4711\r\n[session log]\r\n";
   const std::string filler = "x: " + std::string(90, 'y') + "\r\n";
   const std::string section = "[time stamp]\r\ndate of test: 05.03.2007\r\n";
   const size_t head = kBlock - stamp.size() - section.size();
@@ -115,7 +116,8 @@ void ExpectFailure(const Outcome& o, int code, const std::string& message) {
   EXPECT_NE(o.output.find("Programm abgebrochen.\n"), std::string::npos) << o.output;
 }
 
-const std::string kForeign = "Fehler: Die Datei x.frb wurde nicht von Frabina for Windows erstellt.";
+const std::string kForeign =
+    "Fehler: Die Datei x.frb wurde nicht von Frabina for Windows erstellt.";
 const std::string kFormat = "Fehler: Die Datei x.frb entspricht nicht dem erwarteten Format.";
 
 TEST(ErgexpHostile, ResultFilesThatAreNotResultFiles) {
@@ -151,12 +153,11 @@ TEST(ErgexpHostile, HostileContentStillGivesACorrectFile) {
     const char* name;
     std::string content;
   } rows[] = {
-      {"NUL bytes in values", kSignature + kHead +
-                                  std::string("Score B: 1\0\0 2 Pu\0kte\r\n", 23) +
+      {"NUL bytes in values", kSignature + kHead + std::string("Score B: 1\0\0 2 Pu\0kte\r\n", 23) +
                                   "[Q1 additional text information]\r\n" +
                                   std::string("\0\0\0: \0\r\n", 8) + kEnd},
-      {"a 1 MB result line", kSignature + kHead + "Score L: " + std::string(1 << 20, '7') +
-                                 " Punkte\r\n" + kEnd},
+      {"a 1 MB result line",
+       kSignature + kHead + "Score L: " + std::string(1 << 20, '7') + " Punkte\r\n" + kEnd},
       {"a 1 MB line of blanks", kSignature + kHead + std::string(1 << 20, ' ') + "\r\n" + kEnd},
       {"garbage after the end marker", kResultFile + Garbage(65536, 3)},
       {"byte 26 after the end marker", kResultFile + "\x1A" + Garbage(4096, 4)},
@@ -241,7 +242,9 @@ TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
     SCOPED_TRACE("the result file is a directory");
     ScratchDir dir;
     fs::create_directories(dir / "x.frb");
-    ExpectFailure(RunIn(dir), 5, "Fehler 5 beim \xD6" "ffnen der Datei x.frb.");
+    ExpectFailure(RunIn(dir), 5,
+                  "Fehler 5 beim \xD6"
+                  "ffnen der Datei x.frb.");
     EXPECT_TRUE(fs::is_directory(dir / "x.frb"));
   }
   {
@@ -267,7 +270,8 @@ TEST(ErgexpHostile, DirectoriesWhereFilesAreExpected) {
     dir.Write("temp", "not a directory");
     Outcome o = RunIn(dir);
     ExpectFailure(o, 3,
-                  "Fehler 3 beim \xD6" "ffnen der Datei " +
+                  "Fehler 3 beim \xD6"
+                  "ffnen der Datei " +
                       ProgramSidePath(fs::canonical(dir.path()).string() + "/temp/00000000.tmp") +
                       ".");
     EXPECT_EQ(dir.Read("temp"), "not a directory");
@@ -326,9 +330,9 @@ TEST(ErgexpHostile, FifosAndDevicesWhereFilesAreExpected) {
 TEST(ErgexpHostile, SymbolicLinksAtTheNextNames) {
   struct Row {
     const char* name;
-    const char* link;          // where the link is planted
-    bool victim_exists;        // whether the link points to an existing file
-    const char* output;        // the output file the run must write
+    const char* link;    // where the link is planted
+    bool victim_exists;  // whether the link points to an existing file
+    const char* output;  // the output file the run must write
   } rows[] = {
       {"at the temporary name", "temp/00000000.tmp", true, "VUDIZUVO.000"},
       {"dangling at the temporary name", "temp/00000000.tmp", false, "VUDIZUVO.000"},

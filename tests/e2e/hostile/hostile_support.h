@@ -18,11 +18,11 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
 
 // A result file that passes the checks, in pieces so cases can put things between them.
 inline const std::string kSignature = "Velmar Frabina for Windows 5.2\r\n";
-inline const std::string kHead = CrLf({"[patient identification]", "group/pid: 4711",
-                                       "name: Hans Muster", "date of birth: 24.12.1950",
-                                       "[time stamp]", "date of test: 05.03.2007",
-                                       "start time: 14:05:00", "[Q1 raw data]", "1: 3",
-                                       "[Q1 computed test results]", "Score A: 12 Punkte"});
+inline const std::string kHead =
+    CrLf({"[patient identification]", "group/pid: 4711", "name: Hans Muster",
+          "date of birth: 24.12.1950", "[time stamp]", "date of test: 05.03.2007",
+          "start time: 14:05:00", "[Q1 raw data]", "1: 3", "[Q1 computed test results]",
+          "Score A: 12 Punkte"});
 inline const std::string kEnd = "[end of file]\r\n";
 inline const std::string kResultFile = kSignature + kHead + kEnd;
 

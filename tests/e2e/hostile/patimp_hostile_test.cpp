@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e_support.h"
 #include "../../recode_anchors.h"
+#include "e2e_support.h"
 #include "hostile_support.h"
 
 namespace {
@@ -76,7 +76,12 @@ TEST(PatimpHostile, GdtFilesThatHoldNoAcceptableRecord) {
       {"byte 26 in the middle", kGood.substr(0, cut) + "\x1A" + kGood.substr(cut), 91},
       {"a second record", kGood + kGood, 99},
       {"garbage after a good record", kGood + Garbage(4096, 8), kEither},
-      {"a line with NUL bytes for its length", std::string("\0\0\0" "8000" "6301\r\n", 13) + kGood,
+      {"a line with NUL bytes for its length",
+       std::string("\0\0\0"
+                   "8000"
+                   "6301\r\n",
+                   13) +
+           kGood,
        kEither},
   };
   for (const Row& row : rows) {
@@ -135,8 +140,8 @@ TEST(PatimpHostile, EveryByteInEveryPositionOfAField) {
     if (shown < 32) shown = 128;
     const std::string s(1, static_cast<char>(shown));
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(c.dir.Read("x.pid"), kPidHead + "group/pid: 47" + s + "1\r\nname:  Ev" + s + " " +
-                                       s + "eier\r\ndate of birth: 01.02.1960\r\n");
+    EXPECT_EQ(c.dir.Read("x.pid"), kPidHead + "group/pid: 47" + s + "1\r\nname:  Ev" + s + " " + s +
+                                       "eier\r\ndate of birth: 01.02.1960\r\n");
   }
 }
 
@@ -160,7 +165,8 @@ TEST(PatimpHostile, DirectoriesWhereFilesAreExpected) {
     c.dir.Write("in/VIREDUZE.000", kGood);
     RunResult r = c.Run();
     EXPECT_EQ(r.exit_code, 5) << r.output;
-    EXPECT_NE(r.output.find(Utf8("Fehler 5 beim \xD6" "ffnen der Datei x.pid.\n")),
+    EXPECT_NE(r.output.find(Utf8("Fehler 5 beim \xD6"
+                                 "ffnen der Datei x.pid.\n")),
               std::string::npos)
         << r.output;
     EXPECT_TRUE(fs::is_directory(c.dir / "x.pid"));

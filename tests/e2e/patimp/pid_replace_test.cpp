@@ -27,7 +27,7 @@ const std::string kGoodRecord = CaseFile("patimp/common/good.gdt");
 // Where the signal comes: right at the `when`-th call of `syscall` on the file `on`.
 struct Point {
   const char* name;
-  const char* on;  // "sibling", "directory" (the .pid's) or "gdt"
+  const char* on;       // "sibling", "directory" (the .pid's) or "gdt"
   const char* syscall;  // the system calls that count, as strace names them
   int when;
 };
@@ -78,10 +78,10 @@ RunResult RunWithSignalAt(const ScratchDir& dir, const std::string& path, const 
     if (name.empty()) continue;
     args.insert(args.end(), {"-P", name});
   }
-  args.insert(args.end(), {"-e", "trace=" + calls, "-e",
-                           "inject=" + calls + ":signal=" + ending.name +
-                               ":when=" + std::to_string(when),
-                           PATIMP_BINARY, "x.pid"});
+  args.insert(args.end(),
+              {"-e", "trace=" + calls, "-e",
+               "inject=" + calls + ":signal=" + ending.name + ":when=" + std::to_string(when),
+               PATIMP_BINARY, "x.pid"});
   return RunProgram("strace", args, dir.path());
 }
 

@@ -2,10 +2,9 @@
 // control, a terminal without control sequences (TERM=dumb), a locale with a single-byte
 // character set. Typed at a shell prompt in tmux, as a person does. Skipped without tmux and
 // for Windows programs.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -99,8 +98,9 @@ TEST_F(TerminalDeviceTest, DumbTerminalGetsNoEscapeByte) {
   pane.Type("TERM=dumb script -q -e -c \"$P x.pid\" run.bytes; echo EXIT=$?");
   ASSERT_TRUE(pane.WaitFor(kText1)) << pane.Screen();
   pane.Keys("Escape");
-  ASSERT_TRUE(pane.WaitFor("Bitte dr\xC3\xBC"
-                           "cken Sie eine Taste..."))
+  ASSERT_TRUE(
+      pane.WaitFor("Bitte dr\xC3\xBC"
+                   "cken Sie eine Taste..."))
       << pane.Screen();
   pane.Keys("k");
   ASSERT_TRUE(pane.WaitFor("EXIT=98")) << pane.Screen();
@@ -138,9 +138,9 @@ TEST_F(TerminalDeviceTest, Latin1LocaleGetsItsOwnBytes) {
   pane.Type(locale_path + "LC_ALL=" + locale + " $P x.pid; echo EXIT=$?");
   ASSERT_TRUE(ShellPane::WaitUntil([&] { return DisplayShown(pane); })) << pane.Screen();
   dir.Write("VIREDUZE.000", JuergenRecord());
-  ASSERT_TRUE(ShellPane::WaitUntil(
-      [&] { return dir.Read("run.bytes").find("(J/N)") != std::string::npos; }))
-      << pane.Screen();
+  ASSERT_TRUE(ShellPane::WaitUntil([&] {
+    return dir.Read("run.bytes").find("(J/N)") != std::string::npos;
+  })) << pane.Screen();
   pane.Keys("j");
   ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Screen();
   std::string bytes = dir.Read("run.bytes");

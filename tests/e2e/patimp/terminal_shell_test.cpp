@@ -142,9 +142,10 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
     const std::string screen = pane.Screen();
     EXPECT_EQ(Count(screen, kText1), 0u) << screen;
     EXPECT_EQ(Count(screen, kText2), 0u) << screen;
-    for (const char* line : {"GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC"
-                             "ber",
-                             "informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."}) {
+    for (const char* line :
+         {"GDT-Import abgebrochen. Frabina for Windows wird dar\xC3\xBC"
+          "ber",
+          "informiert, da\xC3\x9F keine g\xC3\xBCltige Patienten-ID vorliegt."}) {
       EXPECT_NE(screen.find(std::string("\n") + line + "\n"), std::string::npos) << screen;
     }
     pane.Keys("k");

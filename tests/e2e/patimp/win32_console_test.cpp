@@ -52,9 +52,10 @@ class WineConsoleRun : public terminal_test::TmuxSession {
   // 30 s to wait at most: the first run of wine sets up its prefix.
   WineConsoleRun(const ScratchDir& dir, const std::vector<std::string>& args,
                  const std::string& binary = PATIMP_BINARY)
-      : TmuxSession(dir, "bash", "trap true INT; " + Words(ProgramCommand(binary, args)) +
-                                     "; echo EXIT=$?; sleep 60",
-                    "tmux.sock", 30) {}
+      : TmuxSession(
+            dir, "bash",
+            "trap true INT; " + Words(ProgramCommand(binary, args)) + "; echo EXIT=$?; sleep 60",
+            "tmux.sock", 30) {}
 
  private:
   static std::string Words(const std::vector<std::string>& command) {
