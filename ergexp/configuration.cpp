@@ -89,8 +89,8 @@ constexpr ShortString ErgexpSettings::*const kPathKeys[] = {
 
 }  // namespace
 
-void ExpandPathVariables(ErgexpSettings& settings, Environment& env) {
-  ExpandPathSettings(settings, kPathKeys, env);
+bool ExpandPathVariables(ErgexpSettings& settings, Environment& env, std::string* too_long) {
+  return ExpandPathSettings(settings, kPathKeys, env, too_long);
 }
 
 bool YesValue(std::string_view value) {

@@ -1,6 +1,8 @@
 #include "ergexp/ergexp.h"
 
+#include "base/path_text.h"
 #include "common/program_end.h"
+#include "ergexp/abort.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
@@ -28,7 +30,11 @@ void Drive(ErgexpRun& run) {
 
   ReadConfiguration(platform.fs, console, command_line, run.driver, run.settings);
   // The leftovers are looked for in destdir as the workstation names it.
-  ExpandPathVariables(run.settings, platform.env);
+  std::string too_long;
+  if (!ExpandPathVariables(run.settings, platform.env, &too_long)) {
+    Abort(console, PathTooLongMessage({too_long}), ergexp_exit::kPathTooLong);
+  }
+  RefuseNamesThatDoNotFit(console, run.settings);
   RemoveLeftovers(platform.fs, settings, run.paths);
   ChooseResultFile(console, command_line, files);
 
@@ -79,7 +85,9 @@ void StartUp(ErgexpRun& run) {
   run.console.SetBufferSize(80, 80);
   DriverState& d = run.driver;
   d.ProgQuelle = run.platform.env.ProgramPath(run.command_line.args[0]);
-  SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
+  const ShortString refusal =
+      SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
+  if (!refusal.empty()) Abort(run.console, refusal, ergexp_exit::kPathTooLong);
   LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
   ReadLocaleSeparators(run.platform.env, &run.separators);
   run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname,

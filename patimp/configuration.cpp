@@ -186,7 +186,7 @@ int LoadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& pl
     if (error == io::kOk) error = close_error;
   }
   // Also after a failure: the run log of a failed run goes where the workstation names it.
-  ExpandPathSettings(settings, kPathKeys, platform.env);
+  ExpandPathSettings(settings, kPathKeys, platform.env, &state.too_long_setting);
   return error;
 }
 
