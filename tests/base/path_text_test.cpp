@@ -14,7 +14,9 @@ TEST(MiddleCutTest, KeepsTheStartAndTheEnd) {
   } rows[] = {
       {"C:\\GDT\\VIREDUZE.000", 19, "C:\\GDT\\VIREDUZE.000"},  // fits exactly: whole
       {"C:\\GDT\\VIREDUZE.000", 80, "C:\\GDT\\VIREDUZE.000"},
-      {"C:\\GDT\\VIREDUZE.000", 18, "C:\\GDT\\V\x85" "EDUZE.000"},  // one too long
+      {"C:\\GDT\\VIREDUZE.000", 18,
+       "C:\\GDT\\V\x85"
+       "EDUZE.000"},  // one too long
       {"C:\\GDT\\aaaaaaaaaa\\VIREDUZE.000", 22, "C:\\GDT\\aaa\x85IREDUZE.000"},
       {"abcdefgh", 4, "a\x85gh"},  // the end one byte longer than the start
       {"abcdefgh", 3, "a\x85h"},
@@ -36,7 +38,7 @@ TEST(MiddleCutTest, KeepsTheStartAndTheEnd) {
 TEST(JoinPathTest, JoinsOnlyWhatFits) {
   ShortString path = "unchanged";
   const std::string dir = "/" + std::string(241, 'd') + "/";  // 243 bytes
-  EXPECT_TRUE(JoinPath({dir, "VUDIZUVO.000"}, &path));  // 255
+  EXPECT_TRUE(JoinPath({dir, "VUDIZUVO.000"}, &path));        // 255
   EXPECT_EQ(path, ShortString(dir + "VUDIZUVO.000"));
   path = "unchanged";
   EXPECT_FALSE(JoinPath({dir, "VUDIZUVO.0000"}, &path));  // 256
@@ -62,7 +64,7 @@ TEST(WrapPointTest, AfterASeparatorInTheLastQuarter) {
   EXPECT_EQ(WrapPoint("abcdefghijklmn", 10), 10u);
   EXPECT_EQ(WrapPoint("abcdefgh/ijklmn", 10), 9u);
   EXPECT_EQ(WrapPoint("abcdefghi\\jklmn", 10), 10u);
-  EXPECT_EQ(WrapPoint("abcdefg/hijklmn", 10), 8u);  // column 8 of 10 is still in it
+  EXPECT_EQ(WrapPoint("abcdefg/hijklmn", 10), 8u);   // column 8 of 10 is still in it
   EXPECT_EQ(WrapPoint("abcdef/ghijklmn", 10), 10u);  // before the last quarter
 }
 
