@@ -67,7 +67,8 @@ class Win32File : public File {
     if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(handle)) return ClassicError(GetLastError(), IoStep::kOther);
+    // What the close could not write: a failed write, unless the table knows better.
+    if (!CloseHandle(handle)) return ClassicError(GetLastError(), IoStep::kWrite);
     return io::kOk;
   }
 
@@ -219,14 +220,14 @@ class Win32FileSystem : public FileSystem {
       // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail; with
       // MOVEFILE_WRITE_THROUGH the call returns only once the move is on the disk.
       if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return io::kOk;
-      return ClassicError(GetLastError(), IoStep::kOther);
+      return ClassicError(GetLastError(), IoStep::kWrite);
     });
   }
 
   int RenameReplacing(std::string_view from, std::string_view to) override {
     std::string source = CString(from), target = CString(to);
     if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return io::kOk;
-    return ClassicError(GetLastError(), IoStep::kOther);
+    return ClassicError(GetLastError(), IoStep::kWrite);
   }
 
   // FILE_APPEND_DATA without FILE_WRITE_DATA: the system writes every WriteFile at the end of
@@ -298,7 +299,7 @@ class Win32FileSystem : public FileSystem {
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
           return io::kOk;
         }
-        return ClassicError(GetLastError(), IoStep::kOther);
+        return ClassicError(GetLastError(), IoStep::kWrite);
       });
       if (error == io::kOk) return io::kOk;
     }
