@@ -68,10 +68,12 @@ int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
     Drive(run);
   } catch (const ProgramEnd& end) {
     DiscardPendingOutput(platform.fs, run.files);
+    DiscardEmptyTempFile(platform.fs, run.files);
     code = end.code;
     message = end.message;
   } catch (const RunTimeFailure& failure) {
     DiscardPendingOutput(platform.fs, run.files);
+    DiscardEmptyTempFile(platform.fs, run.files);
     message = "Laufzeitfehler " + IntText(failure.code);
     run.console.WriteLine(message.view());
     code = failure.code;
