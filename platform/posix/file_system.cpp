@@ -482,6 +482,25 @@ class PosixFileSystem : public FileSystem {
     return io::kOk;
   }
 
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    std::string name = PathText(path);
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
+    if (!S_ISDIR(info.st_mode)) return io::kAccessDenied;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
+    return io::kOk;
+  }
+
+  int RemoveEmptyDirectory(std::string_view path) override {
+    std::string name = PathText(path);
+    // rmdir never follows a link (ENOTDIR) and takes only an empty directory, at once.
+    if (rmdir(name.c_str()) == 0) return io::kOk;
+    if (errno == ENOTEMPTY || errno == EEXIST) return io::kAccessDenied;
+    return ClassicError(errno, IoStep::kOther, name);
+  }
+
   ShortString CurrentDirectory() override { return ShortString(WorkingDirectory()); }
 
   ShortString FullPath(std::string_view path) override {

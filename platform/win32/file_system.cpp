@@ -379,6 +379,41 @@ class Win32FileSystem : public FileSystem {
     return io::kOk;
   }
 
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    std::string name = CString(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    // A junction or directory link is a reparse point: never followed.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return io::kAccessDenied;
+    }
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& time) {  // 100 ns since 1601
+      return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                  time.dwLowDateTime);
+    };
+    *seconds = (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000;
+    return io::kOk;
+  }
+
+  int RemoveEmptyDirectory(std::string_view path) override {
+    std::string name = CString(path);
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ClassicError(GetLastError(), IoStep::kOther);
+    // RemoveDirectory would remove a junction or directory link itself: left alone.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return io::kPathNotFound;
+    }
+    if (RemoveDirectoryA(name.c_str())) return io::kOk;
+    // ERROR_DIR_NOT_EMPTY has no number of its own: access denied, as for a refusal.
+    return ClassicError(GetLastError(), IoStep::kOther);
+  }
+
   ShortString CurrentDirectory() override {
     char buffer[MAX_PATH + 1];
     DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);

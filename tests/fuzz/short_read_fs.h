@@ -72,6 +72,12 @@ class ShortReadFileSystem : public FileSystem {
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
     return inner_.ModifiedSecondsAgo(path, seconds);
   }
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    return inner_.DirectoryChangedSecondsAgo(path, seconds);
+  }
+  int RemoveEmptyDirectory(std::string_view path) override {
+    return inner_.RemoveEmptyDirectory(path);
+  }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
 
