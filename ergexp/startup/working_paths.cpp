@@ -8,8 +8,9 @@ namespace {
 constexpr std::string_view kCounterAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr char kCarryMark = '!';
 
-ShortString UpperAscii(std::string_view text) {
-  ShortString upper(text);
+// Whole, however long: a ".MSG" beyond 255 bytes still names the message file.
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
   for (size_t i = 0; i < upper.size(); ++i) {
     if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
   }
@@ -76,7 +77,7 @@ ShortString SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
     message_file.append(program_path).append("\x85");  // may be cut: counts as too long
   }
   for (size_t i = 1; i < args.size(); ++i) {
-    if (UpperAscii(args[i]).Contains(".MSG")) message_file = args[i];
+    if (UpperAscii(args[i]).find(".MSG") != std::string::npos) message_file = args[i];
   }
   // The full path only grows by the start directory ("." and ".." aside).
   if (message_file.size() > ShortString::kCapacity) return PathTooLongMessage({message_file});
