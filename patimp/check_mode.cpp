@@ -106,9 +106,9 @@ RecordFailure WriteChecks(const PatimpSettings& settings, const PatimpState& sta
     console.WriteLine("  Die Satzl\xE4nge steht in 8004 (tolerantgdt=1, kein 8100).");
   }
   if (forgiven) {
-    console.WriteLine(stated.present
-                          ? "  Die Satzl\xE4nge wird dennoch angenommen (tolerantgdt=1)."
-                          : "  Der Satz ohne Satzl\xE4nge wird dennoch angenommen (tolerantgdt=1).");
+    console.WriteLine(
+        stated.present ? "  Die Satzl\xE4nge wird dennoch angenommen (tolerantgdt=1)."
+                       : "  Der Satz ohne Satzl\xE4nge wird dennoch angenommen (tolerantgdt=1).");
   }
   return first;
 }
@@ -158,17 +158,17 @@ void WriteSearch(const PatimpSettings& settings, const PatimpState& state, Platf
     ShortString line = "  Vorhanden: " + candidate;
     const bool this_file = SameFile(candidate, state.gdt_file_name, platform.fs);
     found_this = found_this || this_file;
-    if (this_file) line += " (diese Datei)";
+    ShortString notes = this_file ? "diese Datei" : "";
     int64_t seconds = 0;
-    if (GdtFileAgeSeconds(platform.fs, candidate, &seconds) &&
-        TooOldForImport(settings, seconds)) {
-      line += " (w\xFCrde \xFC"
-              "bergangen, " +
-              IntText(seconds / 60) + " Minuten alt)";
+    if (GdtFileAgeSeconds(platform.fs, candidate, &seconds) && TooOldForImport(settings, seconds)) {
+      notes += ShortString(notes.empty() ? "" : ", ") +
+               "w\xFCrde \xFC"
+               "bergangen, " +
+               IntText(seconds / 60) + " Minuten alt";
     } else if (taken.empty()) {
       taken = candidate;
     }
-    console.WriteLine(line);
+    console.WriteLine(notes.empty() ? line : line + " (" + notes + ")");
   }
   console.WriteLine(found_this ? "  Ein Import f\xE4nde diese Datei."
                                : "  Ein Import f\xE4nde diese Datei nicht.");
@@ -177,6 +177,11 @@ void WriteSearch(const PatimpSettings& settings, const PatimpState& state, Platf
   if (!taken.empty() && (candidates > 1 || !taken_this)) {
     console.WriteLine("  Ein Import n\xE4hme " + taken + " (die niedrigste Nummer)" +
                       (taken_this ? "." : ", nicht diese Datei."));
+  }
+  if (taken.empty() && candidates > 0) {
+    console.WriteLine(
+        "  Ein Import \xFC"
+        "berginge jede und wartete weiter.");
   }
 }
 
@@ -198,9 +203,10 @@ ShortString WriteAge(const PatimpSettings& settings, const PatimpState& state, P
     console.WriteLine(head + "in Ordnung, " + age);
     return ShortString();
   }
-  const ShortString text = "w\xFCrde \xFC"
-                           "bergangen, " +
-                           age;
+  const ShortString text =
+      "w\xFCrde \xFC"
+      "bergangen, " +
+      age;
   console.WriteLine(head + text);
   return state.gdt_file_name + " " + text;
 }
