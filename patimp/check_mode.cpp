@@ -275,12 +275,12 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
   if (!too_old.empty()) {
     console.WriteLine(
         "Ein Import \xFC"
-        "berginge die Datei und wartete weiter; in der .pid-Datei st\xFC"
+        "berginge die Datei; in der .pid-Datei st\xFC"
         "nde ab Zeile 5:");
     WriteContent(PidContent(true, settings, state), console);
     EndCheck(patimp_exit::kCheckFileTooOld, too_old,
              "ein Import w\xFCrde die Datei \xFC"
-             "bergehen und weiter warten",
+             "bergehen und warten",
              console);
   }
   if (failure) {
