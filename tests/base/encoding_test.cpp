@@ -140,11 +140,7 @@ TEST(EncodingTest, Windows1252FromUtf8OnlyWhenNothingIsLost) {
       {"", true, ""},
       {"VIREDUZE.000", true, "VIREDUZE.000"},
       {"M\xC3\xBCller", true, "M\xFCller"},
-      {"\xC3\x9C"
-       "bersicht.000",
-       true,
-       "\xDC"
-       "bersicht.000"},
+      {"\xC3\234bersicht.000", true, "\334bersicht.000"},
       {"\xE2\x82\xAC\xC5\xB8", true, "\x80\x9F"},  // euro sign, Y diaeresis
       {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", true, "\x81\x8D\x8F\x90\x9D"},  // unassigned
       {"a?b", true, "a?b"},              // a real question mark
@@ -153,10 +149,8 @@ TEST(EncodingTest, Windows1252FromUtf8OnlyWhenNothingIsLost) {
       {"\xC3", false, ""},               // cut short
       {"\xC0\xAF", false, ""},           // overlong
       {"\xED\xA0\x80", false, ""},       // surrogate
-      {"\xC5\x81"
-       "ukasz",
-       false, ""},              // L with stroke: not in 1252
-      {"\xC2\x80", false, ""},  // the C1 control whose byte 1252 gives the euro sign
+      {"\xC5\201ukasz", false, ""},      // L with stroke: not in 1252
+      {"\xC2\x80", false, ""},           // the C1 control whose byte 1252 gives the euro sign
       {"\xF0\x9F\x98\x80", false, ""},
   };
   for (const Row& row : rows) {

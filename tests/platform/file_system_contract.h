@@ -112,10 +112,7 @@ TYPED_TEST_P(FileSystemContractTest, OpenForReading) {
   EXPECT_EQ(this->fs().OpenForReading(this->Path("sub"), &file), 5);
   EXPECT_EQ(file, nullptr);
 
-  std::string bytes(
-      "a\r\nb\0\xFC\x1a"
-      "end",
-      10);
+  std::string bytes("a\r\nb\0\xFC\032end", 10);
   this->backend_.AddFile(this->Path("in.frb"), bytes);
   ASSERT_EQ(this->fs().OpenForReading(this->Path("in.frb"), &file), 0);
   EXPECT_EQ(ReadAll(*file), bytes);
@@ -421,15 +418,9 @@ TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
 // what one call makes under such a name, the others find, open, rename and remove. (A side
 // with short names may list an entry's short name too.)
 TYPED_TEST_P(FileSystemContractTest, NamesBeyondAscii) {
-  const std::string folder = this->Path(
-      "Pr\xFC"
-      "fung");
-  const std::string first = folder +
-                            "/\xDC"
-                            "bersicht.000";
-  const std::string second = folder +
-                             "/\xDC"
-                             "bersicht.001";
+  const std::string folder = this->Path("Pr\374fung");
+  const std::string first = folder + "/\334bersicht.000";
+  const std::string second = folder + "/\334bersicht.001";
   std::unique_ptr<File> file;
   ASSERT_EQ(this->fs().MakeDirectory(folder), 0);
   EXPECT_EQ(this->fs().MakeDirectory(folder), 5);
@@ -444,29 +435,16 @@ TYPED_TEST_P(FileSystemContractTest, NamesBeyondAscii) {
   EXPECT_EQ(this->fs().SyncDirectoryOf(second), 0);
 
   DirEntry entry;
-  ASSERT_EQ(this->fs().FindFirst(folder + "/\xDC"
-                                          "bersicht.0?1",
-                                 &entry),
-            0);
-  EXPECT_EQ(entry.name,
-            "\xDC"
-            "bersicht.001");
+  ASSERT_EQ(this->fs().FindFirst(folder + "/\334bersicht.0?1", &entry), 0);
+  EXPECT_EQ(entry.name, "\334bersicht.001");
   EXPECT_EQ(entry.size, 6);
   ASSERT_EQ(this->fs().FindFirst(first, &entry), 0);
-  EXPECT_EQ(entry.name,
-            "\xDC"
-            "bersicht.000");
-  EXPECT_EQ(this->fs().FindFirst(folder + "/\xDC"
-                                          "bersicht.002",
-                                 &entry),
-            2);
+  EXPECT_EQ(entry.name, "\334bersicht.000");
+  EXPECT_EQ(this->fs().FindFirst(folder + "/\334bersicht.002", &entry), 2);
   EXPECT_EQ(this->fs().FindFirst(this->Path("M\xFCller/*"), &entry), 3);
   std::vector<std::string> names;
   ASSERT_EQ(this->fs().FindNames(folder + "/*", &names), 0);
-  for (const char* wanted : {"\xDC"
-                             "bersicht.000",
-                             "\xDC"
-                             "bersicht.001"}) {
+  for (const char* wanted : {"\334bersicht.000", "\334bersicht.001"}) {
     SCOPED_TRACE(wanted);
     EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end());
   }
@@ -486,6 +464,7 @@ TYPED_TEST_P(FileSystemContractTest, NamesBeyondAscii) {
   EXPECT_EQ(this->fs().ModifiedSecondsAgo(folder + "/M\xFCller.pid", &seconds), 0);
   ASSERT_EQ(this->fs().OpenForReading(folder + "/M\xFCller.pid", &file), 0);
   EXPECT_EQ(ReadAll(*file), "neu\r\n");
+  file.reset();  // Windows renames no open file
   EXPECT_EQ(this->fs().RenameReplacing(folder + "/M\xFCller.pid", first), 0);
   ASSERT_EQ(this->fs().OpenForReading(first, &file), 0);
   EXPECT_EQ(ReadAll(*file), "neu\r\n");

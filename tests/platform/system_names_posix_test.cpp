@@ -65,24 +65,13 @@ TEST(SystemNamesTest, NamesFromTheSystemPartByPart) {
       {"", ""},
       {"/srv/gdt/VIREDUZE.000", "/srv/gdt/VIREDUZE.000"},
       {"/srv/gdt/M\xC3\xBCller/", "/srv/gdt/M\xFCller/"},
-      {"Pr\xC3\xBC"
-       "fung/x/\xC3\x9C"
-       "bersicht.000",
-       "Pr\xFC"
-       "fung/x/\xDC"
-       "bersicht.000"},
+      {"Pr\xC3\274fung/x/\xC3\234bersicht.000", "Pr\374fung/x/\334bersicht.000"},
       {"\xE2\x82\xAC/\xC2\x81", "\x80/\x81"},
       // Latin-1 bytes, as an old share holds them: as they are.
-      {"/srv/M\xFCller/\xDC"
-       "bersicht.000",
-       "/srv/M\xFCller/\xDC"
-       "bersicht.000"},
+      {"/srv/M\xFCller/\334bersicht.000", "/srv/M\xFCller/\334bersicht.000"},
       // One part that is not UTF-8 of 1252 characters keeps all its bytes; the others convert.
       {"M\xC3\xBCller\xE9/M\xC3\xBCller", "M\xC3\xBCller\xE9/M\xFCller"},
-      {"\xC5\x81\xC3\xB3"
-       "d\xC5\xBA/\xC3\xB3",
-       "\xC5\x81\xC3\xB3"
-       "d\xC5\xBA/\xF3"},
+      {"\xC5\x81\xC3\263d\xC5\xBA/\xC3\xB3", "\xC5\x81\xC3\263d\xC5\xBA/\xF3"},
       {"\xC3/\xC3\xA4", "\xC3/\xE4"},  // cut short
       {"\xC2\x80", "\xC2\x80"},        // a C1 control that 1252 has no character for
       {"//a\xC3\xA4//", "//a\xE4//"},  // every separator stays
@@ -96,14 +85,10 @@ TEST(SystemNamesTest, NamesFromTheSystemPartByPart) {
 TEST(SystemNamesTest, NamesForTheSystemAreUtf8UnlessOnlyTheirBytesExist) {
   ScratchDirectory scratch;
   ASSERT_FALSE(scratch.base().empty());
-  scratch.AddDirectory(
-      "Pr\xC3\xBC"
-      "fung");                        // UTF-8
-  scratch.AddDirectory("M\xFCller");  // Latin-1 only
-  scratch.AddFile(
-      "M\xFCller/\xDC"
-      "bersicht.000",
-      "");                          // Latin-1 inside it
+  scratch.AddDirectory("Pr\xC3\274fung");  // UTF-8
+  scratch.AddDirectory("M\xFCller");       // Latin-1 only
+  scratch.AddFile("M\xFCller/\334bersicht.000",
+                  "");              // Latin-1 inside it
   scratch.AddDirectory("Z\xFCge");  // both spellings
   scratch.AddDirectory("Z\xC3\xBCge");
   scratch.AddFile("\xC3\xBC", "");        // UTF-8 "ü": never the text "Ã¼"
@@ -113,20 +98,11 @@ TEST(SystemNamesTest, NamesForTheSystemAreUtf8UnlessOnlyTheirBytesExist) {
     std::string system;
   } rows[] = {
       {"VIREDUZE.000", "VIREDUZE.000"},
-      {"Pr\xFC"
-       "fung/x/",
-       "Pr\xC3\xBC"
-       "fung/x/"},
+      {"Pr\374fung/x/", "Pr\xC3\274fung/x/"},
       {"neu\xE4", "neu\xC3\xA4"},  // missing: UTF-8, as a new name gets it
       {"M\xFCller/", "M\xFCller/"},
-      {"M\xFCller/\xDC"
-       "bersicht.000",
-       "M\xFCller/\xDC"
-       "bersicht.000"},
-      {"M\xFCller/\xDC"
-       "bersicht.001",
-       "M\xFCller/\xC3\x9C"
-       "bersicht.001"},
+      {"M\xFCller/\334bersicht.000", "M\xFCller/\334bersicht.000"},
+      {"M\xFCller/\334bersicht.001", "M\xFCller/\xC3\234bersicht.001"},
       {"Z\xFCge", "Z\xC3\xBCge"},  // both there: the UTF-8 one
       {"\xC3\xBC", "\xC3\x83\xC2\xBC"},
       {"\xC5\x81ukasz/a", "\xC5\x81ukasz/a"},
@@ -147,36 +123,22 @@ TEST(SystemNamesTest, FoundNamesOpenAndNewNamesAreUtf8) {
   ASSERT_FALSE(scratch.base().empty());
   std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
   scratch.AddDirectory("in");
-  scratch.AddFile(
-      "in/\xC3\x9C"
-      "bersicht.000",
-      "utf-8");
-  scratch.AddFile(
-      "in/\xDC"
-      "bersicht.001",
-      "latin-1");
+  scratch.AddFile("in/\xC3\234bersicht.000", "utf-8");
+  scratch.AddFile("in/\334bersicht.001", "latin-1");
   scratch.AddFile("in/\xC5\x81ukasz.002", "not in 1252");
   scratch.AddFile("in/\xFF\xFE.003", "broken");
 
   std::vector<std::string> names;
   ASSERT_EQ(fs->FindNames(scratch.Path("in/*"), &names), 0);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"\xC5\x81ukasz.002",
-                                             "\xDC"
-                                             "bersicht.000",
-                                             "\xDC"
-                                             "bersicht.001",
-                                             "\xFF\xFE.003"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"\xC5\x81ukasz.002", "\334bersicht.000",
+                                             "\334bersicht.001", "\xFF\xFE.003"}));
   struct Row {
     std::string found;
     std::string content;
   } rows[] = {
-      {"\xDC"
-       "bersicht.000",
-       "utf-8"},
-      {"\xDC"
-       "bersicht.001",
-       "latin-1"},
+      {"\334bersicht.000", "utf-8"},
+      {"\334bersicht.001", "latin-1"},
       {"\xC5\x81ukasz.002", "not in 1252"},
       {"\xFF\xFE.003", "broken"},
   };
@@ -189,52 +151,25 @@ TEST(SystemNamesTest, FoundNamesOpenAndNewNamesAreUtf8) {
     EXPECT_EQ(Content(*fs, scratch.Path("in/" + row.found)), row.content);
   }
   DirEntry entry;
-  ASSERT_EQ(fs->FindFirst(scratch.Path("in/\xDC"
-                                       "bersicht.00?"),
-                          &entry),
-            0);
-  EXPECT_EQ(entry.name.view().substr(0, 12),
-            "\xDC"
-            "bersicht.00");
+  ASSERT_EQ(fs->FindFirst(scratch.Path("in/\334bersicht.00?"), &entry), 0);
+  EXPECT_EQ(entry.name.view().substr(0, 12), "\334bersicht.00");
   EXPECT_EQ(fs->FindFirst(scratch.Path("in/?ukasz.*"), &entry), 2);  // "Ł" is two bytes here
 
   // The Latin-1 entry goes under its own name; the UTF-8 one stays.
-  EXPECT_EQ(fs->Delete(scratch.Path("in/\xDC"
-                                    "bersicht.001")),
-            0);
-  EXPECT_FALSE(
-      scratch.Exists("in/\xDC"
-                     "bersicht.001"));
-  EXPECT_TRUE(
-      scratch.Exists("in/\xC3\x9C"
-                     "bersicht.000"));
+  EXPECT_EQ(fs->Delete(scratch.Path("in/\334bersicht.001")), 0);
+  EXPECT_FALSE(scratch.Exists("in/\334bersicht.001"));
+  EXPECT_TRUE(scratch.Exists("in/\xC3\234bersicht.000"));
 
   ReplaceStep failed = ReplaceStep::kNone;
-  ASSERT_EQ(fs->MakeDirectory(scratch.Path("Pr\xFC"
-                                           "fung")),
-            0);
-  EXPECT_TRUE(
-      scratch.Exists("Pr\xC3\xBC"
-                     "fung"));
-  EXPECT_EQ(fs->ReplaceContent(scratch.Path("Pr\xFC"
-                                            "fung/M\xFCller.pid"),
-                               "x\r\n", &failed),
-            0);
-  EXPECT_TRUE(
-      scratch.Exists("Pr\xC3\xBC"
-                     "fung/M\xC3\xBCller.pid"));
-  EXPECT_FALSE(
-      scratch.Exists("Pr\xC3\xBC"
-                     "fung/~M\xC3\xBCller.pid.tmp"));
+  ASSERT_EQ(fs->MakeDirectory(scratch.Path("Pr\374fung")), 0);
+  EXPECT_TRUE(scratch.Exists("Pr\xC3\274fung"));
+  EXPECT_EQ(fs->ReplaceContent(scratch.Path("Pr\374fung/M\xFCller.pid"), "x\r\n", &failed), 0);
+  EXPECT_TRUE(scratch.Exists("Pr\xC3\274fung/M\xC3\xBCller.pid"));
+  EXPECT_FALSE(scratch.Exists("Pr\xC3\274fung/~M\xC3\xBCller.pid.tmp"));
   std::unique_ptr<File> file;
-  ASSERT_EQ(fs->CreateNew(scratch.Path("Pr\xFC"
-                                       "fung/\x80.tmp"),
-                          &file),
-            0);
+  ASSERT_EQ(fs->CreateNew(scratch.Path("Pr\374fung/\x80.tmp"), &file), 0);
   file.reset();
-  EXPECT_TRUE(
-      scratch.Exists("Pr\xC3\xBC"
-                     "fung/\xE2\x82\xAC.tmp"));
+  EXPECT_TRUE(scratch.Exists("Pr\xC3\274fung/\xE2\x82\xAC.tmp"));
 }
 
 // A name that fits the programs' 255 bytes but whose UTF-8 form is longer than a name the
@@ -269,19 +204,11 @@ TEST(SystemNamesTest, NamesTooLongInUtf8AreError3) {
 TEST(SystemNamesTest, CurrentDirectoryAndFullPathInWindows1252) {
   ScratchDirectory scratch;
   ASSERT_FALSE(scratch.base().empty());
-  scratch.AddDirectory(
-      "Pr\xC3\xBC"
-      "fung");
-  scratch.AddDirectory(
-      "Pr\xC3\xBC"
-      "fung/M\xFCller");
+  scratch.AddDirectory("Pr\xC3\274fung");
+  scratch.AddDirectory("Pr\xC3\274fung/M\xFCller");
   std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
   const std::filesystem::path before = std::filesystem::current_path();
-  ASSERT_EQ(chdir(scratch
-                      .Path("Pr\xC3\xBC"
-                            "fung/M\xFCller")
-                      .c_str()),
-            0);
+  ASSERT_EQ(chdir(scratch.Path("Pr\xC3\274fung/M\xFCller").c_str()), 0);
   const ShortString current = fs->CurrentDirectory();
   const ShortString full = fs->FullPath("../M\xFCller/x.pid");
   std::unique_ptr<Environment> env = NewPosixEnvironment(*fs);
@@ -290,10 +217,8 @@ TEST(SystemNamesTest, CurrentDirectoryAndFullPathInWindows1252) {
   const bool set = env->Variable("SYSTEM_NAMES_TEST", &value);
   unsetenv("SYSTEM_NAMES_TEST");
   std::filesystem::current_path(before);
-  EXPECT_EQ(current, ShortString(scratch.Path("Pr\xFC"
-                                              "fung/M\xFCller")));
-  EXPECT_EQ(full, ShortString(scratch.Path("Pr\xFC"
-                                           "fung/M\xFCller/x.pid")));
+  EXPECT_EQ(current, ShortString(scratch.Path("Pr\374fung/M\xFCller")));
+  EXPECT_EQ(full, ShortString(scratch.Path("Pr\374fung/M\xFCller/x.pid")));
   ASSERT_TRUE(set);
   EXPECT_EQ(value, "/home/\xC5\x81ukasz/M\xFCller");
 }

@@ -79,39 +79,22 @@ TEST(ErgexpFiles, SharesAndMappedDrivesInEveryName) {
   EXPECT_EQ(dir.List("GDT"), (std::vector<std::string>{"VUDIZUVO.000", "VUDIZUVO.001"}));
 }
 
-// Names on the disk that are not UTF-8: a destdir "Pr\xFC" "fung/" in Latin-1 bytes named
+// Names on the disk that are not UTF-8: a destdir "Pr\374fung/" in Latin-1 bytes named
 // "Prüfung/" in a Windows-1252 configuration, the number scan over its Latin-1
-// "\xDC" "bersicht.000", and a result file in a Latin-1 folder named by a Latin-1 shell. The new
+// "\334bersicht.000", and a result file in a Latin-1 folder named by a Latin-1 shell. The new
 // output gets its name in UTF-8, as every name this system makes.
 TEST(ErgexpFiles, NamesOnTheDiskThatAreNotUtf8) {
   if (WindowsPrograms()) GTEST_SKIP() << "POSIX names; under wine the names are Unicode";
   ScratchDir dir;
-  dir.Write("praxis.ini",
-            "destdir=Pr\xFC"
-            "fung/\r\noutfilename=\xDC"
-            "bersicht\r\n");
+  dir.Write("praxis.ini", "destdir=Pr\374fung/\r\noutfilename=\334bersicht\r\n");
   dir.Write("M\xFCller/X.FRB", kMinimalFile);
-  dir.Write(
-      "Pr\xFC"
-      "fung/\xDC"
-      "bersicht.000",
-      "older\r\n");
+  dir.Write("Pr\374fung/\334bersicht.000", "older\r\n");
   RunResult result = RunProgram(ERGEXP_BINARY, {"praxis.ini", "M\xFCller/X.FRB"}, dir.path());
   EXPECT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_EQ(dir.List("Pr\xFC"
-                     "fung"),
-            (std::vector<std::string>{"\xC3\x9C"
-                                      "bersicht.001",
-                                      "\xDC"
-                                      "bersicht.000"}));
-  EXPECT_EQ(dir.Read("Pr\xFC"
-                     "fung/\xC3\x9C"
-                     "bersicht.001"),
-            kMinimalGdt);
-  EXPECT_EQ(dir.Read("Pr\xFC"
-                     "fung/\xDC"
-                     "bersicht.000"),
-            "older\r\n");
+  EXPECT_EQ(dir.List("Pr\374fung"),
+            (std::vector<std::string>{"\xC3\234bersicht.001", "\334bersicht.000"}));
+  EXPECT_EQ(dir.Read("Pr\374fung/\xC3\234bersicht.001"), kMinimalGdt);
+  EXPECT_EQ(dir.Read("Pr\374fung/\334bersicht.000"), "older\r\n");
 }
 
 TEST(ErgexpFiles, ExampleGivesAGdtFileWhoseLengthIsItsSize) {
@@ -313,10 +296,8 @@ TEST(ErgexpConcurrency, TwentyRunsAtOnceGiveTwentyWholeLogLines) {
   std::vector<std::string> expected_failures;
   for (int i = 1; i < kRuns; i += 2) {
     const std::string name = "fehlt" + std::to_string(i) + ".frb";
-    expected_failures.push_back(name +
-                                "\t\t2\tFehler 2 beim \xD6"
-                                "ffnen der Datei " +
-                                name + ".\t\t\t\t");
+    expected_failures.push_back(name + "\t\t2\tFehler 2 beim \326ffnen der Datei " + name +
+                                ".\t\t\t\t");
   }
   std::sort(expected_failures.begin(), expected_failures.end());
   EXPECT_EQ(failures, expected_failures);

@@ -98,47 +98,27 @@ TEST(PatimpE2eTest, ComputerNameInAPath) {
 }
 
 // Names on the disk that are not UTF-8, as an old share or a copy from a Latin-1 system holds
-// them: a folder "M\xFC" "ller" (Latin-1 bytes) named "Müller/" in a UTF-8 configuration, the
-// request "\xDC" "bersicht.000" in Latin-1 found by the search for "Übersicht.*", read and
+// them: a folder "M\374ller" (Latin-1 bytes) named "Müller/" in a UTF-8 configuration, the
+// request "\334bersicht.000" in Latin-1 found by the search for "Übersicht.*", read and
 // deleted under that name, the .pid in a Latin-1 folder named by a Latin-1 shell. The UTF-8
 // "Übersicht.001" beside it stays for the next import.
 TEST(PatimpE2eTest, NamesOnTheDiskThatAreNotUtf8) {
   if (WindowsPrograms()) GTEST_SKIP() << "POSIX names; under wine the names are Unicode";
   PatimpCase c(kQuickIni +
-               "sourcedir=M\xC3\xBCller/\r\ninfilename=\xC3\x9C"
-               "bersicht\r\n"
+               "sourcedir=M\xC3\xBCller/\r\ninfilename=\xC3\234bersicht\r\n"
                "logfile=protokoll.log\r\n");
-  c.dir.Write(
-      "M\xFCller/\xDC"
-      "bersicht.000",
-      kGoodRecord);
-  c.dir.Write(
-      "M\xFCller/\xC3\x9C"
-      "bersicht.001",
-      kGoodRecord);
-  c.dir.Write(
-      "Pr\xFC"
-      "fung/x.pid",
-      kPidBefore);
-  RunResult r =
-      c.Run({"Pr\xFC"
-             "fung/x.pid"});
+  c.dir.Write("M\xFCller/\334bersicht.000", kGoodRecord);
+  c.dir.Write("M\xFCller/\xC3\234bersicht.001", kGoodRecord);
+  c.dir.Write("Pr\374fung/x.pid", kPidBefore);
+  RunResult r = c.Run({"Pr\374fung/x.pid"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(c.dir.Read("Pr\xFC"
-                       "fung/x.pid"),
-            kPatient);
-  EXPECT_EQ(c.dir.List("M\xFCller"), std::vector<std::string>{"\xC3\x9C"
-                                                              "bersicht.001"});
-  EXPECT_EQ(c.dir.List(), (std::vector<std::string>{"M\xFCller",
-                                                    "Pr\xFC"
-                                                    "fung",
-                                                    "patimp.ini", "protokoll.log", "x.pid"}));
+  EXPECT_EQ(c.dir.Read("Pr\374fung/x.pid"), kPatient);
+  EXPECT_EQ(c.dir.List("M\xFCller"), std::vector<std::string>{"\xC3\234bersicht.001"});
+  EXPECT_EQ(c.dir.List(), (std::vector<std::string>{"M\xFCller", "Pr\374fung", "patimp.ini",
+                                                    "protokoll.log", "x.pid"}));
   // The log names them as the programs hold every text, in Windows-1252.
   const std::string log = c.dir.Read("protokoll.log");
-  EXPECT_NE(log.find("\tM\xFCller/\xDC"
-                     "bersicht.000\tPr\xFC"
-                     "fung/x.pid\t0\t"),
-            std::string::npos)
+  EXPECT_NE(log.find("\tM\xFCller/\334bersicht.000\tPr\374fung/x.pid\t0\t"), std::string::npos)
       << log;
 }
 
@@ -146,9 +126,7 @@ TEST(PatimpE2eTest, NamesOnTheDiskThatAreNotUtf8) {
 // from the system in Windows-1252 and goes to it again in the system's bytes.
 TEST(PatimpE2eTest, ProgramInAFolderWithAnUmlaut) {
   PatimpCase c("");
-  const std::string folder =
-      "Pr\xC3\xBC"
-      "fung/bin";
+  const std::string folder = "Pr\xC3\274fung/bin";
   const std::string program =
       c.dir / (folder + "/" + std::filesystem::path(PATIMP_BINARY).filename().string());
   std::filesystem::create_directories(c.dir / folder);
