@@ -219,6 +219,11 @@ TEST(SystemNamesTest, CurrentDirectoryAndFullPathInWindows1252) {
   std::filesystem::current_path(before);
   EXPECT_EQ(current, ShortString(scratch.Path("Pr\374fung/M\xFCller")));
   EXPECT_EQ(full, ShortString(scratch.Path("Pr\374fung/M\xFCller/x.pid")));
+  // And back: the full path names the folders that are there, Latin-1 one included.
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs->Create(full.view(), &file), 0);
+  file.reset();
+  EXPECT_TRUE(scratch.Exists("Pr\303\274fung/M\374ller/x.pid"));
   ASSERT_TRUE(set);
   EXPECT_EQ(value, "/home/\xC5\x81ukasz/M\xFCller");
 }
