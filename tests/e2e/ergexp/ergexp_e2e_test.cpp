@@ -97,6 +97,21 @@ TEST(ErgexpFiles, NamesOnTheDiskThatAreNotUtf8) {
   EXPECT_EQ(dir.Read("Pr\374fung/\334bersicht.000"), "older\r\n");
 }
 
+// Started in a folder with an umlaut: the start directory comes back from the system in
+// Windows-1252, and the work folders and the output made from it land in that folder.
+TEST(ErgexpFiles, StartDirectoryWithAnUmlaut) {
+  ScratchDir dir;
+  const std::string start = "Pr\303\274fung";
+  dir.Write(start + "/praxis.ini", "destdir=out/\r\n");
+  dir.Write(start + "/X.FRB", kMinimalFile);
+  dir.Write(start + "/out/.keep", "");
+  RunResult result = RunProgram(ERGEXP_BINARY, {"praxis.ini", "X.FRB"}, dir / start);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(dir.Read(start + "/out/VUDIZUVO.000"), kMinimalGdt);
+  EXPECT_TRUE(dir.Exists(start + "/temp"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{start});
+}
+
 TEST(ErgexpFiles, ExampleGivesAGdtFileWhoseLengthIsItsSize) {
   ScratchDir dir;
   fs::copy_file(std::string(EXAMPLES_DIR) + "/ergexp.ini", dir / "ergexp.ini");
