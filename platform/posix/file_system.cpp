@@ -256,20 +256,20 @@ PatternParts SplitPattern(std::string_view pattern) {
   return {std::string(pattern.substr(0, name_start)), pattern.substr(name_start)};
 }
 
-// Calls `take(system_path, name)` for every entry of the pattern's directory, "." and ".."
-// left out, whose name (in Windows-1252) matches the pattern's name, until `take` returns true.
-// Returns 0, or the error of a directory that cannot be listed (3 for a missing one: the
-// pattern's directory part is).
+// Calls `take(name)` for every entry of the pattern's directory, "." and ".." left out, whose
+// name (in Windows-1252, as the programs hold it) matches the pattern's name, until `take`
+// returns true. Returns 0, or the error of a directory that cannot be listed (3 for a missing
+// one: the pattern's directory part is).
 template <typename Take>
-int ForEachMatch(const PatternParts& parts, Take take) {
+int ForEachMatch(std::string_view pattern, const PatternParts& parts, Take take) {
   const std::string directory = PathText(parts.directory);
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, directory + "*");
+  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, PathText(pattern));
   while (dirent* item = readdir(dir)) {
     std::string_view item_name = item->d_name;
     if (item_name == "." || item_name == "..") continue;
     const std::string name = NameFromSystem(item_name);
-    if (MatchesWildcard(parts.name, name) && take(directory + std::string(item_name), name)) break;
+    if (MatchesWildcard(parts.name, name) && take(name)) break;
   }
   closedir(dir);
   return io::kOk;
@@ -445,10 +445,12 @@ class PosixFileSystem : public FileSystem {
       return io::kOk;
     }
     int result = io::kFileNotFound;
-    int error = ForEachMatch(parts, [&](const std::string& path, const std::string& name) {
+    int error = ForEachMatch(pattern, parts, [&](std::string_view item_name) {
+      // By the name as reported, so that what it tells is what that name opens.
+      std::string path = PathText(parts.directory + std::string(item_name));
       struct stat info;
       if (lstat(path.c_str(), &info) != 0) return false;  // gone since the listing
-      FillEntry(path, name, info, entry);
+      FillEntry(path, item_name, info, entry);
       result = io::kOk;
       return true;
     });
@@ -464,8 +466,8 @@ class PosixFileSystem : public FileSystem {
       return result;
     }
     int result = io::kFileNotFound;
-    int error = ForEachMatch(parts, [&](const std::string&, const std::string& name) {
-      names->push_back(name);
+    int error = ForEachMatch(pattern, parts, [&](std::string_view item_name) {
+      names->push_back(std::string(item_name));
       result = io::kOk;
       return false;
     });

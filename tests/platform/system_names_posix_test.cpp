@@ -172,6 +172,27 @@ TEST(SystemNamesTest, FoundNamesOpenAndNewNamesAreUtf8) {
   EXPECT_TRUE(scratch.Exists("Pr\xC3\274fung/\xE2\x82\xAC.tmp"));
 }
 
+// What cannot work: one folder holding a name twice, in UTF-8 and in Latin-1. Both read as
+// the same name, and that name means the UTF-8 one, for the search's size as for the open.
+TEST(SystemNamesTest, OneNameTwiceMeansTheUtf8One) {
+  ScratchDirectory scratch;
+  ASSERT_FALSE(scratch.base().empty());
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  scratch.AddFile("Z\303\274rich.000", "utf-8");
+  scratch.AddFile("Z\374rich.000", "latin-1, longer");
+  std::vector<std::string> names;
+  ASSERT_EQ(fs->FindNames(scratch.Path("Z*"), &names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"Z\374rich.000", "Z\374rich.000"}));
+  for (const char* pattern : {"Z*.000", "Z\374rich.000"}) {
+    SCOPED_TRACE(pattern);
+    DirEntry entry;
+    ASSERT_EQ(fs->FindFirst(scratch.Path(pattern), &entry), 0);
+    EXPECT_EQ(entry.name, "Z\374rich.000");
+    EXPECT_EQ(entry.size, 5);
+  }
+  EXPECT_EQ(Content(*fs, scratch.Path("Z\374rich.000")), "utf-8");
+}
+
 // A name that fits the programs' 255 bytes but whose UTF-8 form is longer than a name the
 // system takes (255 bytes) is a path that cannot be found: 3, and nothing is made.
 TEST(SystemNamesTest, NamesTooLongInUtf8AreError3) {
