@@ -53,7 +53,7 @@ std::string Windows1252FromUtf8(std::string_view utf8);
 // `utf8` converted to Windows-1252 into `*out`, only when all of it is well-formed UTF-8 and
 // every character in it is one the code page has (the five bytes it leaves unassigned count as
 // their own code points, as in AppendWindows1252AsUtf8): then converting `*out` back gives
-// `utf8` again. Returns false otherwise, with `*out` unspecified.
+// `utf8` again. Returns false otherwise; `*out` then holds nothing of use.
 bool Windows1252FromUtf8Exactly(std::string_view utf8, std::string* out);
 
 // `utf16` (without its byte-order mark), little-endian or big-endian, converted to
