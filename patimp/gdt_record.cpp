@@ -149,9 +149,10 @@ bool Passes(const FieldCheck& check, const ShortString& setting, const ShortStri
 // A field of the patient that the .pid file names: required where the settings write it.
 struct PatientFieldCheck {
   const char* identifier;
-  const char* missing;   // "enthält " + this + ","
+  const char* missing;   // "enthält " + this + ","; nullptr: the record may lack it
   const char* empty;     // the same for a line without content (or only blanks)
-  const char* found;     // "enthält " + this + " " + value + "," (a value that is unusable)
+  const char* found;     // "enthält " + this + " " + value + ",": a value in another form
+                         // (the date of birth only: the others take any text)
   const char* expected;  // "Erwartet wird jedoch " + this + "."
 };
 
