@@ -85,8 +85,21 @@ TEST(PatimpGdtCharsetTest, NamesReachThePidFileInWindows1252) {
                   "e",
                   {}),
        juergen},
-      {"UTF-8: what 1252 lacks becomes ?", "",
-       NameRecord("\xC5\x81ukasz", "\xE2\x82\xAC\xE2\x98\x83\xC5\xBD", {}), "?ukasz \x80?\x8E"},
+      {"UTF-8: a letter 1252 lacks becomes its nearest, the rest ?", "",
+       NameRecord("\xC5\x81ukasz", "\xE2\x82\xAC\xE2\x98\x83\xC5\xBD", {}), "Lukasz \x80?\x8E"},
+      {"UTF-8: Polish letters", "", NameRecord("\xC5\x81ukasz", "Wi\xC5\x9Bniewski", {}),
+       "Lukasz Wisniewski"},
+      {"UTF-8: Turkish letters", "",
+       NameRecord("Ay\xC5\x9F"
+                  "e",
+                  "\xC5\x9E"
+                  "ahin",
+                  {}),
+       "Ayse Sahin"},
+      {"UTF-8: decomposed umlaut", "", NameRecord("Ju\xCC\x88rgen", "Mu\xCC\x88ller", {}),
+       "J\xFCrgen M\xFCller"},
+      {"UTF-8: decomposed in 9206=3's place is not UTF-8", "",
+       NameRecord("Ju\xCC\x88rgen", "M", {{"9206", "3"}}), "Ju\xCC\x88rgen M"},
       {"UTF-8 with its byte-order mark", "",
        kBom + NameRecord("J\xC3\xBCrgen",
                          "M\xC3\xBCller-L\xC3\xB6\xC3\x9F"
