@@ -16,37 +16,14 @@ struct ClassRun {
   uint8_t combining_class;
 };
 constexpr ClassRun kClassRuns[] = {
-    {0x0300, 0x0314, 230},
-    {0x0315, 0x0315, 232},
-    {0x0316, 0x0319, 220},
-    {0x031A, 0x031A, 232},
-    {0x031B, 0x031B, 216},
-    {0x031C, 0x0320, 220},
-    {0x0321, 0x0322, 202},
-    {0x0323, 0x0326, 220},
-    {0x0327, 0x0328, 202},
-    {0x0329, 0x0333, 220},
-    {0x0334, 0x0338, 1},
-    {0x0339, 0x033C, 220},
-    {0x033D, 0x0344, 230},
-    {0x0345, 0x0345, 240},
-    {0x0346, 0x0346, 230},
-    {0x0347, 0x0349, 220},
-    {0x034A, 0x034C, 230},
-    {0x034D, 0x034E, 220},
-    {0x034F, 0x034F, 0},
-    {0x0350, 0x0352, 230},
-    {0x0353, 0x0356, 220},
-    {0x0357, 0x0357, 230},
-    {0x0358, 0x0358, 232},
-    {0x0359, 0x035A, 220},
-    {0x035B, 0x035B, 230},
-    {0x035C, 0x035C, 233},
-    {0x035D, 0x035E, 234},
-    {0x035F, 0x035F, 233},
-    {0x0360, 0x0361, 234},
-    {0x0362, 0x0362, 233},
-    {0x0363, 0x036F, 230},
+    {0x0300, 0x0314, 230}, {0x0315, 0x0315, 232}, {0x0316, 0x0319, 220}, {0x031A, 0x031A, 232},
+    {0x031B, 0x031B, 216}, {0x031C, 0x0320, 220}, {0x0321, 0x0322, 202}, {0x0323, 0x0326, 220},
+    {0x0327, 0x0328, 202}, {0x0329, 0x0333, 220}, {0x0334, 0x0338, 1},   {0x0339, 0x033C, 220},
+    {0x033D, 0x0344, 230}, {0x0345, 0x0345, 240}, {0x0346, 0x0346, 230}, {0x0347, 0x0349, 220},
+    {0x034A, 0x034C, 230}, {0x034D, 0x034E, 220}, {0x034F, 0x034F, 0},   {0x0350, 0x0352, 230},
+    {0x0353, 0x0356, 220}, {0x0357, 0x0357, 230}, {0x0358, 0x0358, 232}, {0x0359, 0x035A, 220},
+    {0x035B, 0x035B, 230}, {0x035C, 0x035C, 233}, {0x035D, 0x035E, 234}, {0x035F, 0x035F, 233},
+    {0x0360, 0x0361, 234}, {0x0362, 0x0362, 233}, {0x0363, 0x036F, 230},
 };
 
 // Every letter up to U+024F whose canonical decomposition is a letter and one mark of
@@ -324,292 +301,292 @@ struct Nearest {
   const char* text;  // Windows-1252, one or two bytes
 };
 constexpr Nearest kNearest[] = {
-    {0x0100, "A"},  // A with macron
-    {0x0101, "a"},  // small a with macron
-    {0x0102, "A"},  // A with breve
-    {0x0103, "a"},  // small a with breve
-    {0x0104, "A"},  // A with ogonek
-    {0x0105, "a"},  // small a with ogonek
-    {0x0106, "C"},  // C with acute
-    {0x0107, "c"},  // small c with acute
-    {0x0108, "C"},  // C with circumflex
-    {0x0109, "c"},  // small c with circumflex
-    {0x010A, "C"},  // C with dot above
-    {0x010B, "c"},  // small c with dot above
-    {0x010C, "C"},  // C with caron
-    {0x010D, "c"},  // small c with caron
-    {0x010E, "D"},  // D with caron
-    {0x010F, "d"},  // small d with caron
-    {0x0110, "D"},  // D with stroke
-    {0x0111, "d"},  // small d with stroke
-    {0x0112, "E"},  // E with macron
-    {0x0113, "e"},  // small e with macron
-    {0x0114, "E"},  // E with breve
-    {0x0115, "e"},  // small e with breve
-    {0x0116, "E"},  // E with dot above
-    {0x0117, "e"},  // small e with dot above
-    {0x0118, "E"},  // E with ogonek
-    {0x0119, "e"},  // small e with ogonek
-    {0x011A, "E"},  // E with caron
-    {0x011B, "e"},  // small e with caron
-    {0x011C, "G"},  // G with circumflex
-    {0x011D, "g"},  // small g with circumflex
-    {0x011E, "G"},  // G with breve
-    {0x011F, "g"},  // small g with breve
-    {0x0120, "G"},  // G with dot above
-    {0x0121, "g"},  // small g with dot above
-    {0x0122, "G"},  // G with cedilla
-    {0x0123, "g"},  // small g with cedilla
-    {0x0124, "H"},  // H with circumflex
-    {0x0125, "h"},  // small h with circumflex
-    {0x0126, "H"},  // H with stroke
-    {0x0127, "h"},  // small h with stroke
-    {0x0128, "I"},  // I with tilde
-    {0x0129, "i"},  // small i with tilde
-    {0x012A, "I"},  // I with macron
-    {0x012B, "i"},  // small i with macron
-    {0x012C, "I"},  // I with breve
-    {0x012D, "i"},  // small i with breve
-    {0x012E, "I"},  // I with ogonek
-    {0x012F, "i"},  // small i with ogonek
-    {0x0130, "I"},  // I with dot above
-    {0x0131, "i"},  // small dotless i
-    {0x0132, "IJ"},  // ligature IJ
-    {0x0133, "ij"},  // small ligature ij
-    {0x0134, "J"},  // J with circumflex
-    {0x0135, "j"},  // small j with circumflex
-    {0x0136, "K"},  // K with cedilla
-    {0x0137, "k"},  // small k with cedilla
-    {0x0138, "k"},  // small kra
-    {0x0139, "L"},  // L with acute
-    {0x013A, "l"},  // small l with acute
-    {0x013B, "L"},  // L with cedilla
-    {0x013C, "l"},  // small l with cedilla
-    {0x013D, "L"},  // L with caron
-    {0x013E, "l"},  // small l with caron
+    {0x0100, "A"},      // A with macron
+    {0x0101, "a"},      // small a with macron
+    {0x0102, "A"},      // A with breve
+    {0x0103, "a"},      // small a with breve
+    {0x0104, "A"},      // A with ogonek
+    {0x0105, "a"},      // small a with ogonek
+    {0x0106, "C"},      // C with acute
+    {0x0107, "c"},      // small c with acute
+    {0x0108, "C"},      // C with circumflex
+    {0x0109, "c"},      // small c with circumflex
+    {0x010A, "C"},      // C with dot above
+    {0x010B, "c"},      // small c with dot above
+    {0x010C, "C"},      // C with caron
+    {0x010D, "c"},      // small c with caron
+    {0x010E, "D"},      // D with caron
+    {0x010F, "d"},      // small d with caron
+    {0x0110, "D"},      // D with stroke
+    {0x0111, "d"},      // small d with stroke
+    {0x0112, "E"},      // E with macron
+    {0x0113, "e"},      // small e with macron
+    {0x0114, "E"},      // E with breve
+    {0x0115, "e"},      // small e with breve
+    {0x0116, "E"},      // E with dot above
+    {0x0117, "e"},      // small e with dot above
+    {0x0118, "E"},      // E with ogonek
+    {0x0119, "e"},      // small e with ogonek
+    {0x011A, "E"},      // E with caron
+    {0x011B, "e"},      // small e with caron
+    {0x011C, "G"},      // G with circumflex
+    {0x011D, "g"},      // small g with circumflex
+    {0x011E, "G"},      // G with breve
+    {0x011F, "g"},      // small g with breve
+    {0x0120, "G"},      // G with dot above
+    {0x0121, "g"},      // small g with dot above
+    {0x0122, "G"},      // G with cedilla
+    {0x0123, "g"},      // small g with cedilla
+    {0x0124, "H"},      // H with circumflex
+    {0x0125, "h"},      // small h with circumflex
+    {0x0126, "H"},      // H with stroke
+    {0x0127, "h"},      // small h with stroke
+    {0x0128, "I"},      // I with tilde
+    {0x0129, "i"},      // small i with tilde
+    {0x012A, "I"},      // I with macron
+    {0x012B, "i"},      // small i with macron
+    {0x012C, "I"},      // I with breve
+    {0x012D, "i"},      // small i with breve
+    {0x012E, "I"},      // I with ogonek
+    {0x012F, "i"},      // small i with ogonek
+    {0x0130, "I"},      // I with dot above
+    {0x0131, "i"},      // small dotless i
+    {0x0132, "IJ"},     // ligature IJ
+    {0x0133, "ij"},     // small ligature ij
+    {0x0134, "J"},      // J with circumflex
+    {0x0135, "j"},      // small j with circumflex
+    {0x0136, "K"},      // K with cedilla
+    {0x0137, "k"},      // small k with cedilla
+    {0x0138, "k"},      // small kra
+    {0x0139, "L"},      // L with acute
+    {0x013A, "l"},      // small l with acute
+    {0x013B, "L"},      // L with cedilla
+    {0x013C, "l"},      // small l with cedilla
+    {0x013D, "L"},      // L with caron
+    {0x013E, "l"},      // small l with caron
     {0x013F, "L\xB7"},  // L with middle dot
     {0x0140, "l\xB7"},  // small l with middle dot
-    {0x0141, "L"},  // L with stroke
-    {0x0142, "l"},  // small l with stroke
-    {0x0143, "N"},  // N with acute
-    {0x0144, "n"},  // small n with acute
-    {0x0145, "N"},  // N with cedilla
-    {0x0146, "n"},  // small n with cedilla
-    {0x0147, "N"},  // N with caron
-    {0x0148, "n"},  // small n with caron
-    {0x0149, "'n"},  // small n preceded by apostrophe
-    {0x014A, "N"},  // eng
-    {0x014B, "n"},  // small eng
-    {0x014C, "O"},  // O with macron
-    {0x014D, "o"},  // small o with macron
-    {0x014E, "O"},  // O with breve
-    {0x014F, "o"},  // small o with breve
-    {0x0150, "\xD6"},  // O with double acute
-    {0x0151, "\xF6"},  // small o with double acute
-    {0x0154, "R"},  // R with acute
-    {0x0155, "r"},  // small r with acute
-    {0x0156, "R"},  // R with cedilla
-    {0x0157, "r"},  // small r with cedilla
-    {0x0158, "R"},  // R with caron
-    {0x0159, "r"},  // small r with caron
-    {0x015A, "S"},  // S with acute
-    {0x015B, "s"},  // small s with acute
-    {0x015C, "S"},  // S with circumflex
-    {0x015D, "s"},  // small s with circumflex
-    {0x015E, "S"},  // S with cedilla
-    {0x015F, "s"},  // small s with cedilla
-    {0x0162, "T"},  // T with cedilla
-    {0x0163, "t"},  // small t with cedilla
-    {0x0164, "T"},  // T with caron
-    {0x0165, "t"},  // small t with caron
-    {0x0166, "T"},  // T with stroke
-    {0x0167, "t"},  // small t with stroke
-    {0x0168, "U"},  // U with tilde
-    {0x0169, "u"},  // small u with tilde
-    {0x016A, "U"},  // U with macron
-    {0x016B, "u"},  // small u with macron
-    {0x016C, "U"},  // U with breve
-    {0x016D, "u"},  // small u with breve
-    {0x016E, "U"},  // U with ring above
-    {0x016F, "u"},  // small u with ring above
-    {0x0170, "\xDC"},  // U with double acute
-    {0x0171, "\xFC"},  // small u with double acute
-    {0x0172, "U"},  // U with ogonek
-    {0x0173, "u"},  // small u with ogonek
-    {0x0174, "W"},  // W with circumflex
-    {0x0175, "w"},  // small w with circumflex
-    {0x0176, "Y"},  // Y with circumflex
-    {0x0177, "y"},  // small y with circumflex
-    {0x0179, "Z"},  // Z with acute
-    {0x017A, "z"},  // small z with acute
-    {0x017B, "Z"},  // Z with dot above
-    {0x017C, "z"},  // small z with dot above
-    {0x017F, "s"},  // small long s
-    {0x0180, "b"},  // small b with stroke
-    {0x0181, "B"},  // B with hook
-    {0x0182, "B"},  // B with topbar
-    {0x0183, "b"},  // small b with topbar
-    {0x0186, "O"},  // open O
-    {0x0187, "C"},  // C with hook
-    {0x0188, "c"},  // small c with hook
-    {0x0189, "D"},  // African D
-    {0x018A, "D"},  // D with hook
-    {0x018B, "D"},  // D with topbar
-    {0x018C, "d"},  // small d with topbar
-    {0x018E, "E"},  // reversed E
-    {0x018F, "A"},  // schwa
-    {0x0190, "E"},  // open E
-    {0x0191, "F"},  // F with hook
-    {0x0193, "G"},  // G with hook
-    {0x0197, "I"},  // I with stroke
-    {0x0198, "K"},  // K with hook
-    {0x0199, "k"},  // small k with hook
-    {0x019A, "l"},  // small l with bar
-    {0x019D, "N"},  // N with left hook
-    {0x019E, "n"},  // small n with long right leg
-    {0x019F, "O"},  // O with middle tilde
-    {0x01A0, "O"},  // O with horn
-    {0x01A1, "o"},  // small o with horn
-    {0x01A4, "P"},  // P with hook
-    {0x01A5, "p"},  // small p with hook
-    {0x01AB, "t"},  // small t with palatal hook
-    {0x01AC, "T"},  // T with hook
-    {0x01AD, "t"},  // small t with hook
-    {0x01AE, "T"},  // T with retroflex hook
-    {0x01AF, "U"},  // U with horn
-    {0x01B0, "u"},  // small u with horn
-    {0x01B2, "V"},  // V with hook
-    {0x01B3, "Y"},  // Y with hook
-    {0x01B4, "y"},  // small y with hook
-    {0x01B5, "Z"},  // Z with stroke
-    {0x01B6, "z"},  // small z with stroke
+    {0x0141, "L"},      // L with stroke
+    {0x0142, "l"},      // small l with stroke
+    {0x0143, "N"},      // N with acute
+    {0x0144, "n"},      // small n with acute
+    {0x0145, "N"},      // N with cedilla
+    {0x0146, "n"},      // small n with cedilla
+    {0x0147, "N"},      // N with caron
+    {0x0148, "n"},      // small n with caron
+    {0x0149, "'n"},     // small n preceded by apostrophe
+    {0x014A, "N"},      // eng
+    {0x014B, "n"},      // small eng
+    {0x014C, "O"},      // O with macron
+    {0x014D, "o"},      // small o with macron
+    {0x014E, "O"},      // O with breve
+    {0x014F, "o"},      // small o with breve
+    {0x0150, "\xD6"},   // O with double acute
+    {0x0151, "\xF6"},   // small o with double acute
+    {0x0154, "R"},      // R with acute
+    {0x0155, "r"},      // small r with acute
+    {0x0156, "R"},      // R with cedilla
+    {0x0157, "r"},      // small r with cedilla
+    {0x0158, "R"},      // R with caron
+    {0x0159, "r"},      // small r with caron
+    {0x015A, "S"},      // S with acute
+    {0x015B, "s"},      // small s with acute
+    {0x015C, "S"},      // S with circumflex
+    {0x015D, "s"},      // small s with circumflex
+    {0x015E, "S"},      // S with cedilla
+    {0x015F, "s"},      // small s with cedilla
+    {0x0162, "T"},      // T with cedilla
+    {0x0163, "t"},      // small t with cedilla
+    {0x0164, "T"},      // T with caron
+    {0x0165, "t"},      // small t with caron
+    {0x0166, "T"},      // T with stroke
+    {0x0167, "t"},      // small t with stroke
+    {0x0168, "U"},      // U with tilde
+    {0x0169, "u"},      // small u with tilde
+    {0x016A, "U"},      // U with macron
+    {0x016B, "u"},      // small u with macron
+    {0x016C, "U"},      // U with breve
+    {0x016D, "u"},      // small u with breve
+    {0x016E, "U"},      // U with ring above
+    {0x016F, "u"},      // small u with ring above
+    {0x0170, "\xDC"},   // U with double acute
+    {0x0171, "\xFC"},   // small u with double acute
+    {0x0172, "U"},      // U with ogonek
+    {0x0173, "u"},      // small u with ogonek
+    {0x0174, "W"},      // W with circumflex
+    {0x0175, "w"},      // small w with circumflex
+    {0x0176, "Y"},      // Y with circumflex
+    {0x0177, "y"},      // small y with circumflex
+    {0x0179, "Z"},      // Z with acute
+    {0x017A, "z"},      // small z with acute
+    {0x017B, "Z"},      // Z with dot above
+    {0x017C, "z"},      // small z with dot above
+    {0x017F, "s"},      // small long s
+    {0x0180, "b"},      // small b with stroke
+    {0x0181, "B"},      // B with hook
+    {0x0182, "B"},      // B with topbar
+    {0x0183, "b"},      // small b with topbar
+    {0x0186, "O"},      // open O
+    {0x0187, "C"},      // C with hook
+    {0x0188, "c"},      // small c with hook
+    {0x0189, "D"},      // African D
+    {0x018A, "D"},      // D with hook
+    {0x018B, "D"},      // D with topbar
+    {0x018C, "d"},      // small d with topbar
+    {0x018E, "E"},      // reversed E
+    {0x018F, "A"},      // schwa
+    {0x0190, "E"},      // open E
+    {0x0191, "F"},      // F with hook
+    {0x0193, "G"},      // G with hook
+    {0x0197, "I"},      // I with stroke
+    {0x0198, "K"},      // K with hook
+    {0x0199, "k"},      // small k with hook
+    {0x019A, "l"},      // small l with bar
+    {0x019D, "N"},      // N with left hook
+    {0x019E, "n"},      // small n with long right leg
+    {0x019F, "O"},      // O with middle tilde
+    {0x01A0, "O"},      // O with horn
+    {0x01A1, "o"},      // small o with horn
+    {0x01A4, "P"},      // P with hook
+    {0x01A5, "p"},      // small p with hook
+    {0x01AB, "t"},      // small t with palatal hook
+    {0x01AC, "T"},      // T with hook
+    {0x01AD, "t"},      // small t with hook
+    {0x01AE, "T"},      // T with retroflex hook
+    {0x01AF, "U"},      // U with horn
+    {0x01B0, "u"},      // small u with horn
+    {0x01B2, "V"},      // V with hook
+    {0x01B3, "Y"},      // Y with hook
+    {0x01B4, "y"},      // small y with hook
+    {0x01B5, "Z"},      // Z with stroke
+    {0x01B6, "z"},      // small z with stroke
     {0x01C4, "D\x8E"},  // DZ with caron
     {0x01C5, "D\x9E"},  // small d with z with caron
     {0x01C6, "d\x9E"},  // small dz with caron
-    {0x01C7, "LJ"},  // LJ
-    {0x01C8, "Lj"},  // small l with j
-    {0x01C9, "lj"},  // small lj
-    {0x01CA, "NJ"},  // NJ
-    {0x01CB, "Nj"},  // small n with j
-    {0x01CC, "nj"},  // small nj
-    {0x01CD, "A"},  // A with caron
-    {0x01CE, "a"},  // small a with caron
-    {0x01CF, "I"},  // I with caron
-    {0x01D0, "i"},  // small i with caron
-    {0x01D1, "O"},  // O with caron
-    {0x01D2, "o"},  // small o with caron
-    {0x01D3, "U"},  // U with caron
-    {0x01D4, "u"},  // small u with caron
-    {0x01D5, "\xDC"},  // U with diaeresis and macron
-    {0x01D6, "\xFC"},  // small u with diaeresis and macron
-    {0x01D7, "\xDC"},  // U with diaeresis and acute
-    {0x01D8, "\xFC"},  // small u with diaeresis and acute
-    {0x01D9, "\xDC"},  // U with diaeresis and caron
-    {0x01DA, "\xFC"},  // small u with diaeresis and caron
-    {0x01DB, "\xDC"},  // U with diaeresis and grave
-    {0x01DC, "\xFC"},  // small u with diaeresis and grave
-    {0x01DE, "\xC4"},  // A with diaeresis and macron
-    {0x01DF, "\xE4"},  // small a with diaeresis and macron
-    {0x01E0, "A"},  // A with dot above and macron
-    {0x01E1, "a"},  // small a with dot above and macron
-    {0x01E2, "\xC6"},  // AE with macron
-    {0x01E3, "\xE6"},  // small ae with macron
-    {0x01E4, "G"},  // G with stroke
-    {0x01E5, "g"},  // small g with stroke
-    {0x01E6, "G"},  // G with caron
-    {0x01E7, "g"},  // small g with caron
-    {0x01E8, "K"},  // K with caron
-    {0x01E9, "k"},  // small k with caron
-    {0x01EA, "O"},  // O with ogonek
-    {0x01EB, "o"},  // small o with ogonek
-    {0x01EC, "O"},  // O with ogonek and macron
-    {0x01ED, "o"},  // small o with ogonek and macron
-    {0x01F0, "j"},  // small j with caron
-    {0x01F1, "DZ"},  // DZ
-    {0x01F2, "Dz"},  // small d with z
-    {0x01F3, "dz"},  // small dz
-    {0x01F4, "G"},  // G with acute
-    {0x01F5, "g"},  // small g with acute
-    {0x01F8, "N"},  // N with grave
-    {0x01F9, "n"},  // small n with grave
-    {0x01FA, "\xC5"},  // A with ring above and acute
-    {0x01FB, "\xE5"},  // small a with ring above and acute
-    {0x01FC, "\xC6"},  // AE with acute
-    {0x01FD, "\xE6"},  // small ae with acute
-    {0x01FE, "\xD8"},  // O with stroke and acute
-    {0x01FF, "\xF8"},  // small o with stroke and acute
-    {0x0200, "A"},  // A with double grave
-    {0x0201, "a"},  // small a with double grave
-    {0x0202, "A"},  // A with inverted breve
-    {0x0203, "a"},  // small a with inverted breve
-    {0x0204, "E"},  // E with double grave
-    {0x0205, "e"},  // small e with double grave
-    {0x0206, "E"},  // E with inverted breve
-    {0x0207, "e"},  // small e with inverted breve
-    {0x0208, "I"},  // I with double grave
-    {0x0209, "i"},  // small i with double grave
-    {0x020A, "I"},  // I with inverted breve
-    {0x020B, "i"},  // small i with inverted breve
-    {0x020C, "O"},  // O with double grave
-    {0x020D, "o"},  // small o with double grave
-    {0x020E, "O"},  // O with inverted breve
-    {0x020F, "o"},  // small o with inverted breve
-    {0x0210, "R"},  // R with double grave
-    {0x0211, "r"},  // small r with double grave
-    {0x0212, "R"},  // R with inverted breve
-    {0x0213, "r"},  // small r with inverted breve
-    {0x0214, "U"},  // U with double grave
-    {0x0215, "u"},  // small u with double grave
-    {0x0216, "U"},  // U with inverted breve
-    {0x0217, "u"},  // small u with inverted breve
-    {0x0218, "S"},  // S with comma below
-    {0x0219, "s"},  // small s with comma below
-    {0x021A, "T"},  // T with comma below
-    {0x021B, "t"},  // small t with comma below
-    {0x021E, "H"},  // H with caron
-    {0x021F, "h"},  // small h with caron
-    {0x0220, "N"},  // N with long right leg
-    {0x0221, "d"},  // small d with curl
-    {0x0224, "Z"},  // Z with hook
-    {0x0225, "z"},  // small z with hook
-    {0x0226, "A"},  // A with dot above
-    {0x0227, "a"},  // small a with dot above
-    {0x0228, "E"},  // E with cedilla
-    {0x0229, "e"},  // small e with cedilla
-    {0x022A, "\xD6"},  // O with diaeresis and macron
-    {0x022B, "\xF6"},  // small o with diaeresis and macron
-    {0x022C, "\xD5"},  // O with tilde and macron
-    {0x022D, "\xF5"},  // small o with tilde and macron
-    {0x022E, "O"},  // O with dot above
-    {0x022F, "o"},  // small o with dot above
-    {0x0230, "O"},  // O with dot above and macron
-    {0x0231, "o"},  // small o with dot above and macron
-    {0x0232, "Y"},  // Y with macron
-    {0x0233, "y"},  // small y with macron
-    {0x0234, "l"},  // small l with curl
-    {0x0235, "n"},  // small n with curl
-    {0x0236, "t"},  // small t with curl
-    {0x0237, "j"},  // small dotless j
-    {0x023A, "A"},  // A with stroke
-    {0x023B, "C"},  // C with stroke
-    {0x023C, "c"},  // small c with stroke
-    {0x023D, "L"},  // L with bar
-    {0x023E, "T"},  // T with diagonal stroke
-    {0x023F, "s"},  // small s with swash tail
-    {0x0240, "z"},  // small z with swash tail
-    {0x0243, "B"},  // B with stroke
-    {0x0244, "U"},  // U bar
-    {0x0246, "E"},  // E with stroke
-    {0x0247, "e"},  // small e with stroke
-    {0x0248, "J"},  // J with stroke
-    {0x0249, "j"},  // small j with stroke
-    {0x024A, "Q"},  // small q with hook tail
-    {0x024B, "q"},  // small q with hook tail
-    {0x024C, "R"},  // R with stroke
-    {0x024D, "r"},  // small r with stroke
-    {0x024E, "Y"},  // Y with stroke
-    {0x024F, "y"},  // small y with stroke
-    {0x0259, "a"},  // small schwa (Azerbaijani)
+    {0x01C7, "LJ"},     // LJ
+    {0x01C8, "Lj"},     // small l with j
+    {0x01C9, "lj"},     // small lj
+    {0x01CA, "NJ"},     // NJ
+    {0x01CB, "Nj"},     // small n with j
+    {0x01CC, "nj"},     // small nj
+    {0x01CD, "A"},      // A with caron
+    {0x01CE, "a"},      // small a with caron
+    {0x01CF, "I"},      // I with caron
+    {0x01D0, "i"},      // small i with caron
+    {0x01D1, "O"},      // O with caron
+    {0x01D2, "o"},      // small o with caron
+    {0x01D3, "U"},      // U with caron
+    {0x01D4, "u"},      // small u with caron
+    {0x01D5, "\xDC"},   // U with diaeresis and macron
+    {0x01D6, "\xFC"},   // small u with diaeresis and macron
+    {0x01D7, "\xDC"},   // U with diaeresis and acute
+    {0x01D8, "\xFC"},   // small u with diaeresis and acute
+    {0x01D9, "\xDC"},   // U with diaeresis and caron
+    {0x01DA, "\xFC"},   // small u with diaeresis and caron
+    {0x01DB, "\xDC"},   // U with diaeresis and grave
+    {0x01DC, "\xFC"},   // small u with diaeresis and grave
+    {0x01DE, "\xC4"},   // A with diaeresis and macron
+    {0x01DF, "\xE4"},   // small a with diaeresis and macron
+    {0x01E0, "A"},      // A with dot above and macron
+    {0x01E1, "a"},      // small a with dot above and macron
+    {0x01E2, "\xC6"},   // AE with macron
+    {0x01E3, "\xE6"},   // small ae with macron
+    {0x01E4, "G"},      // G with stroke
+    {0x01E5, "g"},      // small g with stroke
+    {0x01E6, "G"},      // G with caron
+    {0x01E7, "g"},      // small g with caron
+    {0x01E8, "K"},      // K with caron
+    {0x01E9, "k"},      // small k with caron
+    {0x01EA, "O"},      // O with ogonek
+    {0x01EB, "o"},      // small o with ogonek
+    {0x01EC, "O"},      // O with ogonek and macron
+    {0x01ED, "o"},      // small o with ogonek and macron
+    {0x01F0, "j"},      // small j with caron
+    {0x01F1, "DZ"},     // DZ
+    {0x01F2, "Dz"},     // small d with z
+    {0x01F3, "dz"},     // small dz
+    {0x01F4, "G"},      // G with acute
+    {0x01F5, "g"},      // small g with acute
+    {0x01F8, "N"},      // N with grave
+    {0x01F9, "n"},      // small n with grave
+    {0x01FA, "\xC5"},   // A with ring above and acute
+    {0x01FB, "\xE5"},   // small a with ring above and acute
+    {0x01FC, "\xC6"},   // AE with acute
+    {0x01FD, "\xE6"},   // small ae with acute
+    {0x01FE, "\xD8"},   // O with stroke and acute
+    {0x01FF, "\xF8"},   // small o with stroke and acute
+    {0x0200, "A"},      // A with double grave
+    {0x0201, "a"},      // small a with double grave
+    {0x0202, "A"},      // A with inverted breve
+    {0x0203, "a"},      // small a with inverted breve
+    {0x0204, "E"},      // E with double grave
+    {0x0205, "e"},      // small e with double grave
+    {0x0206, "E"},      // E with inverted breve
+    {0x0207, "e"},      // small e with inverted breve
+    {0x0208, "I"},      // I with double grave
+    {0x0209, "i"},      // small i with double grave
+    {0x020A, "I"},      // I with inverted breve
+    {0x020B, "i"},      // small i with inverted breve
+    {0x020C, "O"},      // O with double grave
+    {0x020D, "o"},      // small o with double grave
+    {0x020E, "O"},      // O with inverted breve
+    {0x020F, "o"},      // small o with inverted breve
+    {0x0210, "R"},      // R with double grave
+    {0x0211, "r"},      // small r with double grave
+    {0x0212, "R"},      // R with inverted breve
+    {0x0213, "r"},      // small r with inverted breve
+    {0x0214, "U"},      // U with double grave
+    {0x0215, "u"},      // small u with double grave
+    {0x0216, "U"},      // U with inverted breve
+    {0x0217, "u"},      // small u with inverted breve
+    {0x0218, "S"},      // S with comma below
+    {0x0219, "s"},      // small s with comma below
+    {0x021A, "T"},      // T with comma below
+    {0x021B, "t"},      // small t with comma below
+    {0x021E, "H"},      // H with caron
+    {0x021F, "h"},      // small h with caron
+    {0x0220, "N"},      // N with long right leg
+    {0x0221, "d"},      // small d with curl
+    {0x0224, "Z"},      // Z with hook
+    {0x0225, "z"},      // small z with hook
+    {0x0226, "A"},      // A with dot above
+    {0x0227, "a"},      // small a with dot above
+    {0x0228, "E"},      // E with cedilla
+    {0x0229, "e"},      // small e with cedilla
+    {0x022A, "\xD6"},   // O with diaeresis and macron
+    {0x022B, "\xF6"},   // small o with diaeresis and macron
+    {0x022C, "\xD5"},   // O with tilde and macron
+    {0x022D, "\xF5"},   // small o with tilde and macron
+    {0x022E, "O"},      // O with dot above
+    {0x022F, "o"},      // small o with dot above
+    {0x0230, "O"},      // O with dot above and macron
+    {0x0231, "o"},      // small o with dot above and macron
+    {0x0232, "Y"},      // Y with macron
+    {0x0233, "y"},      // small y with macron
+    {0x0234, "l"},      // small l with curl
+    {0x0235, "n"},      // small n with curl
+    {0x0236, "t"},      // small t with curl
+    {0x0237, "j"},      // small dotless j
+    {0x023A, "A"},      // A with stroke
+    {0x023B, "C"},      // C with stroke
+    {0x023C, "c"},      // small c with stroke
+    {0x023D, "L"},      // L with bar
+    {0x023E, "T"},      // T with diagonal stroke
+    {0x023F, "s"},      // small s with swash tail
+    {0x0240, "z"},      // small z with swash tail
+    {0x0243, "B"},      // B with stroke
+    {0x0244, "U"},      // U bar
+    {0x0246, "E"},      // E with stroke
+    {0x0247, "e"},      // small e with stroke
+    {0x0248, "J"},      // J with stroke
+    {0x0249, "j"},      // small j with stroke
+    {0x024A, "Q"},      // small q with hook tail
+    {0x024B, "q"},      // small q with hook tail
+    {0x024C, "R"},      // R with stroke
+    {0x024D, "r"},      // small r with stroke
+    {0x024E, "Y"},      // Y with stroke
+    {0x024F, "y"},      // small y with stroke
+    {0x0259, "a"},      // small schwa (Azerbaijani)
 };
 
 constexpr bool SortedTables() {
@@ -691,19 +668,19 @@ bool IsCombiningMark(uint32_t code_point) {
 
 uint32_t ComposedLetter(uint32_t base, uint32_t mark) {
   const auto* end = std::end(kCompositions);
-  const auto* found = std::lower_bound(std::begin(kCompositions), end, Composition{0, 0, 0},
-                                       [base, mark](const Composition& row, const Composition&) {
-                                         return row.base < base ||
-                                                (row.base == base && row.mark < mark);
-                                       });
+  const auto* found =
+      std::lower_bound(std::begin(kCompositions), end, Composition{0, 0, 0},
+                       [base, mark](const Composition& row, const Composition&) {
+                         return row.base < base || (row.base == base && row.mark < mark);
+                       });
   return found != end && found->base == base && found->mark == mark ? found->letter : 0;
 }
 
 std::string_view NearestWindows1252Letters(uint32_t code_point) {
   const auto* end = std::end(kNearest);
-  const auto* found = std::lower_bound(
-      std::begin(kNearest), end, code_point,
-      [](const Nearest& row, uint32_t letter) { return row.letter < letter; });
+  const auto* found =
+      std::lower_bound(std::begin(kNearest), end, code_point,
+                       [](const Nearest& row, uint32_t letter) { return row.letter < letter; });
   return found != end && found->letter == code_point ? found->text : std::string_view();
 }
 
@@ -724,9 +701,8 @@ std::string Windows1252FromUtf8Composed(std::string_view utf8, Utf8Lacking lacki
     while (i < units.size() && !units[i].raw && CombiningClass(units[i].code) != 0) {
       marks.push_back(units[i++].code);
     }
-    std::stable_sort(marks.begin(), marks.end(), [](uint32_t a, uint32_t b) {
-      return CombiningClass(a) < CombiningClass(b);
-    });
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](uint32_t a, uint32_t b) { return CombiningClass(a) < CombiningClass(b); });
     uint32_t letter = unit.code;
     size_t left_over = 0;
     int blocking_class = -1;  // the class of the last mark that stayed: it blocks its class
@@ -735,8 +711,7 @@ std::string Windows1252FromUtf8Composed(std::string_view utf8, Utf8Lacking lacki
       blocking_class = 256;
     }
     for (uint32_t mark : marks) {
-      uint32_t composed =
-          blocking_class < CombiningClass(mark) ? ComposedLetter(letter, mark) : 0;
+      uint32_t composed = blocking_class < CombiningClass(mark) ? ComposedLetter(letter, mark) : 0;
       // Where a lacking letter becomes '?', a letter is composed only into one 1252 has: "L"
       // and U+0301 stay "L?" rather than become "?".
       if (lacking == Utf8Lacking::kQuestionMark && Windows1252FromCodePoint(composed) == '?') {

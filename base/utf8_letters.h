@@ -32,7 +32,7 @@ enum class Utf8Lacking {
   // '?' for it, and for each combining mark left over; a letter and a mark are composed
   // only into a letter that 1252 has, so no text reads worse than without composition.
   kQuestionMark,
-  kNearest,       // its nearest letters where it has some, else '?'; a mark left over is dropped
+  kNearest,  // its nearest letters where it has some, else '?'; a mark left over is dropped
 };
 
 // `utf8` composed and converted to Windows-1252: each well-formed sequence becomes its 1252

@@ -17,22 +17,48 @@ TEST(Utf8LettersTest, ComposedAndNearestLetters) {
     bool replaced;
   } rows[] = {
       {"Polish", "\xC5\x81ukasz Wi\xC5\x9Bniewski", "Lukasz Wisniewski", "?ukasz Wi?niewski", true},
-      {"Turkish cedilla", "Ay\xC5\x9F" "e \xC5\x9E" "ahin", "Ayse Sahin", "Ay?e ?ahin", true},
+      {"Turkish cedilla",
+       "Ay\xC5\x9F"
+       "e \xC5\x9E"
+       "ahin",
+       "Ayse Sahin", "Ay?e ?ahin", true},
       {"Turkish dotless i", "Y\xC4\xB1lmaz", "Yilmaz", "Y?lmaz", true},
       {"Turkish dotted I", "\xC4\xB0stanbul", "Istanbul", "?stanbul", true},
-      {"Turkish breve", "Do\xC4\x9F" "an", "Dogan", "Do?an", true},
-      {"Czech", "D\xC5\x99" "ev\xC3\xAD\xC4\x8D" "ek", "Dr" "ev\xED" "cek", "D?ev\xED?ek", true},
-      {"Hungarian double acute", "Erd\xC5\x91s \xC5\xB0" "r", "Erd\xF6s \xDCr", "Erd?s ?r", true},
-      {"Romanian comma below", "\xC8\x98tef\xC4\x83nescu \xC8\x9A" "a\xC8\x9B" "a",
+      {"Turkish breve",
+       "Do\xC4\x9F"
+       "an",
+       "Dogan", "Do?an", true},
+      {"Czech",
+       "D\xC5\x99"
+       "ev\xC3\xAD\xC4\x8D"
+       "ek",
+       "Dr"
+       "ev\xED"
+       "cek",
+       "D?ev\xED?ek", true},
+      {"Hungarian double acute",
+       "Erd\xC5\x91s \xC5\xB0"
+       "r",
+       "Erd\xF6s \xDCr", "Erd?s ?r", true},
+      {"Romanian comma below",
+       "\xC8\x98tef\xC4\x83nescu \xC8\x9A"
+       "a\xC8\x9B"
+       "a",
        "Stefanescu Tata", "?tef?nescu ?a?a", true},
-      {"Croatian and Maltese stroke", "\xC4\x90uro \xC4\xA6" "al", "Duro Hal", "?uro ?al", true},
+      {"Croatian and Maltese stroke",
+       "\xC4\x90uro \xC4\xA6"
+       "al",
+       "Duro Hal", "?uro ?al", true},
       {"ligature as two letters", "\xC4\xB2sbrand", "IJsbrand", "?sbrand", true},
       {"1252 holds OE, S and Z with caron, Y with diaeresis",
        "\xC5\x92 \xC5\x93 \xC5\xA0 \xC5\xA1 \xC5\xBD \xC5\xBE \xC5\xB8",
        "\x8C \x9C \x8A \x9A \x8E \x9E \x9F", "\x8C \x9C \x8A \x9A \x8E \x9E \x9F", false},
       {"decomposed umlaut", "Ju\xCC\x88rgen", "J\xFCrgen", "J\xFCrgen", false},
       {"decomposed acute", "Rene\xCC\x81", "Ren\xE9", "Ren\xE9", false},
-      {"decomposed comma below", "S\xCC\xA6" "erban", "Serban", "S?erban", true},
+      {"decomposed comma below",
+       "S\xCC\xA6"
+       "erban",
+       "Serban", "S?erban", true},
       // u, diaeresis, macron: "ü", then U+01D6, which 1252 lacks; its base letter is "ü".
       {"a letter with two marks", "u\xCC\x88\xCC\x84", "\xFC", "\xFC?", true},
       // In canonical order the cedilla (below) comes before the acute (above): "ç", and no
@@ -40,13 +66,16 @@ TEST(Utf8LettersTest, ComposedAndNearestLetters) {
       {"two marks out of canonical order", "c\xCC\x81\xCC\xA7", "\xE7", "\xE7?", true},
       // The diaeresis, of the same class, stands between the s and the caron: not composed.
       {"a mark blocked by one of its class", "s\xCC\x88\xCC\x8C", "s", "s??", true},
-      {"a mark at the start", "\xCC\x88" "Anna", "Anna", "?Anna", true},
+      {"a mark at the start",
+       "\xCC\x88"
+       "Anna",
+       "Anna", "?Anna", true},
       {"a mark after a blank", "a \xCC\x81", "a ", "a ?", true},
       {"a mark after a digit", "1\xCC\x81", "1", "1?", true},
       {"a CJK letter", "\xE6\x9D\x8E Wei", "? Wei", "? Wei", true},
       {"a question mark of its own", "Wer?", "Wer?", "Wer?", false},
-      {"a byte that is no sequence is kept", "M\xFCller \xC3", "M\xFCller \xC3",
-       "M\xFCller \xC3", false},
+      {"a byte that is no sequence is kept", "M\xFCller \xC3", "M\xFCller \xC3", "M\xFCller \xC3",
+       false},
       {"a mark after a byte that is no sequence", "\xFC\xCC\x88", "\xFC", "\xFC?", true},
       {"empty", "", "", "", false},
   };
@@ -67,13 +96,13 @@ TEST(Utf8LettersTest, CompositionTable) {
   struct Row {
     uint32_t base, mark, letter;
   } rows[] = {
-      {'A', 0x0300, 0x00C0},    {'u', 0x0308, 0x00FC},    {'y', 0x0308, 0x00FF},
-      {'C', 0x0327, 0x00C7},    {'L', 0x0301, 0x0139},    {'s', 0x0327, 0x015F},
-      {'G', 0x0306, 0x011E},    {'I', 0x0307, 0x0130},    {'o', 0x030B, 0x0151},
-      {'z', 0x0307, 0x017C},    {0x00FC, 0x0304, 0x01D6}, {'S', 0x0326, 0x0218},
-      {'t', 0x0326, 0x021B},    {'a', 0x0328, 0x0105},    {0x00C5, 0x0301, 0x01FA},
-      {'L', 0x0335, 0},         {'G', 0x0326, 0},         {'q', 0x0301, 0},
-      {0x0301, 0x0301, 0},      {'e', 0x0323, 0},  // U+1EB9 lies beyond Latin Extended-B
+      {'A', 0x0300, 0x00C0}, {'u', 0x0308, 0x00FC},    {'y', 0x0308, 0x00FF},
+      {'C', 0x0327, 0x00C7}, {'L', 0x0301, 0x0139},    {'s', 0x0327, 0x015F},
+      {'G', 0x0306, 0x011E}, {'I', 0x0307, 0x0130},    {'o', 0x030B, 0x0151},
+      {'z', 0x0307, 0x017C}, {0x00FC, 0x0304, 0x01D6}, {'S', 0x0326, 0x0218},
+      {'t', 0x0326, 0x021B}, {'a', 0x0328, 0x0105},    {0x00C5, 0x0301, 0x01FA},
+      {'L', 0x0335, 0},      {'G', 0x0326, 0},         {'q', 0x0301, 0},
+      {0x0301, 0x0301, 0},   {'e', 0x0323, 0},  // U+1EB9 lies beyond Latin Extended-B
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.letter);
@@ -97,8 +126,7 @@ TEST(Utf8LettersTest, EveryLetterOfLatinExtendedAHasANearestForm) {
   const uint32_t in_1252[] = {0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x017D, 0x017E};
   auto is_1252_letter = [](unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0x8A ||
-           c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == '\'' ||
-           c == 0xB7;
+           c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == '\'' || c == 0xB7;
   };
   for (uint32_t letter = 0x0100; letter <= 0x017F; ++letter) {
     SCOPED_TRACE(letter);
