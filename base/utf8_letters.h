@@ -17,8 +17,8 @@ int CombiningClass(uint32_t code_point);
 bool IsCombiningMark(uint32_t code_point);
 
 // The precomposed letter of `base` followed by the combining mark `mark` ("A" and U+0301 give
-// U+00C1), for every such letter up to U+024F (Latin-1 Supplement, Latin Extended-A and -B);
-// 0 when Unicode has none there.
+// U+00C1), for every such letter of Latin-1 Supplement, Latin Extended-A, -B and Latin
+// Extended Additional; 0 when Unicode has none there.
 uint32_t ComposedLetter(uint32_t base, uint32_t mark);
 
 // The nearest Windows-1252 letters of a letter that 1252 lacks: its base letter (the first of

@@ -61,11 +61,20 @@ TEST(Utf8LettersTest, ComposedAndNearestLetters) {
        "Serban", "S?erban", true},
       // u, diaeresis, macron: "ü", then U+01D6, which 1252 lacks; its base letter is "ü".
       {"a letter with two marks", "u\xCC\x88\xCC\x84", "\xFC", "\xFC?", true},
-      // In canonical order the cedilla (below) comes before the acute (above): "ç", and no
-      // letter of "ç" with an acute up to U+024F.
+      // In canonical order the cedilla (below) comes before the acute (above): "ç", then
+      // U+1E09, whose base letter is "ç".
       {"two marks out of canonical order", "c\xCC\x81\xCC\xA7", "\xE7", "\xE7?", true},
       // The diaeresis, of the same class, stands between the s and the caron: not composed.
       {"a mark blocked by one of its class", "s\xCC\x88\xCC\x8C", "s", "s??", true},
+      {"Vietnamese", "Nguy\xE1\xBB\x85n Tr\xE1\xBA\xA7n Ph\xE1\xBA\xA1m", "Nguy\xEAn Tr\xE2n Pham",
+       "Nguy?n Tr?n Ph?m", true},
+      {"Vietnamese decomposed", "Nguye\xCC\x82\xCC\x83n", "Nguy\xEAn", "Nguy\xEA?n", true},
+      {"capital sharp s",
+       "STRA\xE1\xBA\x9E"
+       "E",
+       "STRA\xDF"
+       "E",
+       "STRA?E", true},
       {"a mark at the start",
        "\xCC\x88"
        "Anna",
@@ -95,15 +104,14 @@ TEST(Utf8LettersTest, ComposedAndNearestLetters) {
 TEST(Utf8LettersTest, CompositionTable) {
   struct Row {
     uint32_t base, mark, letter;
-  } rows[] = {
-      {'A', 0x0300, 0x00C0}, {'u', 0x0308, 0x00FC},    {'y', 0x0308, 0x00FF},
-      {'C', 0x0327, 0x00C7}, {'L', 0x0301, 0x0139},    {'s', 0x0327, 0x015F},
-      {'G', 0x0306, 0x011E}, {'I', 0x0307, 0x0130},    {'o', 0x030B, 0x0151},
-      {'z', 0x0307, 0x017C}, {0x00FC, 0x0304, 0x01D6}, {'S', 0x0326, 0x0218},
-      {'t', 0x0326, 0x021B}, {'a', 0x0328, 0x0105},    {0x00C5, 0x0301, 0x01FA},
-      {'L', 0x0335, 0},      {'G', 0x0326, 0},         {'q', 0x0301, 0},
-      {0x0301, 0x0301, 0},   {'e', 0x0323, 0},  // U+1EB9 lies beyond Latin Extended-B
-  };
+  } rows[] = {{'A', 0x0300, 0x00C0},    {'u', 0x0308, 0x00FC},    {'y', 0x0308, 0x00FF},
+              {'C', 0x0327, 0x00C7},    {'L', 0x0301, 0x0139},    {'s', 0x0327, 0x015F},
+              {'G', 0x0306, 0x011E},    {'I', 0x0307, 0x0130},    {'o', 0x030B, 0x0151},
+              {'z', 0x0307, 0x017C},    {0x00FC, 0x0304, 0x01D6}, {'S', 0x0326, 0x0218},
+              {'t', 0x0326, 0x021B},    {'a', 0x0328, 0x0105},    {0x00C5, 0x0301, 0x01FA},
+              {'L', 0x0335, 0},         {'G', 0x0326, 0},         {'q', 0x0301, 0},
+              {0x0301, 0x0301, 0},      {'e', 0x0323, 0x1EB9},    {0x00EA, 0x0303, 0x1EC5},
+              {0x01A1, 0x0300, 0x1EDD}, {'w', 0x0302, 0x0175},    {0x0259, 0x0301, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.letter);
     EXPECT_EQ(ComposedLetter(row.base, row.mark), row.letter);

@@ -176,7 +176,7 @@ inline char ModelByte(uint32_t cp, bool* exact) {
 // nearest letters, a mark left over is dropped; without (local files) both become '?', and a
 // letter and a mark are composed only into a 1252 letter. `*exact` becomes false where the
 // model has no firm answer (two marks on one letter, a mark on a letter beyond ASCII, a
-// letter beyond Latin Extended-A that the model does not know).
+// letter of Latin Extended-B or Latin Extended Additional, which the model does not know).
 inline std::string Cp1252FromComposed(const std::vector<ModelUnit>& units, bool nearest,
                                       bool* exact) {
   std::string out;
@@ -227,7 +227,7 @@ inline std::string Cp1252FromComposed(const std::vector<ModelUnit>& units, bool 
     } else if (const std::string near = ModelNearest(cp); !near.empty()) {
       out += near;
     } else {
-      if ((cp >= 0x0180 && cp <= 0x02FF) || (cp >= 0x0100 && cp <= 0x017F)) *exact = false;
+      if ((cp >= 0x0100 && cp <= 0x02FF) || (cp >= 0x1E00 && cp <= 0x1EFF)) *exact = false;
       out += '?';
     }
     if (marks == 1 && !nearest) out += '?';
