@@ -72,7 +72,8 @@ int AskForConfirmation(const CapturedFields& fields, Console& console) {
   console.WriteLine("Anzeige der eingelesenen Daten:");
   console.WriteLine();
   for (int i = 0; i < CapturedFields::kCount; ++i) {
-    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " + fields.values[i]);
+    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " + fields.values[i] +
+                      (fields.replaced[i] ? kReplacedMarker : ""));
   }
   console.WriteLine();
   console.Write("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) ");
