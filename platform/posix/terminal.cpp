@@ -255,6 +255,9 @@ class PosixTerminal : public Terminal {
   void ClearScreen() override { screen_.ClearScreen(); }
   void SetTitle(std::string_view title) override { screen_.SetTitle(title); }
   void SetBufferSize(int columns, int rows) override { screen_.SetBufferSize(columns, rows); }
+  void KeepRowsInView(int first_row, int last_row) override {
+    screen_.KeepRowsInView(first_row, last_row);
+  }
   void SetPixelSize(int, int) override {}
 
   void SetOrigin(int x, int y) override {
@@ -301,6 +304,7 @@ class PosixTerminal : public Terminal {
       uint64_t now = MonotonicMs();
       int key = keys_.Next(now);
       if (key >= 0) return key;
+      if (input_gone_) return kInputGone;
       if (input_ended_) break;
       if (now >= deadline) return kNoKey;
       uint64_t wake = deadline;
@@ -312,9 +316,20 @@ class PosixTerminal : public Terminal {
         continue;
       }
       if (ready == 0) continue;
+      // A terminal that hung up or fails (its window closed, the master side of a pseudo-
+      // terminal gone) takes no more keys; in raw mode it reads 0 bytes only then. The end of
+      // a pipe or file is no such thing: its last bytes are still keys.
+      if (input_is_terminal_ && ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        input_gone_ = true;
+        continue;
+      }
       unsigned char chunk[64];
       ssize_t count = ready > 0 ? read(STDIN_FILENO, chunk, sizeof chunk) : -1;
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (input_is_terminal_ && (count == 0 || (count < 0 && errno == EIO))) {
+        input_gone_ = true;
+        continue;
+      }
       if (count <= 0) {
         input_ended_ = true;
         keys_.EndOfInput();
@@ -379,6 +394,7 @@ class PosixTerminal : public Terminal {
   TerminalKeys keys_;
   bool closed_ = false;
   bool input_ended_ = false;
+  bool input_gone_ = false;
 };
 
 }  // namespace

@@ -157,6 +157,11 @@ void TerminalScreen::SetBufferSize(int columns, int rows) {
   view_top_ = ViewLine{1, 0};
 }
 
+void TerminalScreen::KeepRowsInView(int first_row, int last_row) {
+  keep_first_ = first_row;
+  keep_last_ = last_row;
+}
+
 void TerminalScreen::SetTerminalSize(int columns, int rows) {
   terminal_columns_ = std::max(1, columns);
   terminal_rows_ = std::max(1, rows);
@@ -221,11 +226,10 @@ std::vector<TerminalScreen::ViewLine> TerminalScreen::Layout(size_t* cursor_line
   return lines;
 }
 
-void TerminalScreen::Draw(std::string* out) {
-  size_t cursor = 0;
-  const std::vector<ViewLine> lines = Layout(&cursor);
+std::vector<TerminalScreen::ViewLine> TerminalScreen::ChooseView(const std::vector<ViewLine>& lines,
+                                                                 size_t cursor,
+                                                                 size_t* cursor_index) {
   const size_t height = static_cast<size_t>(terminal_rows_);
-  const size_t width = static_cast<size_t>(terminal_columns_);
   // The lines that hold the cursor, moved no further than needed, as a console window
   // scrolls to its cursor. Scrolled back to the cursor, the view shows its row from the start
   // where it can, so that the text left of the cursor stays in view.
@@ -240,12 +244,46 @@ void TerminalScreen::Draw(std::string* out) {
     top = cursor - std::min(cursor_part, height - 1);
   }
   if (cursor >= top + height) top = cursor - height + 1;
+  // The rows to keep in view (above the cursor's row): from their first line down.
+  const int cursor_row = buffer_.row();
+  const bool keep = keep_first_ >= 1 && keep_first_ <= keep_last_ && keep_last_ < cursor_row;
+  size_t kept_begin = 0;
+  while (keep && lines[kept_begin].row < keep_first_) ++kept_begin;
+  if (keep && cursor - kept_begin + 1 > height) {
+    // They and the cursor do not fit together: the view shows the kept rows' lines from the
+    // first down and, at its bottom, the cursor's row from its start to the cursor. Where
+    // even these do not fit, the cursor's lines come first, the kept ones as room is left.
+    size_t cursor_begin = cursor - lines[cursor].part;
+    if (cursor - cursor_begin + 1 > height) cursor_begin = cursor - height + 1;
+    const size_t cursor_count = cursor - cursor_begin + 1;
+    const size_t room = height - cursor_count;
+    // Room left below the kept rows goes to the rows that follow them.
+    std::vector<ViewLine> shown(
+        lines.begin() + static_cast<std::ptrdiff_t>(kept_begin),
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(kept_begin + room, cursor_begin)));
+    *cursor_index = shown.size() + cursor_count - 1;
+    shown.insert(shown.end(), lines.begin() + static_cast<std::ptrdiff_t>(cursor_begin),
+                 lines.begin() + static_cast<std::ptrdiff_t>(cursor) + 1);
+    view_top_ = shown.front();
+    return shown;
+  }
+  if (keep) top = std::min(top, kept_begin);
   // The view stays full where the buffer has lines enough, and shows them all where it can.
   top = std::min(top, lines.size() > height ? lines.size() - height : 0);
   view_top_ = lines[top];
-  const std::vector<ViewLine> shown(
+  *cursor_index = cursor - top;
+  return std::vector<ViewLine>(
       lines.begin() + static_cast<std::ptrdiff_t>(top),
       lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), top + height)));
+}
+
+void TerminalScreen::Draw(std::string* out) {
+  size_t cursor = 0;
+  const std::vector<ViewLine> lines = Layout(&cursor);
+  const size_t height = static_cast<size_t>(terminal_rows_);
+  const size_t width = static_cast<size_t>(terminal_columns_);
+  size_t cursor_index = 0;
+  const std::vector<ViewLine> shown = ChooseView(lines, cursor, &cursor_index);
   // A row that grew or shrank by a line moves every line below it.
   if (shown != drawn_lines_) redraw_all_ = true;
   drawn_lines_ = shown;
@@ -273,7 +311,7 @@ void TerminalScreen::Draw(std::string* out) {
   std::fill(dirty_.begin(), dirty_.end(), false);
   redraw_all_ = false;
 
-  int cursor_row = static_cast<int>(cursor - top) + 1;
+  int cursor_row = static_cast<int>(cursor_index) + 1;
   int cursor_column = (buffer_.column() - 1) % terminal_columns_ + 1;
   if (drew || cursor_row != drawn_cursor_row_ || cursor_column != drawn_cursor_column_) {
     AppendPosition(cursor_row, cursor_column, out);

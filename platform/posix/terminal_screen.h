@@ -49,6 +49,11 @@ class TerminalScreen {
   // The window out of sight: output is held back (up to 1 MB of flowing text) until Show().
   void Hide() { hidden_ = true; }
   void Show() { hidden_ = false; }
+  // While set (a first row of 0 ends it), the window shows rows `first_row` to `last_row`
+  // of the buffer together with the cursor: from the first of them down where all fits,
+  // else those rows' lines and, at the bottom, the cursor's row from its start to the cursor;
+  // where not even that fits, the cursor's lines come first.
+  void KeepRowsInView(int first_row, int last_row);
   // The terminal's own size changed: the window is drawn anew.
   void SetTerminalSize(int columns, int rows);
 
@@ -89,6 +94,10 @@ class TerminalScreen {
   };
   // Every line of the window as the terminal shows it; `cursor_line` gets the cursor's.
   std::vector<ViewLine> Layout(size_t* cursor_line) const;
+  // The lines of `lines` that the window shows, top to bottom; `cursor_index` gets the
+  // cursor's place among them.
+  std::vector<ViewLine> ChooseView(const std::vector<ViewLine>& lines, size_t cursor,
+                                   size_t* cursor_index);
   void Draw(std::string* out);
   void Flowing(std::string_view bytes);
   void AppendCells(std::string_view cells, std::string* out) const;
@@ -121,6 +130,8 @@ class TerminalScreen {
   bool redraw_all_ = true;
   std::vector<bool> dirty_;
   ViewLine view_top_{1, 0};
+  int keep_first_ = 0;
+  int keep_last_ = 0;
   std::vector<ViewLine> drawn_lines_;
   int drawn_cursor_column_ = 0;
   int drawn_cursor_row_ = 0;
