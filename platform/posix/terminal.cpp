@@ -33,6 +33,10 @@ volatile sig_atomic_t window_drawn = 0;
 // Set by SIGWINCH and by SIGCONT; the window is drawn anew at the next terminal operation or
 // wake-up.
 volatile sig_atomic_t redraw = 0;
+// Whether the user's title waits on the terminal's title stack; set again when a stop gave it
+// back (title_popped).
+volatile sig_atomic_t title_pushed = 0;
+volatile sig_atomic_t title_popped = 0;
 
 // Only async-signal-safe calls here.
 void RestoreTerminal() {
@@ -41,6 +45,13 @@ void RestoreTerminal() {
                             TerminalScreen::kLeaveWindow.size());
     (void)ignored;
     window_shown = 0;
+  }
+  if (title_pushed) {
+    ssize_t ignored =
+        write(STDOUT_FILENO, TerminalScreen::kPopTitle.data(), TerminalScreen::kPopTitle.size());
+    (void)ignored;
+    title_pushed = 0;
+    title_popped = 1;
   }
   if (saved_mode_valid) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
 }
@@ -191,6 +202,8 @@ class PosixTerminal : public Terminal {
       int columns, rows;
       TerminalSize(&columns, &rows);
       screen_.SetTerminalSize(columns, rows);
+    } else if (isatty(STDOUT_FILENO) == 1) {
+      screen_.SetPlainTerminal();
     }
     if (input_is_terminal_ && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
       saved_mode_valid = 1;
@@ -349,6 +362,10 @@ class PosixTerminal : public Terminal {
   }
 
   void Flush() {
+    if (title_popped) {
+      title_popped = 0;
+      screen_.TitleLost();
+    }
     if (redraw) {
       redraw = 0;
       int columns, rows;
@@ -378,6 +395,7 @@ class PosixTerminal : public Terminal {
     }
     window_shown = screen_.window_shown() ? 1 : 0;
     window_drawn = window_shown;
+    title_pushed = screen_.title_pushed() ? 1 : 0;
   }
 
   const bool output_is_terminal_;

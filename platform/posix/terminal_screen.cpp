@@ -50,6 +50,10 @@ TerminalScreen::TerminalScreen(bool terminal, int columns, int rows, ConsoleChar
 
 void TerminalScreen::Flowing(std::string_view bytes) {
   if (window_mode_ || closed_) return;
+  if (frame_open_) {
+    frame_bytes_.append(bytes);
+    return;
+  }
   if (hidden_) bytes = bytes.substr(0, kHeldLimit - std::min(kHeldLimit, pending_.size()));
   pending_.append(bytes);
 }
@@ -102,7 +106,14 @@ void TerminalScreen::MoveCursor(int column, int row) {
   if (closed_) return;
   int old_row = buffer_.row();
   buffer_.MoveCursor(column, row);
-  if (!terminal_) return;
+  if (!terminal_) {
+    // Back up to rows already written: a display draws itself again over them.
+    if (plain_ && buffer_.row() < old_row) {
+      EndFrame();
+      StartFrame();
+    }
+    return;
+  }
   if (buffer_.row() != old_row) {
     EnterWindowMode();
     return;
@@ -157,6 +168,47 @@ void TerminalScreen::SetBufferSize(int columns, int rows) {
   view_top_ = ViewLine{1, 0};
 }
 
+std::string TerminalScreen::WordsFrom(int first_row) const {
+  std::string words;
+  for (int row = first_row; row <= buffer_.rows(); ++row) {
+    bool blank = true;
+    for (char c : buffer_.Text(row)) {
+      if (c == ' ') {
+        blank = true;
+        continue;
+      }
+      if (blank && !words.empty() && words.back() != '\n') words.push_back(' ');
+      blank = false;
+      words.push_back(c);
+    }
+    words.push_back('\n');
+  }
+  return words;
+}
+
+void TerminalScreen::StartFrame() {
+  frame_open_ = true;
+  frame_row_ = buffer_.row();
+  frame_words_ = WordsFrom(frame_row_);
+  frame_bytes_.clear();
+  frame_line_has_text_ = pending_line_has_text_;
+}
+
+void TerminalScreen::EndFrame() {
+  if (!frame_open_) return;
+  frame_open_ = false;
+  if (WordsFrom(frame_row_) == frame_words_) {
+    // Only moved: the terminal shows these words already.
+    frame_bytes_.clear();
+    pending_line_has_text_ = frame_line_has_text_;
+    return;
+  }
+  // Written anew below what is there, on a line of its own.
+  if (frame_line_has_text_) Flowing("\n");
+  Flowing(frame_bytes_);
+  frame_bytes_.clear();
+}
+
 void TerminalScreen::KeepRowsInView(int first_row, int last_row) {
   keep_first_ = first_row;
   keep_last_ = last_row;
@@ -186,7 +238,12 @@ int TerminalScreen::FlowedRowsNow() const {
 std::string TerminalScreen::TakeOutput() {
   std::string out;
   if (closed_ || hidden_) return out;
+  // A display drawn again is decided on when it is due, not before it has been drawn.
+  if (frame_open_ && !frame_bytes_.empty()) EndFrame();
   if (title_pending_) {
+    // The user's title is kept on the terminal's title stack for the end.
+    if (!title_pushed_) out += kPushTitle;
+    title_pushed_ = true;
     out += "\x1b]0;" + title_ + "\a";
     title_pending_ = false;
   }
@@ -323,6 +380,7 @@ void TerminalScreen::Draw(std::string* out) {
 std::string TerminalScreen::Close() {
   std::string out;
   if (closed_) return out;
+  EndFrame();
   if (hidden_) {
     pending_.clear();
   } else if (!window_mode_) {
@@ -330,18 +388,33 @@ std::string TerminalScreen::Close() {
   }
   if (window_shown_) out += kLeaveWindow;
   window_shown_ = false;
-  if (terminal_ && line_has_text_) out += "\n";
+  PopTitle(&out);
+  if ((terminal_ || plain_) && line_has_text_) out += "\n";
   closed_ = true;
   return out;
+}
+
+void TerminalScreen::PopTitle(std::string* out) {
+  if (title_pushed_) *out += kPopTitle;
+  title_pushed_ = false;
+}
+
+void TerminalScreen::TitleLost() {
+  if (!title_pushed_) return;
+  // Given back during a stop: pushed and set again.
+  title_pushed_ = false;
+  title_pending_ = true;
 }
 
 std::string TerminalScreen::End() {
   if (closed_) return std::string();
   hidden_ = false;
+  EndFrame();
   if (!window_mode_) return Close();
   std::string out;
   if (window_shown_) out += kLeaveWindow;
   window_shown_ = false;
+  PopTitle(&out);
   if (line_has_text_) out += "\n";
   int last = buffer_.row();
   if (buffer_.Text(last).empty()) --last;

@@ -36,6 +36,12 @@ class TerminalScreen {
   explicit TerminalScreen(bool terminal, int columns = 80, int rows = 24,
                           ConsoleCharset charset = ConsoleCharset::kUtf8);
 
+  // Standard output is a terminal that takes no control sequences (TERM dumb, unknown, empty or
+  // unset; made with `terminal` false): the rules of a pipe, but a display that draws itself
+  // again over its rows (the cursor moved back up to them) is written again only when its words
+  // change, and the end is on a line of its own.
+  void SetPlainTerminal() { plain_ = !terminal_; }
+
   // The console's operations, in Windows-1252.
   void Write(std::string_view text);
   void NewLine();
@@ -73,12 +79,22 @@ class TerminalScreen {
 
   // Whether the terminal now shows the window (alternate screen, auto-wrap off).
   bool window_shown() const { return window_shown_; }
+  // Whether the user's title waits on the terminal's title stack (pushed before the first
+  // title, popped by Close and End).
+  bool title_pushed() const { return title_pushed_; }
+  // The title stack was popped from outside (kPopTitle, on a stop): the next output pushes it
+  // and sets the title again.
+  void TitleLost();
   const ScreenBuffer& buffer() const { return buffer_; }
 
   // Back from the window to the user's screen, for paths that can only write bytes (signals).
   static constexpr std::string_view kLeaveWindow = "\x1b[?7h\x1b[?1049l";
   // And back to the window (after a stop), to be drawn anew with SetTerminalSize.
   static constexpr std::string_view kEnterWindow = "\x1b[?1049h\x1b[?7l";
+  // The title stack (xterm's, tmux's): the user's title saved before the program sets its own,
+  // and put back at the end. A terminal without the stack ignores both.
+  static constexpr std::string_view kPushTitle = "\x1b[22;0t";
+  static constexpr std::string_view kPopTitle = "\x1b[23;0t";
 
  private:
   // Row `row` of the buffer changed: to be drawn, and no longer as the flow left it.
@@ -86,6 +102,13 @@ class TerminalScreen {
   // Column 1 of the next row (the buffer may scroll); `line_end`: a line end flows too.
   void NewRow(bool line_end);
   void EnterWindowMode();
+  // A plain terminal's display drawn again: what flows from a move back up to the next one
+  // (or until the output is due) is held, and dropped when the rows from the one moved to
+  // down hold the same words as before it.
+  std::string WordsFrom(int first_row) const;
+  void StartFrame();
+  void EndFrame();
+  void PopTitle(std::string* out);
   // One line of the terminal in the window: the `part`-th terminal-wide piece of a row.
   struct ViewLine {
     int row;
@@ -113,6 +136,7 @@ class TerminalScreen {
   bool closed_ = false;
   std::string title_;
   bool title_pending_ = false;
+  bool title_pushed_ = false;
 
   // Flowing output.
   std::string pending_;
@@ -123,6 +147,14 @@ class TerminalScreen {
   // The leading rows of the buffer that the user's screen shows as the flowing output left
   // them (not printed again at the end).
   int flowed_rows_ = 0;
+
+  // A plain terminal and its display drawn again.
+  bool plain_ = false;
+  bool frame_open_ = false;
+  int frame_row_ = 1;
+  std::string frame_words_;
+  std::string frame_bytes_;
+  bool frame_line_has_text_ = false;
 
   // The window.
   bool window_mode_ = false;

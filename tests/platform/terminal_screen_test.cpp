@@ -47,9 +47,10 @@ TEST(TerminalScreenTest, FlowingOutputOnATerminal) {
          s.ClearToEndOfLine();
          s.Write("e");
        },
-       "\x1b]0;PATIMP]2;x\a"
+       // The user's title pushed on the title stack first, popped at the end.
+       "\x1b[22;0t\x1b]0;PATIMP]2;x\a"
        "abc\nd\xEF\xBF\xBD\r\x1b[Ke",
-       "\n"},
+       "\x1b[23;0t\n"},
       {"a cleared line is a fresh one",
        [](TerminalScreen& s) {
          s.Write("-");
@@ -184,14 +185,14 @@ TEST(TerminalScreenTest, TextAndTitleInTheCharacterSetGiven) {
     const char* output;
   } rows[] = {
       {true, ConsoleCharset::kLatin1,
-       "\x1b]0;M\xFCller ?\a"
+       "\x1b[22;0t\x1b]0;M\xFCller ?\a"
        "M\xFCller ? ? ?\n"},
       {true, ConsoleCharset::kWindows1252,
-       "\x1b]0;M\xFCller \x80\a"
+       "\x1b[22;0t\x1b]0;M\xFCller \x80\a"
        "M\xFCller \x80 ? ?\n"},
       {false, ConsoleCharset::kAscii, "M?ller ? ? ?\n"},
       {true, ConsoleCharset::kUtf8,
-       "\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a"
+       "\x1b[22;0t\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a"
        "M\xC3\xBCller \xE2\x82\xAC \xE2\x98\xBA \xEF\xBF\xBD\n"},
   };
   for (const Row& row : rows) {
@@ -212,10 +213,11 @@ TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {
   s.NewLine();
   EXPECT_EQ(s.TakeOutput(), "");
   s.Show();
-  EXPECT_EQ(s.TakeOutput(), "\x1b]0;T\ax\n");
+  EXPECT_EQ(s.TakeOutput(), "\x1b[22;0t\x1b]0;T\ax\n");
   s.Hide();
   s.Write("never shown");
-  EXPECT_EQ(s.Close(), "");
+  // The title was shown: the user's comes back.
+  EXPECT_EQ(s.Close(), "\x1b[23;0t");
 }
 
 // What is held back while out of sight is bounded: the first MiB of it is shown, the rest is
@@ -347,6 +349,41 @@ TEST(TerminalScreenTest, KeptRowsStayInViewWithTheCursor) {
   std::vector<std::string> lines = Shown(s.TakeOutput(), 12);
   EXPECT_EQ(lines.front(), "3106:");
   EXPECT_EQ(lines.back(), q2);
+}
+
+// A terminal without control sequences: a display that draws itself again over its rows is
+// written once, and again only when its words change; the end is on a line of its own.
+TEST(TerminalScreenTest, PlainTerminalWritesAMovingDisplayOnce) {
+  TerminalScreen s(false, 80, 24);
+  s.SetPlainTerminal();
+  s.SetBufferSize(20, 4);
+  s.SetTitle("Titel");
+  auto draw = [&s](int indent, const char* notice) {
+    // With a blank after it, as the display's texts: a step left leaves no remains.
+    s.Write(std::string(static_cast<size_t>(indent), ' ') + "Warte. ");
+    s.NewLine();
+    s.ClearToEndOfLine();
+    s.Write(notice);
+    s.CarriageReturn();
+    s.MoveCursor(1, 1);
+  };
+  draw(1, "");
+  EXPECT_EQ(s.TakeOutput(), " Warte. \n\r");
+  // Moved only: nothing.
+  draw(2, "");
+  draw(3, "");
+  EXPECT_EQ(s.TakeOutput(), "");
+  // A notice appears: the display again, then nothing while it stays.
+  draw(2, "Fehler 3");
+  draw(1, "Fehler 3");
+  EXPECT_EQ(s.TakeOutput(), "  Warte. \nFehler 3\r");
+  // It goes: written again on a fresh line (the notice's line holds text).
+  draw(2, "");
+  EXPECT_EQ(s.TakeOutput(), "\n  Warte. \n\r");
+  // Other text over the display's rows is written as it comes, when it is due.
+  s.Write("Abbruch");
+  EXPECT_EQ(s.TakeOutput(), "Abbruch");
+  EXPECT_EQ(s.Close(), "\n");
 }
 
 }  // namespace
