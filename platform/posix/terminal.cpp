@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -12,12 +13,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/terminal_keys.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/prompt_rows.h"
 
 namespace {
 
@@ -191,13 +194,25 @@ ConsoleCharset LocaleCharset() {
   return charset;
 }
 
+// The terminal that standard input reads, opened for writing: where a prompt goes when
+// standard output is redirected while a person types the keys. -1 when there is none.
+int OpenPromptTerminal() {
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) == 1) return -1;
+  const char* name = ttyname(STDIN_FILENO);
+  int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  if (fd < 0) fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  return fd;
+}
+
 class PosixTerminal : public Terminal {
  public:
   PosixTerminal()
       : output_is_terminal_(OutputTakesSequences()),
         input_is_terminal_(isatty(STDIN_FILENO) == 1),
-        screen_(output_is_terminal_, 80, 24, LocaleCharset()),
-        keys_(input_is_terminal_) {
+        charset_(LocaleCharset()),
+        screen_(output_is_terminal_, 80, 24, charset_),
+        keys_(input_is_terminal_),
+        prompt_fd_(OpenPromptTerminal()) {
     if (output_is_terminal_) {
       int columns, rows;
       TerminalSize(&columns, &rows);
@@ -231,6 +246,11 @@ class PosixTerminal : public Terminal {
   ~PosixTerminal() override {
     // A plain end: the window stays readable below the user's earlier output.
     if (!closed_) Send(screen_.End());
+    if (prompt_fd_ >= 0) {
+      // The shell's next output on a line of its own.
+      if (prompt_line_has_text_) WriteAll(prompt_fd_, "\n");
+      close(prompt_fd_);
+    }
     RestoreTerminal();
     saved_mode_valid = 0;
     run_mode_valid = 0;
@@ -270,6 +290,25 @@ class PosixTerminal : public Terminal {
   void SetBufferSize(int columns, int rows) override { screen_.SetBufferSize(columns, rows); }
   void KeepRowsInView(int first_row, int last_row) override {
     screen_.KeepRowsInView(first_row, last_row);
+    keep_first_ = first_row;
+    keep_last_ = last_row;
+  }
+
+  // Output redirected, keys from a terminal: the prompt (and the rows kept with it) also goes
+  // to that terminal as plain lines, once for each prompt that differs from the one before.
+  void AwaitKey() override {
+    if (prompt_fd_ < 0 || closed_) return;
+    std::vector<std::string> rows = PromptRows(screen_.buffer(), keep_first_, keep_last_);
+    if (rows.empty() || rows == prompt_shown_) return;
+    const bool ends_at_cursor = screen_.buffer().column() > 1;
+    std::string bytes = prompt_line_has_text_ ? "\n" : "";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      TerminalScreen::AppendForTerminal(rows[i], charset_, &bytes);
+      if (i + 1 < rows.size() || !ends_at_cursor) bytes += "\n";
+    }
+    WriteAll(prompt_fd_, bytes);
+    prompt_line_has_text_ = ends_at_cursor;
+    prompt_shown_ = std::move(rows);
   }
   void SetPixelSize(int, int) override {}
 
@@ -375,6 +414,21 @@ class PosixTerminal : public Terminal {
     Send(screen_.TakeOutput());
   }
 
+  // A terminal that cannot be written to loses the text; the run goes on.
+  static void WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+      if (count > 0) {
+        done += static_cast<size_t>(count);
+      } else if (count < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+  }
+
   // A console that cannot be written to loses the text; the run goes on.
   void Send(const std::string& bytes) {
     // A signal while these bytes go out must still find the way back to the user's screen.
@@ -400,6 +454,7 @@ class PosixTerminal : public Terminal {
 
   const bool output_is_terminal_;
   const bool input_is_terminal_;
+  const ConsoleCharset charset_;
   struct sigaction old_int_ {};
   struct sigaction old_hup_ {};
   struct sigaction old_term_ {};
@@ -410,6 +465,13 @@ class PosixTerminal : public Terminal {
   struct sigaction old_cont_ {};
   TerminalScreen screen_;
   TerminalKeys keys_;
+  int keep_first_ = 0;
+  int keep_last_ = 0;
+  // The terminal of the keys while the output is redirected (-1: none), what it was last shown
+  // and whether its cursor stands after text.
+  const int prompt_fd_;
+  std::vector<std::string> prompt_shown_;
+  bool prompt_line_has_text_ = false;
   bool closed_ = false;
   bool input_ended_ = false;
   bool input_gone_ = false;

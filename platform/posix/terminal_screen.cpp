@@ -19,8 +19,17 @@ bool IsC1(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 
 
 // `cells` as the device shows them: every byte one character, none of them a control.
 void TerminalScreen::AppendCells(std::string_view cells, std::string* out) const {
-  if (!terminal_ || charset_ != ConsoleCharset::kUtf8) {
+  if (!terminal_) {
     AppendWindows1252AsConsole(cells, charset_, out);
+    return;
+  }
+  AppendForTerminal(cells, charset_, out);
+}
+
+void TerminalScreen::AppendForTerminal(std::string_view cells, ConsoleCharset charset,
+                                       std::string* out) {
+  if (charset != ConsoleCharset::kUtf8) {
+    AppendWindows1252AsConsole(cells, charset, out);
     return;
   }
   size_t run = 0;

@@ -87,6 +87,9 @@ class TerminalScreen {
   void TitleLost();
   const ScreenBuffer& buffer() const { return buffer_; }
 
+  // `cells` in `charset` as a terminal gets them: every byte one character, none a control.
+  static void AppendForTerminal(std::string_view cells, ConsoleCharset charset, std::string* out);
+
   // Back from the window to the user's screen, for paths that can only write bytes (signals).
   static constexpr std::string_view kLeaveWindow = "\x1b[?7h\x1b[?1049l";
   // And back to the window (after a stop), to be drawn anew with SetTerminalSize.
