@@ -3,7 +3,8 @@
 std::vector<std::string> PromptRows(const ScreenBuffer& buffer, int keep_first, int keep_last) {
   std::vector<std::string> rows;
   const int cursor_row = buffer.row();
-  if (keep_first >= 1 && keep_first <= keep_last && keep_last < cursor_row) {
+  const bool kept = keep_first >= 1 && keep_first <= keep_last && keep_last < cursor_row;
+  if (kept) {
     for (int row = keep_first; row <= keep_last; ++row) rows.emplace_back(buffer.Text(row));
   }
   // The prompt's own text: its row up to the cursor, the blank before the cursor included.
@@ -11,7 +12,9 @@ std::vector<std::string> PromptRows(const ScreenBuffer& buffer, int keep_first, 
   const int first = at_cursor.empty() ? cursor_row - 1 : cursor_row;
   if (first < 1) return rows;
   int start = first;
-  while (start > 1 && start > keep_last && first - start + 1 < kPromptRows &&
+  // The paragraph never reaches back into the kept rows.
+  const int above = kept ? keep_last : 0;
+  while (start > 1 && start > above + 1 && first - start + 1 < kPromptRows &&
          !buffer.Text(start - 1).empty()) {
     --start;
   }
