@@ -16,13 +16,19 @@ TEST(PromptRowsTest, KeptRowsAndThePromptsParagraph) {
     std::vector<std::string> expected;
   } rows[] = {
       // The cursor after the question: the kept rows, then the question with its blank.
-      {"question", {"Anzeige:", "", "3000: 4711", "3101: Muster", "3104:", "", "Frage? (J/N) "},
-       3, 4, {"3000: 4711", "3101: Muster", "Frage? (J/N) "}},
+      {"question",
+       {"Anzeige:", "", "3000: 4711", "3101: Muster", "3104:", "", "Frage? (J/N) "},
+       3,
+       4,
+       {"3000: 4711", "3101: Muster", "Frage? (J/N) "}},
       // A prompt written as a whole line: the cursor's empty row is left out; the paragraph
       // stops at the empty row above it.
       {"whole line", {"Fehler 95", "", "Bitte Taste...", ""}, 0, 0, {"Bitte Taste..."}},
       // The debug stop: the line before the prompt belongs to it.
-      {"debug stop", {"Suche", "Datei kann gelesen werden.", "Bitte Taste..."}, 0, 0,
+      {"debug stop",
+       {"Suche", "Datei kann gelesen werden.", "Bitte Taste..."},
+       0,
+       0,
        {"Suche", "Datei kann gelesen werden.", "Bitte Taste..."}},
       // At most four rows of a long paragraph.
       {"long", {"1", "2", "3", "4", "5", "6 "}, 0, 0, {"3", "4", "5", "6 "}},

@@ -73,8 +73,8 @@ TEST_F(TerminalRedirectTest, RedirectedOutputStillAsksThePerson) {
   pane.Type("$P x.pid >out.txt; echo EXIT=$?");
   ASSERT_TRUE(pane.WaitFor("(J/N)")) << pane.Screen();
   std::string screen = pane.Screen();
-  for (const char* line : {"3000: 4711", "3101: M\xC3\xBCller", "3102: J\xC3\xBCrgen",
-                           "3103: 05031961", kQuestion}) {
+  for (const char* line :
+       {"3000: 4711", "3101: M\xC3\xBCller", "3102: J\xC3\xBCrgen", "3103: 05031961", kQuestion}) {
     EXPECT_NE(screen.find(std::string("\n") + line), std::string::npos) << line << "\n" << screen;
   }
   // Keys that are no answer change nothing and ask nothing anew.
