@@ -9,8 +9,10 @@
 // terminal has (fewer when the buffer is smaller), redrawn whole after a resize. A row wider
 // than the terminal is shown on as many of its lines as it needs (the buffer keeps it as it
 // is), so that a question is read whole and the cursor stays in view in a small terminal.
-// At the end the alternate screen is left, so the user's screen is as it was; a window that the
-// program leaves open then has its text printed below the user's earlier output.
+// Rows kept in view (KeepRowsInView) are shown with the cursor's. At the end the alternate
+// screen is left, so the user's screen is as it was; a window that the program leaves open then
+// has its text printed below the user's earlier output. The user's title is pushed on the
+// terminal's title stack before the first title and popped at the end.
 //
 // On a pipe or file, lines are written as they are completed (no wrap of the buffer), column 1
 // is "\r", and the other cursor, clear and title operations write nothing.
