@@ -271,10 +271,12 @@ class PosixTerminal : public Terminal {
   bool InputIsInteractive() override { return input_is_terminal_; }
 
   void Write(std::string_view text) override {
+    ++operations_;
     screen_.Write(text);
     FlushWhenLarge();
   }
   void NewLine() override {
+    ++operations_;
     screen_.NewLine();
     FlushWhenLarge();
   }
@@ -285,7 +287,10 @@ class PosixTerminal : public Terminal {
   void CarriageReturn() override { screen_.CarriageReturn(); }
   void MoveCursor(int column, int row) override { screen_.MoveCursor(column, row); }
   void ClearToEndOfLine() override { screen_.ClearToEndOfLine(); }
-  void ClearScreen() override { screen_.ClearScreen(); }
+  void ClearScreen() override {
+    ++operations_;
+    screen_.ClearScreen();
+  }
   void SetTitle(std::string_view title) override { screen_.SetTitle(title); }
   void SetBufferSize(int columns, int rows) override { screen_.SetBufferSize(columns, rows); }
   void KeepRowsInView(int first_row, int last_row) override {
@@ -295,11 +300,15 @@ class PosixTerminal : public Terminal {
   }
 
   // Output redirected, keys from a terminal: the prompt (and the rows kept with it) also goes
-  // to that terminal as plain lines, once for each prompt that differs from the one before.
+  // to that terminal as plain lines; asked again with nothing written since (a key that is no
+  // answer), it is not written again.
   void AwaitKey() override {
     if (prompt_fd_ < 0 || closed_) return;
+    if (prompt_shown_ && operations_ == prompt_operations_) return;
+    prompt_shown_ = true;
+    prompt_operations_ = operations_;
     std::vector<std::string> rows = PromptRows(screen_.buffer(), keep_first_, keep_last_);
-    if (rows.empty() || rows == prompt_shown_) return;
+    if (rows.empty()) return;
     const bool ends_at_cursor = screen_.buffer().column() > 1;
     std::string bytes = prompt_line_has_text_ ? "\n" : "";
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -308,7 +317,6 @@ class PosixTerminal : public Terminal {
     }
     WriteAll(prompt_fd_, bytes);
     prompt_line_has_text_ = ends_at_cursor;
-    prompt_shown_ = std::move(rows);
   }
   void SetPixelSize(int, int) override {}
 
@@ -467,10 +475,13 @@ class PosixTerminal : public Terminal {
   TerminalKeys keys_;
   int keep_first_ = 0;
   int keep_last_ = 0;
-  // The terminal of the keys while the output is redirected (-1: none), what it was last shown
-  // and whether its cursor stands after text.
+  // Writing operations so far. The terminal of the keys while the output is redirected (-1:
+  // none), whether and after which operation it was shown a prompt, whether its cursor stands
+  // after text.
+  uint64_t operations_ = 0;
   const int prompt_fd_;
-  std::vector<std::string> prompt_shown_;
+  bool prompt_shown_ = false;
+  uint64_t prompt_operations_ = 0;
   bool prompt_line_has_text_ = false;
   bool closed_ = false;
   bool input_ended_ = false;

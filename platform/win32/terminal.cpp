@@ -199,6 +199,7 @@ class Win32Terminal : public Terminal {
  private:
   void Do(ConsoleOp op) {
     if (closed_) return;
+    ++operations_;
     Create();
     // A window of our own lies out of sight by itself; without one the output waits.
     if (out_of_sight_ && window_ == nullptr) {
@@ -289,10 +290,14 @@ class Win32Terminal : public Terminal {
   }
 
   // Output redirected, keys from the console: the prompt (and the rows kept with it) also goes
-  // to the console as plain lines, once for each prompt that differs from the one before.
+  // to the console as plain lines; asked again with nothing written since (a key that is no
+  // answer), it is not written again.
   void ShowPromptInTheConsole() {
+    if (prompt_shown_ && operations_ == prompt_operations_) return;
+    prompt_shown_ = true;
+    prompt_operations_ = operations_;
     std::vector<std::string> rows = PromptRows(model_, keep_first_, keep_last_);
-    if (rows.empty() || rows == prompt_shown_) return;
+    if (rows.empty()) return;
     if (prompt_ == INVALID_HANDLE_VALUE && !prompt_tried_) {
       prompt_tried_ = true;
       prompt_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
@@ -307,7 +312,6 @@ class Win32Terminal : public Terminal {
     }
     WriteTo(prompt_, text);
     prompt_line_has_text_ = ends_at_cursor;
-    prompt_shown_ = std::move(rows);
   }
 
   // Redirected output: text, line ends and carriage returns; the buffer's wrap, cursor and
@@ -429,12 +433,14 @@ class Win32Terminal : public Terminal {
 
   int keep_first_ = 0, keep_last_ = 0;
   // Output redirected, keys from the console: the buffer as the console's operations left it,
-  // the console opened for the prompt (CONOUT$), what it was last shown and whether its
-  // cursor stands after text.
+  // the writing operations so far, the console opened for the prompt (CONOUT$), whether and
+  // after which operation it was shown a prompt, whether its cursor stands after text.
   ScreenBuffer model_;
+  uint64_t operations_ = 0;
   HANDLE prompt_ = INVALID_HANDLE_VALUE;
   bool prompt_tried_ = false;
-  std::vector<std::string> prompt_shown_;
+  bool prompt_shown_ = false;
+  uint64_t prompt_operations_ = 0;
   bool prompt_line_has_text_ = false;
 
   HeldOutput held_;

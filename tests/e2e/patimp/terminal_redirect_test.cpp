@@ -18,6 +18,7 @@ namespace {
 using terminal_test::Have;
 using terminal_test::JuergenRecord;
 using terminal_test::Lines;
+using terminal_test::Output;
 using terminal_test::Quoted;
 using terminal_test::ShellPane;
 
@@ -93,6 +94,38 @@ TEST_F(TerminalRedirectTest, RedirectedOutputStillAsksThePerson) {
   EXPECT_TRUE(own_line) << pane.Screen();
   EXPECT_EQ(dir.Read("x.pid"), pid);
   EXPECT_EQ(dir.Read("out.txt"), dir.Read("piped.txt"));
+}
+
+// ergexp's debug trace into a file, the keys for its pauses from the person: each pause's
+// prompt is on the terminal, the trace in the file.
+TEST_F(TerminalRedirectTest, ErgexpPausesAskThePersonWithTheTraceInAFile) {
+  dir.Write("ergexp.ini", "destdir=out/\r\n");
+  dir.Write("out/keep", "");
+  dir.Write("x.frb", Output(std::string("cat ") + EXAMPLES_DIR + "/befragung.frb"));
+  ShellPane pane(dir.path(), 80, 24, "ergexp.sock");
+  ASSERT_TRUE(pane.started());
+  pane.Type("E=" + Quoted(ERGEXP_BINARY));
+  ASSERT_TRUE(pane.WaitForPrompt());
+  pane.Type("$E ergexp.ini x.frb /debug >trace.txt; echo EXIT=$?");
+  ASSERT_TRUE(pane.WaitFor("Press any key to continue...")) << pane.Screen();
+  // A key for each pause, each after its prompt has come.
+  int pauses = 0;
+  // (The command line holds "EXIT=$?"; the end shows "EXIT=" and the code.)
+  for (int i = 0; i < 100 && pane.Screen().find("EXIT=0") == std::string::npos; ++i) {
+    const size_t shown = Count(pane.Screen(), "Press any key to continue...");
+    if (shown > static_cast<size_t>(pauses)) {
+      ++pauses;
+      pane.Keys("k");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Screen();
+  const std::string trace = dir.Read("trace.txt");
+  EXPECT_EQ(Count(trace, "Press any key to continue..."), static_cast<size_t>(pauses)) << trace;
+  EXPECT_GE(pauses, 1);
+  // Only the prompts reach the terminal, not the trace.
+  EXPECT_EQ(pane.Screen().find("debug_pause      is currently:"), std::string::npos)
+      << pane.Screen();
 }
 
 // TERM=dumb: ten seconds of waiting write the display once; after ESC and the key the shell's
