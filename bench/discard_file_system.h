@@ -23,6 +23,14 @@ class DiscardFile : public File {
   }
   int Sync() override { return io::kOk; }
   int Close() override { return io::kOk; }
+  int Identify(FileIdentity* identity) override {
+    identity->size = static_cast<int64_t>(written);
+    return io::kOk;
+  }
+  int DeleteIfUnchanged(std::string_view, const FileIdentity&, DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kGone;
+    return io::kOk;
+  }
   size_t written = 0;
 };
 

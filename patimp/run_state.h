@@ -16,12 +16,33 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
+// What patimp itself saw of the GDT file: the same identity (file, size and time) since when,
+// by the millisecond counter. Never the file's time against the clock: the exchange folder
+// often lies on a server whose clock differs.
+struct FileLooks {
+  bool seen = false;
+  FileIdentity identity;
+  uint32_t since_ms = 0;
+
+  void Look(const FileIdentity& now_seen, uint32_t now_ms) {
+    if (seen && identity == now_seen) return;
+    seen = true;
+    identity = now_seen;
+    since_ms = now_ms;
+  }
+  // A look that found no file, or another one under the name.
+  void Forget() { seen = false; }
+  // Whether it has looked the same for `ms` at least.
+  bool SettledFor(uint32_t now_ms, uint32_t ms) const { return seen && now_ms - since_ms >= ms; }
+};
+
 struct PatimpState {
   static constexpr int kEscape = 27;
 
   // `args[0]` is the program as started (argument 0), the rest are its arguments.
   PatimpState(const std::vector<std::string>& args, Platform& platform)
       : gdt_file(platform.fs, TextKind::kExchange) {
+    gdt_file.OpenAsRequests();
     ShortString program_argument;
     if (!args.empty()) program_argument = ShortString(args[0]);
     for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
@@ -60,7 +81,13 @@ struct PatimpState {
   ShortString wait_notice;
   ShortString wait_notice_tail;  // a directory: when the row is too narrow its start goes
   bool wait_notice_shown = false;
-  TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
+  TextReader gdt_file;  // open from WaitForGdtFile until DeleteGdtFile closes it
+  FileLooks gdt_looks;
+  FileIdentity gdt_identity;  // the file as its record was read, for DeleteGdtFile
+  // The other candidates present when the file was found ("VIREDUZE.001, VIREDUZE.002").
+  ShortString other_requests;
+  // What the run log's line says besides the message (the request kept, others waiting).
+  ShortString log_note;
 
   // The record.
   CapturedFields fields;

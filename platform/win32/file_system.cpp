@@ -17,6 +17,36 @@ constexpr DWORD kDosAttributes = 0x3F;
 // A NUL-terminated copy for the API.
 std::string CString(std::string_view text) { return std::string(text); }
 
+int64_t Ticks(const FILETIME& time) {  // 100 ns since 1601
+  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                              time.dwLowDateTime);
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity identity;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity.size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
+                                       info.nFileSizeLow);
+  identity.modified = Ticks(info.ftLastWriteTime);
+  return identity;
+}
+
+// The identity of whatever `path` names (a link followed, a directory too); 0 or the error.
+int IdentifyPath(const std::string& path, FileIdentity* identity) {
+  HANDLE handle =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (!known) return ClassicError(error, IoStep::kOther);
+  *identity = IdentityOf(info);
+  return io::kOk;
+}
+
 class Win32File : public File {
  public:
   explicit Win32File(HANDLE handle) : handle_(handle) {}
@@ -60,6 +90,47 @@ class Win32File : public File {
     if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
     // The data it cannot write through is a failed write, whatever the system calls it.
     if (!FlushFileBuffers(handle_)) return io::kDiskWriteError;
+    return io::kOk;
+  }
+
+  int Identify(FileIdentity* identity) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_, &info)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    *identity = IdentityOf(info);
+    return io::kOk;
+  }
+
+  // Through the handle: only the file that was read can be deleted, whatever has its name.
+  // The name is looked at only to tell whether it still leads to this file (a file renamed
+  // away, or replaced under the name, is not deleted: it is no longer the request).
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kChanged;
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    FileIdentity now, named;
+    if (int error = Identify(&now)) return error;
+    const int lookup = IdentifyPath(std::string(path), &named);
+    if (lookup == io::kFileNotFound || lookup == io::kPathNotFound) {
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    // 5 here is a file whose delete another program has begun (it no longer opens).
+    if (lookup == io::kAccessDenied) {
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    if (lookup != io::kOk) return lookup;
+    if (!named.SameFile(now) || !(now == read)) return io::kOk;
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    *verdict = DeleteVerdict::kDeleted;
     return io::kOk;
   }
 
@@ -191,6 +262,14 @@ class Win32FileSystem : public FileSystem {
     DWORD share = FILE_SHARE_READ | (IsOwnFile(path) ? FILE_SHARE_DELETE : 0);
     return Open(path, GENERIC_READ, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                 /*disk_only=*/true, file);
+  }
+
+  // With delete access, so that the request is deleted through this very handle; shared for
+  // writing and deleting, so that its writer may rewrite, replace or remove it meanwhile (the
+  // delete then sees that it is no longer the file read).
+  int OpenRequest(std::string_view path, std::unique_ptr<File>* file) override {
+    return Open(path, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, /*disk_only=*/true, file);
   }
 
   int Create(std::string_view path, std::unique_ptr<File>* file) override {
@@ -370,12 +449,12 @@ class Win32FileSystem : public FileSystem {
     if ((data.dwFileAttributes & kNoRegularFile) != 0) return io::kAccessDenied;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    auto ticks = [](const FILETIME& time) {  // 100 ns since 1601
-      return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
-                                  time.dwLowDateTime);
-    };
-    *seconds = (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000;
+    *seconds = (Ticks(now) - Ticks(data.ftLastWriteTime)) / 10000000;
     return io::kOk;
+  }
+
+  int Identify(std::string_view path, FileIdentity* identity) override {
+    return IdentifyPath(CString(path), identity);
   }
 
   ShortString CurrentDirectory() override {

@@ -24,6 +24,11 @@ class ShortReadFile : public File {
   int Write(const char* data, size_t n) override { return inner_->Write(data, n); }
   int Sync() override { return inner_->Sync(); }
   int Close() override { return inner_->Close(); }
+  int Identify(FileIdentity* identity) override { return inner_->Identify(identity); }
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    return inner_->DeleteIfUnchanged(path, read, verdict);
+  }
 
  private:
   std::unique_ptr<File> inner_;
@@ -38,6 +43,12 @@ class ShortReadFileSystem : public FileSystem {
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> opened;
     int error = inner_.OpenForReading(path, &opened);
+    if (error == 0) *file = std::make_unique<ShortReadFile>(std::move(opened), pattern_);
+    return error;
+  }
+  int OpenRequest(std::string_view path, std::unique_ptr<File>* file) override {
+    std::unique_ptr<File> opened;
+    int error = inner_.OpenRequest(path, &opened);
     if (error == 0) *file = std::make_unique<ShortReadFile>(std::move(opened), pattern_);
     return error;
   }
@@ -71,6 +82,9 @@ class ShortReadFileSystem : public FileSystem {
   }
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
     return inner_.ModifiedSecondsAgo(path, seconds);
+  }
+  int Identify(std::string_view path, FileIdentity* identity) override {
+    return inner_.Identify(path, identity);
   }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
