@@ -579,7 +579,7 @@ int FakeFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds) 
 }
 
 int FakeFileSystem::Identify(std::string_view path, FileIdentity* identity) {
-  if (int error = CheckCall(FakeOp::kFind, path)) return error;
+  if (int error = CheckCall(FakeOp::kIdentify, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
   auto it = nodes_.find(full);
   if (it == nodes_.end()) return MissingError(nodes_, full);

@@ -51,6 +51,7 @@ enum class FakeOp {
   kSync,           // File::Sync
   kSyncDirectory,  // FileSystem::SyncDirectoryOf
   kAppend,         // FileSystem::AppendToFile
+  kIdentify,       // FileSystem::Identify
 };
 
 class FakeFileSystem : public FileSystem {
@@ -115,7 +116,7 @@ class FakeFileSystem : public FileSystem {
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
-  // Volume 1, the node's id as its index, its size and its stamp; counted as kFind.
+  // Volume 1, the node's id as its index, its size and its stamp.
   int Identify(std::string_view path, FileIdentity* identity) override;
   ShortString CurrentDirectory() override;
   ShortString FullPath(std::string_view path) override;

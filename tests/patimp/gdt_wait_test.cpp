@@ -69,7 +69,9 @@ TEST(PatimpGdtWaitTest, FilePresentAtStartIsOpenedAfterTheFoundPause) {
   Recorder recorder(rig);
   const uint32_t start = rig.fake.clock.now_ms;
   EXPECT_EQ(rig.Run(), 0);
-  EXPECT_EQ(recorder.searches, (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000"}));
+  // The pattern search, the lookup of the name, the listing for other requests.
+  EXPECT_EQ(recorder.searches,
+            (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.*"}));
   uint32_t opened = recorder.OpenTime("VIREDUZE.000");
   EXPECT_GE(opened - start, 5000u);
   EXPECT_LT(opened - start, 5100u);
@@ -94,10 +96,11 @@ TEST(PatimpGdtWaitTest, LowestCandidateIsTaken) {
   EXPECT_EQ(rig.Pid(), PidFor("3"));
   EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.003"));
   EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.010"));
-  // One pattern search, then one lookup of each exact name up to the first that opens.
+  // One pattern search, then one lookup of each exact name up to the first that opens, and
+  // the listing that finds the other requests.
   EXPECT_EQ(recorder.searches,
             (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.001", "VIREDUZE.002",
-                                      "VIREDUZE.003"}));
+                                      "VIREDUZE.003", "VIREDUZE.*"}));
 }
 
 TEST(PatimpGdtWaitTest, LockedCandidateIsSkipped) {
