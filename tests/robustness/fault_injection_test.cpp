@@ -43,7 +43,8 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 
 const char* OpName(FakeOp op) {
   static const char* const kNames[] = {"open",   "create", "read",  "write", "close",  "delete",
-                                       "rename", "find",   "mkdir", "sync",  "syncdir"};
+                                       "rename", "find",   "mkdir", "sync",  "syncdir", "append",
+                                       "identify"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -425,11 +426,13 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         if (call.opens_before == 1) {
           return {{Unaffected(), Pid::kPatient}, {Abort(e, fehler + " beim ", true), Pid::kAbort}};
         }
-        return {{Abort(e, fehler +
-                              " beim Schlie\xDF"
-                              "en der Datei " +
-                              name + "."),
-                 Pid::kAbort}};
+        // The file that was read is closed after its delete, once the outcome is durable:
+        // its failure loses nothing and changes nothing.
+        return {{Unaffected(), Pid::kPatient}};
+      case FakeOp::kIdentify:
+        // A look that fails is no settled file (read again) and no file to delete (kept):
+        // the patient is written either way.
+        return {{Unaffected(), Pid::kPatient}};
       case FakeOp::kDelete:
         // A refused delete is tried again, and the next try goes through.
         if (e == 5) return {{Unaffected(), Pid::kPatient}};
