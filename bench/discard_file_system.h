@@ -27,10 +27,6 @@ class DiscardFile : public File {
     identity->size = static_cast<int64_t>(written);
     return io::kOk;
   }
-  int DeleteIfUnchanged(std::string_view, const FileIdentity&, DeleteVerdict* verdict) override {
-    *verdict = DeleteVerdict::kGone;
-    return io::kOk;
-  }
   size_t written = 0;
 };
 

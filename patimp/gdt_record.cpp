@@ -281,21 +281,17 @@ bool ToleratedLength(const RecordFailure& failure, const PatimpSettings& setting
          state.skipped_lines == 0;
 }
 
-namespace {
-
-// The file that the record was read from: its close can lose nothing, and once the outcome
-// is durable no failure of it may change the outcome.
-void CloseReadFile(const PatimpSettings& settings, PatimpState& state, Console& console) {
-  if (!state.gdt_file.is_open()) return;
-  if (int error = state.gdt_file.Close(); error != io::kOk && settings.debug) {
-    console.WriteLine("Fehler " + IntText(error) +
-                      " beim Schlie\xDF"
-                      "en der Datei " +
-                      state.gdt_file_name + ".");
+void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                  Console& console) {
+  if (int error = state.gdt_file.Close(); error != io::kOk) {
+    FailImport(error,
+               {"Fehler " + IntText(error) +
+                " beim Schlie\xDF"
+                "en der Datei " +
+                state.gdt_file_name + "."},
+               settings, console, platform.clock);
   }
 }
-
-}  // namespace
 
 int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                   Console& console) {
@@ -306,20 +302,12 @@ int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
                       (settings.deleteinfile ? " wird gel\xF6scht." : " wird NICHT gel\xF6scht."));
     console.WriteLine();
   }
-  if (!settings.deleteinfile) {
-    CloseReadFile(settings, state, console);
-    return io::kOk;
-  }
+  if (!settings.deleteinfile) return io::kOk;
   DeleteVerdict verdict = DeleteVerdict::kChanged;
-  int error = io::kFileNotOpen;
-  if (File* file = state.gdt_file.file()) {
-    // A scanner or backup may hold the file for a moment.
-    error = RetryWhileRefused(platform.clock, [&] {
-      return file->DeleteIfUnchanged(name, state.gdt_identity, &verdict);
-    });
-  }
-  // On Win32 the delete through the handle is complete once the handle is closed.
-  CloseReadFile(settings, state, console);
+  // A scanner or backup may hold the file for a moment.
+  const int error = RetryWhileRefused(platform.clock, [&] {
+    return platform.fs.DeleteIfUnchanged(name, state.gdt_identity, &verdict);
+  });
   if (error != io::kOk) return error;
   if (verdict == DeleteVerdict::kChanged) {
     if (settings.debug) {
@@ -465,4 +453,5 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
   if (failure && !(settled && ForgivenLength(failure, settings, state, console))) {
     FailRecord(failure, settings, console, platform.clock);
   }
+  CloseGdtFile(settings, state, platform, console);
 }

@@ -42,7 +42,6 @@ struct PatimpState {
   // `args[0]` is the program as started (argument 0), the rest are its arguments.
   PatimpState(const std::vector<std::string>& args, Platform& platform)
       : gdt_file(platform.fs, TextKind::kExchange) {
-    gdt_file.OpenAsRequests();
     ShortString program_argument;
     if (!args.empty()) program_argument = ShortString(args[0]);
     for (size_t i = 1; i < args.size(); ++i) arguments.push_back(ShortString(args[i]));
@@ -81,7 +80,7 @@ struct PatimpState {
   ShortString wait_notice;
   ShortString wait_notice_tail;  // a directory: when the row is too narrow its start goes
   bool wait_notice_shown = false;
-  TextReader gdt_file;  // open from WaitForGdtFile until DeleteGdtFile closes it
+  TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
   FileLooks gdt_looks;
   FileIdentity gdt_identity;  // the file as its record was read, for DeleteGdtFile
   // The other candidates present when the file was found ("VIREDUZE.001, VIREDUZE.002").

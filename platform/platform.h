@@ -50,7 +50,7 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const = default;
 };
 
-// What File::DeleteIfUnchanged found under the name.
+// What FileSystem::DeleteIfUnchanged found under the name.
 enum class DeleteVerdict {
   kDeleted,  // the file was still the one given, unchanged, and is deleted
   kChanged,  // the name holds another file, or this one has changed since: nothing deleted
@@ -83,15 +83,6 @@ class File {
   // What the file system says this open file is now, whatever has its name meanwhile.
   // Returns 0 or the error number (103 after Close).
   virtual int Identify(FileIdentity* identity) = 0;
-  // Deletes this open file, which was opened under `path`, only when `path` still names it
-  // and it is still as `read` says (volume, index, size, modification time); `*verdict` says
-  // which. A side that can delete through the open file does (Win32: the file opened by
-  // FileSystem::OpenRequest, deleted by handle), so that no other file is ever hit; the others
-  // look at `path` once more right before they delete it by name. The file stays open; on
-  // Win32 the delete is complete when it is closed. Returns 0 (with the verdict) or the error
-  // number of the delete (5 while another program refuses it).
-  virtual int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
-                                DeleteVerdict* verdict) = 0;
 };
 
 // One directory entry as a search reports it.
@@ -121,13 +112,6 @@ class FileSystem {
   // Opens an existing regular file for reading. A directory, FIFO, device or socket under
   // that name gives 5.
   virtual int OpenForReading(std::string_view path, std::unique_ptr<File>* file) = 0;
-  // The same for a file that another program hands over as a request and that is deleted
-  // through the open file later (File::DeleteIfUnchanged). On Win32 it is opened with delete
-  // access, and shared for reading, writing and deleting, so that its writer can still replace
-  // or rewrite it meanwhile; elsewhere this is OpenForReading.
-  virtual int OpenRequest(std::string_view path, std::unique_ptr<File>* file) {
-    return OpenForReading(path, file);
-  }
   // Creates a file for writing; an existing file of that name is emptied.
   virtual int Create(std::string_view path, std::unique_ptr<File>* file) = 0;
   // Creates a new file for writing. Fails with 5 when any entry of that name exists, a
@@ -161,6 +145,14 @@ class FileSystem {
   virtual int ReplaceContent(std::string_view path, std::string_view content,
                              ReplaceStep* failed) = 0;
   virtual int Delete(std::string_view path) = 0;
+  // Deletes the file `path` only when it is still the file `read` says (volume, index, size,
+  // modification time); `*verdict` says which. A side that can delete through a handle (Win32)
+  // opens the name, checks that handle and deletes through it, so that no other file can ever
+  // be hit; the others look at the name once more right before they delete it (a symbolic
+  // link there is judged by what it names, and the link itself is deleted). Returns 0 (with
+  // the verdict) or the error number of the delete (5 while another program refuses it).
+  virtual int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                                DeleteVerdict* verdict) = 0;
   // Makes the entries of the directory that holds `path` durable: names created, renamed or
   // deleted in it before this call survive a power cut. Returns 0 or 101.
   virtual int SyncDirectoryOf(std::string_view path) = 0;

@@ -54,7 +54,7 @@ int TextReader::Open(std::string_view path) {
   local_text_.clear();
   local_pos_ = 0;
   deferred_error_ = 0;
-  int error = requests_ ? fs_.OpenRequest(path, &file_) : fs_.OpenForReading(path, &file_);
+  int error = fs_.OpenForReading(path, &file_);
   if (error != io::kOk) {
     file_.reset();
     return error;

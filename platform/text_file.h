@@ -36,10 +36,7 @@ class TextReader {
   // so a read error shows once the lines read whole before it have been used.
   int Open(std::string_view path);
   bool is_open() const;
-  // From now on files are opened as requests (FileSystem::OpenRequest), to be deleted through
-  // the open file later.
-  void OpenAsRequests() { requests_ = true; }
-  // The open file (for its identity, or to delete it through), or nullptr.
+  // The open file (for its identity), or nullptr.
   File* file() { return file_.get(); }
   // Changes between the two exchange kinds, also while a file is open (the lines from here
   // on follow the new rules); a local reader stays local.
@@ -103,7 +100,6 @@ class TextReader {
 
   FileSystem& fs_;
   TextKind kind_;
-  bool requests_ = false;
   std::unique_ptr<File> file_;
   std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;

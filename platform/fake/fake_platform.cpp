@@ -77,26 +77,6 @@ class FakeFile : public File {
     return io::kOk;
   }
 
-  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
-                        DeleteVerdict* verdict) override {
-    *verdict = DeleteVerdict::kChanged;
-    if (!open_) return io::kFileNotOpen;
-    if (int error = fs_.CheckCall(FakeOp::kDelete, path)) return error;
-    auto it = fs_.nodes_.find(ResolveSlashPath(fs_.cwd_, path));
-    if (it == fs_.nodes_.end()) {
-      *verdict = DeleteVerdict::kGone;
-      return io::kOk;
-    }
-    if (it->second.directory || it->second.id != id_ ||
-        !(FakeFileSystem::IdentityOf(it->second) == read)) {
-      return io::kOk;
-    }
-    last_ = FakeFileSystem::IdentityOf(it->second);
-    fs_.nodes_.erase(it);
-    *verdict = DeleteVerdict::kDeleted;
-    return io::kOk;
-  }
-
   int Sync() override {
     if (!open_) return io::kFileNotOpen;
     if (int error = fs_.CheckCall(FakeOp::kSync, path_)) return error;
@@ -469,6 +449,21 @@ int FakeFileSystem::Delete(std::string_view path) {
   if (it == nodes_.end()) return MissingError(nodes_, full);
   if (it->second.directory) return io::kAccessDenied;
   nodes_.erase(it);
+  return io::kOk;
+}
+
+int FakeFileSystem::DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                                      DeleteVerdict* verdict) {
+  *verdict = DeleteVerdict::kChanged;
+  if (int error = CheckCall(FakeOp::kDelete, path)) return error;
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  if (it == nodes_.end()) {
+    *verdict = DeleteVerdict::kGone;
+    return io::kOk;
+  }
+  if (it->second.directory || !(IdentityOf(it->second) == read)) return io::kOk;
+  nodes_.erase(it);
+  *verdict = DeleteVerdict::kDeleted;
   return io::kOk;
 }
 

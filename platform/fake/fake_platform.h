@@ -1,8 +1,8 @@
 // An in-memory platform for tests: files and directories in a map, errors injectable per
 // path or per call, a queue of keys, captured console output, a clock moved by hand.
 //
-// Open files read and write whatever has their name now; their identity (File::Identify) and
-// File::DeleteIfUnchanged follow the file they opened, as a real handle does.
+// Open files read and write whatever has their name now; their identity (File::Identify)
+// follows the file they opened, as a real handle's does.
 //
 // Paths are POSIX-style. A path without "/" at its start is relative to the current
 // directory (initially "/work"). The directories "/" and the current directory exist at start.
@@ -111,6 +111,9 @@ class FakeFileSystem : public FileSystem {
   // failable on its own.
   int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
+  // Counted as kDelete.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override;
   int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;

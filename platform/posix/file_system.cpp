@@ -169,33 +169,6 @@ class PosixFile : public File {
     return io::kOk;
   }
 
-  // No delete through a descriptor here: the name is looked at once more (a link there for
-  // what it names, as the request may be one), and unlinked when it still names the file read.
-  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
-                        DeleteVerdict* verdict) override {
-    *verdict = DeleteVerdict::kChanged;
-    if (fd_ < 0) return io::kFileNotOpen;
-    const std::string name(path);
-    struct stat info;
-    if (lstat(name.c_str(), &info) != 0 ||
-        (S_ISLNK(info.st_mode) && stat(name.c_str(), &info) != 0)) {
-      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
-      *verdict = DeleteVerdict::kGone;
-      return io::kOk;
-    }
-    if (!S_ISREG(info.st_mode) || !(IdentityOf(info) == read)) return io::kOk;
-    EndingSignalsHeld held;
-    return ChangeOwnFile(name, [&] {
-      if (unlink(name.c_str()) == 0) {
-        *verdict = DeleteVerdict::kDeleted;
-        return io::kOk;
-      }
-      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
-      *verdict = DeleteVerdict::kGone;
-      return io::kOk;
-    });
-  }
-
   // The file position: after an append, where the appended bytes end.
   int64_t Position() const {
     off_t at = lseek(fd_, 0, SEEK_CUR);
@@ -441,6 +414,32 @@ class PosixFileSystem : public FileSystem {
     return ChangeOwnFile(name, [&] {
       if (unlink(name.c_str()) == 0) return io::kOk;
       return ClassicError(errno, IoStep::kOther, name);
+    });
+  }
+
+  // No delete through a descriptor here: the name is looked at once more and unlinked when it
+  // still names the file read.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kChanged;
+    const std::string name = PathText(path);
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0 ||
+        (S_ISLNK(info.st_mode) && stat(name.c_str(), &info) != 0)) {
+      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    if (!S_ISREG(info.st_mode) || !(IdentityOf(info) == read)) return io::kOk;
+    EndingSignalsHeld held;
+    return ChangeOwnFile(name, [&] {
+      if (unlink(name.c_str()) == 0) {
+        *verdict = DeleteVerdict::kDeleted;
+        return io::kOk;
+      }
+      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
     });
   }
 

@@ -103,37 +103,6 @@ class Win32File : public File {
     return io::kOk;
   }
 
-  // Through the handle: only the file that was read can be deleted, whatever has its name.
-  // The name is looked at only to tell whether it still leads to this file (a file renamed
-  // away, or replaced under the name, is not deleted: it is no longer the request).
-  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
-                        DeleteVerdict* verdict) override {
-    *verdict = DeleteVerdict::kChanged;
-    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
-    FileIdentity now, named;
-    if (int error = Identify(&now)) return error;
-    const int lookup = IdentifyPath(std::string(path), &named);
-    if (lookup == io::kFileNotFound || lookup == io::kPathNotFound) {
-      *verdict = DeleteVerdict::kGone;
-      return io::kOk;
-    }
-    // 5 here is a file whose delete another program has begun (it no longer opens).
-    if (lookup == io::kAccessDenied) {
-      *verdict = DeleteVerdict::kGone;
-      return io::kOk;
-    }
-    if (lookup != io::kOk) return lookup;
-    if (!named.SameFile(now) || !(now == read)) return io::kOk;
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handle_, FileDispositionInfo, &disposition,
-                                    sizeof disposition)) {
-      return ClassicError(GetLastError(), IoStep::kOther);
-    }
-    *verdict = DeleteVerdict::kDeleted;
-    return io::kOk;
-  }
-
   int Close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
     HANDLE handle = handle_;
@@ -264,14 +233,6 @@ class Win32FileSystem : public FileSystem {
                 /*disk_only=*/true, file);
   }
 
-  // With delete access, so that the request is deleted through this very handle; shared for
-  // writing and deleting, so that its writer may rewrite, replace or remove it meanwhile (the
-  // delete then sees that it is no longer the file read).
-  int OpenRequest(std::string_view path, std::unique_ptr<File>* file) override {
-    return Open(path, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, /*disk_only=*/true, file);
-  }
-
   int Create(std::string_view path, std::unique_ptr<File>* file) override {
     return Open(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                 /*disk_only=*/false, file);
@@ -393,6 +354,42 @@ class Win32FileSystem : public FileSystem {
       if (DeleteFileA(name.c_str())) return io::kOk;
       return ClassicError(GetLastError(), IoStep::kOther);
     });
+  }
+
+  // Through a handle: the name is opened with delete access (shared, so that nobody who has
+  // the file open is disturbed), the file that handle has is checked, and only that file can
+  // be deleted, whatever has the name meanwhile. The file read is not held open with delete
+  // access all along: its writer, who rewrites it in place without delete sharing, could not.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kChanged;
+    std::string name = CString(path);
+    HANDLE handle =
+        CreateFileA(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const int error = ClassicError(GetLastError(), IoStep::kOther);
+      if (error != io::kFileNotFound && error != io::kPathNotFound) return error;
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    Win32File file(handle);
+    FileIdentity now;
+    int error = file.Identify(&now);
+    if (error == io::kOk && now == read) {
+      FILE_DISPOSITION_INFO disposition{};
+      disposition.DeleteFile = TRUE;
+      if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                     sizeof disposition)) {
+        *verdict = DeleteVerdict::kDeleted;
+      } else {
+        error = ClassicError(GetLastError(), IoStep::kOther);
+      }
+    }
+    // The delete is complete when the handle is closed.
+    const int closed = file.Close();
+    return error != io::kOk ? error : closed;
   }
 
   // Renames are written through by MoveFileEx itself, and Win32 offers no flush of a

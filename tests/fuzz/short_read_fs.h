@@ -25,10 +25,6 @@ class ShortReadFile : public File {
   int Sync() override { return inner_->Sync(); }
   int Close() override { return inner_->Close(); }
   int Identify(FileIdentity* identity) override { return inner_->Identify(identity); }
-  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
-                        DeleteVerdict* verdict) override {
-    return inner_->DeleteIfUnchanged(path, read, verdict);
-  }
 
  private:
   std::unique_ptr<File> inner_;
@@ -43,12 +39,6 @@ class ShortReadFileSystem : public FileSystem {
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> opened;
     int error = inner_.OpenForReading(path, &opened);
-    if (error == 0) *file = std::make_unique<ShortReadFile>(std::move(opened), pattern_);
-    return error;
-  }
-  int OpenRequest(std::string_view path, std::unique_ptr<File>* file) override {
-    std::unique_ptr<File> opened;
-    int error = inner_.OpenRequest(path, &opened);
     if (error == 0) *file = std::make_unique<ShortReadFile>(std::move(opened), pattern_);
     return error;
   }
@@ -72,6 +62,10 @@ class ShortReadFileSystem : public FileSystem {
     return inner_.ReplaceContent(path, content, failed);
   }
   int Delete(std::string_view path) override { return inner_.Delete(path); }
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    return inner_.DeleteIfUnchanged(path, read, verdict);
+  }
   int SyncDirectoryOf(std::string_view path) override { return inner_.SyncDirectoryOf(path); }
   int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
   int FindFirst(std::string_view pattern, DirEntry* entry) override {

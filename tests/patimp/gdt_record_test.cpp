@@ -345,34 +345,30 @@ TEST(PatimpGdtRecordTest, LaterLineUnreadable) {
 }
 
 TEST(PatimpGdtRecordTest, CloseAndDeleteFailures) {
-  {
+  struct Row {
+    FakeOp op;
+    int error;
+    const char* message;
+  };
+  const Row rows[] = {
+      {FakeOp::kClose, 5,
+       "Fehler 5 beim Schlie\xDF"
+       "en der Datei VIREDUZE.000."},
+      {FakeOp::kClose, 101,
+       "Fehler 101 beim Schlie\xDF"
+       "en der Datei VIREDUZE.000."},
+      {FakeOp::kDelete, 5, "Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.message);
     std::string gdt = Record(GoodFields());
     PatimpRig rig(kShowFailures, &gdt);
-    rig.fake.fs.FailPath(FakeOp::kDelete, kGdtPath, 5);
-    EXPECT_EQ(rig.Run(), 5);
-    EXPECT_TRUE(rig.Shows(AbortScreen({"Fehler 5 beim L\xF6schen der Datei VIREDUZE.000."}, "2")));
+    // The test read closes nothing: the first close of the GDT file is the one after the checks.
+    rig.fake.fs.FailPath(row.op, kGdtPath, row.error);
+    EXPECT_EQ(rig.Run(), row.error);
+    EXPECT_TRUE(rig.Shows(AbortScreen({row.message}, "2")));
     EXPECT_EQ(rig.Pid(), kPidAbort);
     EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
-  }
-  // The file read is closed only after its delete, once the outcome is durable: a failed close
-  // of a file that was only read loses nothing and changes no outcome (the debug trace says it).
-  for (int error : {5, 101}) {
-    SCOPED_TRACE(error);
-    std::string gdt = Record(GoodFields());
-    PatimpRig rig(kShowFailures + "debug=1\r\n", &gdt);
-    rig.fake.terminal.input_ends = false;
-    rig.fake.terminal.on_wait = [&](uint32_t now) {
-      if (now % 10000 == 0) rig.fake.terminal.QueueKey('j');
-    };
-    rig.fake.fs.FailPath(FakeOp::kClose, kGdtPath, error);
-    EXPECT_EQ(rig.Run(), 0);
-    EXPECT_TRUE(rig.Shows({"Fehler " + std::to_string(error) +
-                           " beim Schlie\xDF"
-                           "en der Datei VIREDUZE.000."}));
-    EXPECT_EQ(rig.Pid(), kPidHead +
-                             "group/pid: 4711\r\nname:  Anna Muster\r\n"
-                             "date of birth: 05.03.1961\r\n");
-    EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
   }
 }
 

@@ -441,9 +441,11 @@ TYPED_TEST_P(FileSystemContractTest, Identify) {
   EXPECT_FALSE(named.SameFile(dir));
   EXPECT_EQ(named.size, 5);
   std::unique_ptr<File> file;
-  ASSERT_EQ(fs.OpenRequest(path, &file), 0);
+  ASSERT_EQ(fs.OpenForReading(path, &file), 0);
   ASSERT_EQ(file->Identify(&opened), 0);
   EXPECT_EQ(opened, named);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Identify(&opened), 103);
 
   // Rewritten in place: the same file, another size; then only its time moves.
   this->backend_.AddFile(path, "1234567");
@@ -451,16 +453,14 @@ TYPED_TEST_P(FileSystemContractTest, Identify) {
   ASSERT_EQ(fs.Identify(path, &rewritten), 0);
   EXPECT_TRUE(rewritten.SameFile(named));
   EXPECT_EQ(rewritten.size, 7);
-  ASSERT_EQ(file->Identify(&opened), 0);
-  EXPECT_EQ(opened, rewritten);
   this->backend_.SetModifiedSecondsAgo(path, 100);
   ASSERT_EQ(fs.Identify(path, &touched), 0);
   EXPECT_TRUE(touched.SameFile(named));
   EXPECT_EQ(touched.size, 7);
   EXPECT_NE(touched.modified, rewritten.modified);
 
-  // Renamed away: it keeps its identity under its new name; a file made anew under the old
-  // name has another one, and the open file stays the one it opened.
+  // Renamed: it keeps its identity under its new name; a file made anew under the old name
+  // (while the first one still exists, so that its number cannot come back) has another one.
   this->backend_.Rename(path, this->Path("dir/moved"));
   FileIdentity moved, anew;
   ASSERT_EQ(fs.Identify(this->Path("dir/moved"), &moved), 0);
@@ -468,13 +468,9 @@ TYPED_TEST_P(FileSystemContractTest, Identify) {
   this->backend_.AddFile(path, "1234567");
   ASSERT_EQ(fs.Identify(path, &anew), 0);
   EXPECT_FALSE(anew.SameFile(named));
-  ASSERT_EQ(file->Identify(&opened), 0);
-  EXPECT_EQ(opened, touched);
-  EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(file->Identify(&opened), 103);
 }
 
-// The request is deleted through the open file only while its name leads to it unchanged.
+// The request is deleted only while its name leads to the file read, unchanged.
 TYPED_TEST_P(FileSystemContractTest, DeleteIfUnchanged) {
   FileSystem& fs = this->fs();
   const std::string path = this->Path("VIREDUZE.000");
@@ -489,29 +485,29 @@ TYPED_TEST_P(FileSystemContractTest, DeleteIfUnchanged) {
       {"unchanged", 0, DeleteVerdict::kDeleted, "<missing>"},
       {"rewritten in place", 1, DeleteVerdict::kChanged, "next one"},
       {"time moved", 2, DeleteVerdict::kChanged, "read"},
-      {"renamed away, made anew", 3, DeleteVerdict::kChanged, "next"},
+      {"renamed away, made anew", 3, DeleteVerdict::kChanged, "next one"},
       {"removed", 4, DeleteVerdict::kGone, "<missing>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     this->backend_.AddFile(path, "read");
     std::unique_ptr<File> file;
-    ASSERT_EQ(fs.OpenRequest(path, &file), 0);
+    ASSERT_EQ(fs.OpenForReading(path, &file), 0);
     EXPECT_EQ(ReadAll(*file), "read");
     FileIdentity read;
     ASSERT_EQ(file->Identify(&read), 0);
+    EXPECT_EQ(file->Close(), 0);
     // Another size: a disk's clock may give two writes within a few milliseconds one time.
     if (row.change == 1) this->backend_.AddFile(path, "next one");
     if (row.change == 2) this->backend_.SetModifiedSecondsAgo(path, 100);
     if (row.change == 3) {
       this->backend_.Rename(path, this->Path("moved"));
-      this->backend_.AddFile(path, "next");
+      this->backend_.AddFile(path, "next one");
     }
     if (row.change == 4) this->backend_.Remove(path);
     DeleteVerdict verdict = DeleteVerdict::kDeleted;
-    EXPECT_EQ(file->DeleteIfUnchanged(path, read, &verdict), 0);
+    EXPECT_EQ(fs.DeleteIfUnchanged(path, read, &verdict), 0);
     EXPECT_EQ(verdict, row.verdict);
-    EXPECT_EQ(file->Close(), 0);
     EXPECT_EQ(this->backend_.Content(path), row.left);
     // A file renamed away is no longer the request, and is not deleted either.
     if (row.change == 3) {
@@ -520,6 +516,10 @@ TYPED_TEST_P(FileSystemContractTest, DeleteIfUnchanged) {
     }
     this->backend_.Remove(path);
   }
+  // A name that leads nowhere: nothing to delete.
+  DeleteVerdict verdict = DeleteVerdict::kDeleted;
+  EXPECT_EQ(fs.DeleteIfUnchanged(this->Path("nodir/x"), FileIdentity(), &verdict), 0);
+  EXPECT_EQ(verdict, DeleteVerdict::kGone);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged, OpenForReading, CreateWritesBytesAndEmpties,

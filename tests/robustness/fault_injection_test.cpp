@@ -426,9 +426,11 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
         if (call.opens_before == 1) {
           return {{Unaffected(), Pid::kPatient}, {Abort(e, fehler + " beim ", true), Pid::kAbort}};
         }
-        // The file that was read is closed after its delete, once the outcome is durable:
-        // its failure loses nothing and changes nothing.
-        return {{Unaffected(), Pid::kPatient}};
+        return {{Abort(e, fehler +
+                              " beim Schlie\xDF"
+                              "en der Datei " +
+                              name + "."),
+                 Pid::kAbort}};
       case FakeOp::kIdentify:
         // A look that fails is no settled file (read again) and no file to delete (kept):
         // the patient is written either way.
