@@ -311,7 +311,8 @@ int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
   if (error != io::kOk) return error;
   if (verdict == DeleteVerdict::kChanged) {
     if (settings.debug) {
-      console.WriteLine("Die GDT-Datei " + name + " wurde nach dem Lesen ersetzt oder ge\xE4ndert;");
+      console.WriteLine("Die GDT-Datei " + name +
+                        " wurde nach dem Lesen ersetzt oder ge\xE4ndert;");
       console.WriteLine("sie bleibt als neue Anforderung liegen.");
     }
     state.log_note = ShortString(kKeptRequestNote);

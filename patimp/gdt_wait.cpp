@@ -65,6 +65,12 @@ const char* DosErrorText(int error) {
 
 }  // namespace
 
+ShortString OtherRequestsNote(const ShortString& others) {
+  return (others.Contains(",") ? "Weitere Anforderungen warten: "
+                               : "Weitere Anforderung wartet: ") +
+         others;
+}
+
 void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
            Console& console) {
   const uint32_t duration = ms > 0 ? static_cast<uint32_t>(ms) : 0;
@@ -204,10 +210,7 @@ void NameOtherRequests(const PatimpSettings& settings, PatimpState& state, Platf
                        Console& console) {
   state.other_requests = OtherCandidates(state.candidate_number, state, platform);
   if (state.other_requests.empty()) return;
-  const bool several = state.other_requests.Contains(",");
-  SetNotice(ShortString(several ? "Weitere Anforderungen warten: " : "Weitere Anforderung wartet: ") +
-                state.other_requests,
-            "", settings, state, console);
+  SetNotice(OtherRequestsNote(state.other_requests), "", settings, state, console);
   if (!settings.debug && settings.displaywaitingmessage) {
     DrawWaitingDisplay(settings, state, console);
   }

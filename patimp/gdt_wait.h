@@ -22,6 +22,10 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
 bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                         Console& console);
 
+// The text that names the other requests `others` ("VIREDUZE.001, VIREDUZE.002"): on the
+// waiting display's notice row, in the debug trace and in the run log.
+ShortString OtherRequestsNote(const ShortString& others);
+
 // Waits `ms` milliseconds or until a key is pressed; a pressed key goes into last_key.
 void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
            Console& console);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "patimp/gdt_wait.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "platform/paths.h"
@@ -43,13 +44,9 @@ RunLogEntry PatimpRunLogEntry(const PatimpSettings& settings, const PatimpState&
   entry.exit_code = code;
   // The notes of the run follow its message: a request kept, others waiting.
   entry.message = ShortString(message);
-  for (const ShortString& note :
-       {state.log_note, state.other_requests.empty()
-                            ? ShortString()
-                            : (state.other_requests.Contains(",")
-                                   ? "Weitere Anforderungen warten: "
-                                   : "Weitere Anforderung wartet: ") +
-                                  state.other_requests}) {
+  const ShortString others =
+      state.other_requests.empty() ? ShortString() : OtherRequestsNote(state.other_requests);
+  for (const ShortString& note : {state.log_note, others}) {
     if (note.empty()) continue;
     if (!entry.message.empty()) entry.message += "; ";
     entry.message += note;

@@ -38,8 +38,8 @@ constexpr int kFileNotOpen = 103;
 // same file (a rename keeps them, a file made anew under the old name has another index); a
 // write changes the size or the time, and a rewrite in place changes the time.
 struct FileIdentity {
-  uint64_t volume = 0;   // POSIX st_dev; Win32 volume serial number
-  uint64_t index = 0;    // POSIX st_ino; Win32 file index
+  uint64_t volume = 0;  // POSIX st_dev; Win32 volume serial number
+  uint64_t index = 0;   // POSIX st_ino; Win32 file index
   int64_t size = 0;
   int64_t modified = 0;  // the file system's own time stamp (POSIX ns, Win32 100 ns units)
 

@@ -366,8 +366,8 @@ namespace {
 struct RequestChange {
   const char* name;
   std::function<void(FakeFileSystem&)> change;
-  bool survives;          // the file under the name afterwards is the one the change left
-  bool kept_in_the_log;   // the log line says that a new request was kept
+  bool survives;         // the file under the name afterwards is the one the change left
+  bool kept_in_the_log;  // the log line says that a new request was kept
 };
 
 const std::string kNextRequest = Record(With(GoodFields(), "3000", "4712"));
@@ -392,11 +392,10 @@ std::vector<RequestChange> RequestChanges() {
       {"rewritten in place", [gdt](FakeFileSystem& fs) { fs.AddFile(gdt, kNextRequest); }, true,
        true},
       {"appended to",
-       [gdt](FakeFileSystem& fs) { fs.AddFile(gdt, fs.Content(gdt) + kNextRequest); }, true,
-       true},
+       [gdt](FakeFileSystem& fs) { fs.AddFile(gdt, fs.Content(gdt) + kNextRequest); }, true, true},
       // Only its time moved (written again with the same bytes).
-      {"time alone changed", [gdt](FakeFileSystem& fs) { fs.SetModifiedSecondsAgo(gdt, -1); },
-       true, true},
+      {"time alone changed", [gdt](FakeFileSystem& fs) { fs.SetModifiedSecondsAgo(gdt, -1); }, true,
+       true},
       {"withdrawn", [gdt](FakeFileSystem& fs) { fs.Delete(gdt); }, false, false},
   };
 }
@@ -422,7 +421,8 @@ TEST(PatimpDriverTest, OnlyTheRequestThatWasReadIsDeleted) {
         if (changed) return;
         changed = true;
         row.change(rig.fake.fs);
-        if (rig.fake.fs.Exists("/work/VIREDUZE.000")) left = rig.fake.fs.Content("/work/VIREDUZE.000");
+        if (rig.fake.fs.Exists("/work/VIREDUZE.000"))
+          left = rig.fake.fs.Content("/work/VIREDUZE.000");
       };
       // Every key stop gets its key long after the pauses; the confirmation's question waits
       // for its answer while the change comes.
@@ -453,9 +453,10 @@ TEST(PatimpDriverTest, OnlyTheRequestThatWasReadIsDeleted) {
                          "ge\xE4ndert\r\n") != std::string::npos,
                 row.kept_in_the_log)
           << log;
-      EXPECT_EQ(rig.Shows({"Die GDT-Datei VIREDUZE.000 wurde nach dem Lesen ersetzt oder ge\xE4ndert;",
-                           "sie bleibt als neue Anforderung liegen."}),
-                row.kept_in_the_log);
+      EXPECT_EQ(
+          rig.Shows({"Die GDT-Datei VIREDUZE.000 wurde nach dem Lesen ersetzt oder ge\xE4ndert;",
+                     "sie bleibt als neue Anforderung liegen."}),
+          row.kept_in_the_log);
       EXPECT_EQ(rig.Shows({"Die GDT-Datei VIREDUZE.000 ist nicht mehr vorhanden; es gibt nichts zu "
                            "l\xF6schen."}),
                 std::string(row.name) == "withdrawn");

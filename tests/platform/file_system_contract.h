@@ -522,11 +522,11 @@ TYPED_TEST_P(FileSystemContractTest, DeleteIfUnchanged) {
   EXPECT_EQ(verdict, DeleteVerdict::kGone);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged, OpenForReading, CreateWritesBytesAndEmpties,
-                            CreateNewNeverReplaces, RenameNoReplace, RenameReplacing, AppendToFile,
-                            SyncAndSyncDirectory, ReplaceContent, SyncWhileWritingKeepsEveryByte,
-                            MakeDirectoryAndDelete, FindFirst, FindNames,
-                            CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
+REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged, OpenForReading,
+                            CreateWritesBytesAndEmpties, CreateNewNeverReplaces, RenameNoReplace,
+                            RenameReplacing, AppendToFile, SyncAndSyncDirectory, ReplaceContent,
+                            SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
+                            FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
                             ModifiedSecondsAgo);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

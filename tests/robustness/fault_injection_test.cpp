@@ -42,9 +42,9 @@ struct Call {
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const char* OpName(FakeOp op) {
-  static const char* const kNames[] = {"open",   "create", "read",  "write", "close",  "delete",
-                                       "rename", "find",   "mkdir", "sync",  "syncdir", "append",
-                                       "identify"};
+  static const char* const kNames[] = {"open",    "create", "read",    "write", "close",
+                                       "delete",  "rename", "find",    "mkdir", "sync",
+                                       "syncdir", "append", "identify"};
   return kNames[static_cast<int>(op)];
 }
 

@@ -2,8 +2,8 @@
 // a share or a mapped drive, a directory it may not delete from, a GDT file that arrives while
 // it waits, and the real practice-management files. Exit codes, .pid bytes and keys from
 // standard input: the case folders beside this file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
