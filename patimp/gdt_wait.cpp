@@ -239,8 +239,8 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     if (platform.fs.Identify(candidate, &found) == io::kOk) {
       state.gdt_looks.Look(found, platform.clock.Milliseconds());
     }
-    // The writer may still be busy with the file: this pause, and the second reading of a
-    // record that fails while the file still changes (ReadGdtRecord).
+    // The writer may still be busy with the file: this pause, and the reading again of a
+    // record that fails before the file has settled (ReadGdtRecord).
     Pause(settings.foundwaitingtime, settings, state, platform.clock, console);
     if (settings.debug) {
       console.WriteLine("Versuche, die Datei " + candidate +
@@ -251,7 +251,6 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     if (RetryWhileRefused(platform.clock, [&] { return state.gdt_file.Open(candidate); }) ==
         io::kOk) {
       state.gdt_file_name = candidate;
-      state.gdt_file_found = entry;
       return true;
     }
   }

@@ -62,7 +62,6 @@ struct PatimpState {
   // Waiting for the GDT file.
   ShortString gdt_base_name;  // sourcedir + infilename
   ShortString gdt_file_name;  // the candidate that was opened
-  DirEntry gdt_file_found;    // what the search found of it before it was opened (name empty: none)
   int candidate_number = 0;
   DirEntry last_entry;  // what the last pattern search reported (debug output only)
   // The waiting display's two texts each move one column per drawing, to the right edge
