@@ -22,6 +22,10 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
 bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                         Console& console);
 
+// The text that names the other requests `others` ("VIREDUZE.001, VIREDUZE.002"): on the
+// waiting display's notice row, in the debug trace and in the run log.
+ShortString OtherRequestsNote(const ShortString& others);
+
 // How long ago the GDT file `name` was last written, in whole seconds by this computer's clock;
 // a time ahead of that clock (another computer's, on a share) counts as 0. False when it has no
 // such time (no regular file).

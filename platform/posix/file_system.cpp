@@ -89,6 +89,16 @@ int SyncDescriptor(int fd) {
   }
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  FileIdentity identity;
+  identity.volume = static_cast<uint64_t>(info.st_dev);
+  identity.index = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                      static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return identity;
+}
+
 class PosixFile : public File {
  public:
   PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -152,6 +162,14 @@ class PosixFile : public File {
       }
       if (errno != EINTR) return ClassicError(errno, IoStep::kWrite, path_);
     }
+  }
+
+  int Identify(FileIdentity* identity) override {
+    if (fd_ < 0) return io::kFileNotOpen;
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return ClassicError(errno, IoStep::kOther, path_);
+    *identity = IdentityOf(info);
+    return io::kOk;
   }
 
   // The file position: after an append, where the appended bytes end.
@@ -405,6 +423,32 @@ class PosixFileSystem : public FileSystem {
     });
   }
 
+  // No delete through a descriptor here: the name is looked at once more and unlinked when it
+  // still names the file read.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kChanged;
+    const std::string name = PathText(path);
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0 ||
+        (S_ISLNK(info.st_mode) && stat(name.c_str(), &info) != 0)) {
+      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    if (!S_ISREG(info.st_mode) || !(IdentityOf(info) == read)) return io::kOk;
+    EndingSignalsHeld held;
+    return ChangeOwnFile(name, [&] {
+      if (unlink(name.c_str()) == 0) {
+        *verdict = DeleteVerdict::kDeleted;
+        return io::kOk;
+      }
+      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    });
+  }
+
   int SyncDirectoryOf(std::string_view path) override {
     return SyncDirectory(PathText(DirectoryOf(path)));
   }
@@ -482,6 +526,14 @@ class PosixFileSystem : public FileSystem {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
+    return io::kOk;
+  }
+
+  int Identify(std::string_view path, FileIdentity* identity) override {
+    std::string name = PathText(path);
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
+    *identity = IdentityOf(info);
     return io::kOk;
   }
 
