@@ -24,9 +24,9 @@ bool IsCheckSwitch(const ShortString& argument) {
   return true;
 }
 
-// The end of the check with `code`; `failure` for the exit path (the first line of its text),
-// `outcome` what an import would do.
-[[noreturn]] void EndCheck(int code, std::string_view failure, std::string_view outcome,
+// The end of the check with `code`; `failure` for the exit path (its text), `outcome` what an
+// import would do.
+[[noreturn]] void EndCheck(int code, const TextLines& failure, std::string_view outcome,
                            Console& console) {
   console.WriteLine();
   console.WriteLine("Ergebnis: Exit-Code " + IntText(code) + " (" + ShortString(outcome) + ").");
@@ -162,7 +162,9 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
         "Ein Import w\xFCrde abbrechen; in der .pid-Datei st\xFC"
         "nde ab Zeile 5:");
     WriteContent(PidContent(true, settings, state), console);
-    EndCheck(failure.code, failure.lines[0], "ein Import w\xFCrde abbrechen", console);
+    EndCheck(failure.code,
+             TextLines(std::span<const ShortString>(failure.lines, failure.line_count)),
+             "ein Import w\xFCrde abbrechen", console);
   }
   console.WriteLine("Ein Import schriebe in die .pid-Datei ab Zeile 5:");
   WriteContent(PidContent(false, settings, state), console);

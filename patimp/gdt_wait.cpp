@@ -162,7 +162,7 @@ bool IsTooOld(const ShortString& candidate, const DirEntry& entry, const PatimpS
   SetNotice(entry.name +
                 " \xFC"
                 "bergangen, " +
-                IntText(seconds / 60) + " Minuten alt",
+                IntText(seconds / 60) + (seconds / 60 == 1 ? " Minute alt" : " Minuten alt"),
             "", settings, state, console);
   return true;
 }

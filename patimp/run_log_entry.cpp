@@ -25,13 +25,13 @@ std::string Folded(std::string_view text) {
 }  // namespace
 
 RunLogEntry PatimpRunLogEntry(const PatimpSettings& settings, const PatimpState& state, int code,
-                              std::string_view message) {
+                              const TextLines& message) {
   RunLogEntry entry;
   entry.program = "patimp";
   entry.input = state.gdt_file_name;
   if (!state.target_file_name.empty()) entry.output = settings.destdir + state.target_file_name;
   entry.exit_code = code;
-  entry.message = ShortString(message);
+  entry.message = message;
   const CapturedFields& f = state.fields;
   entry.patient_number = f["3000"];
   entry.surname = f["3101"];
@@ -56,7 +56,7 @@ bool GdtSearchCouldMatch(FileSystem& fs, const PatimpSettings& settings, std::st
 }
 
 void LogPatimpRun(Platform& platform, const PatimpSettings& settings, const PatimpState& state,
-                  int code, std::string_view message) {
+                  int code, const TextLines& message) {
   if (settings.logfile.empty()) return;
   // The log in the GDT directory under the GDT file's name would be read as the next patient.
   const std::string older = std::string(settings.logfile.view()) + ".1";
