@@ -520,6 +520,25 @@ int FakeFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds) 
   return io::kOk;
 }
 
+int FakeFileSystem::ProbeFileForWriting(std::string_view path, bool* exists) {
+  *exists = false;
+  if (int error = CheckCall(FakeOp::kProbe, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it != nodes_.end()) {
+    *exists = true;
+    return it->second.directory ? io::kAccessDenied : io::kOk;
+  }
+  auto parent = nodes_.find(ParentOf(full));
+  return parent != nodes_.end() && parent->second.directory ? io::kOk : io::kPathNotFound;
+}
+
+int FakeFileSystem::ProbeDirectoryForWriting(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kProbe, path)) return error;
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  return it != nodes_.end() && it->second.directory ? io::kOk : io::kPathNotFound;
+}
+
 const PathRules& FakeFileSystem::path_rules() const { return kPosixPaths; }
 
 ShortString FakeFileSystem::CurrentDirectory() { return ShortString(cwd_); }

@@ -48,6 +48,7 @@ enum class FakeOp {
   kSync,           // File::Sync
   kSyncDirectory,  // FileSystem::SyncDirectoryOf
   kAppend,         // FileSystem::AppendToFile
+  kProbe,          // FileSystem::ProbeFileForWriting, ProbeDirectoryForWriting
 };
 
 class FakeFileSystem : public FileSystem {
@@ -112,6 +113,10 @@ class FakeFileSystem : public FileSystem {
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
+  // From the entries alone (the fake has no permissions): a refusal is planted with
+  // FailPath(FakeOp::kProbe, ...).
+  int ProbeFileForWriting(std::string_view path, bool* exists) override;
+  int ProbeDirectoryForWriting(std::string_view path) override;
   ShortString CurrentDirectory() override;
   ShortString FullPath(std::string_view path) override;
 

@@ -72,6 +72,12 @@ class ShortReadFileSystem : public FileSystem {
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
     return inner_.ModifiedSecondsAgo(path, seconds);
   }
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    return inner_.ProbeFileForWriting(path, exists);
+  }
+  int ProbeDirectoryForWriting(std::string_view path) override {
+    return inner_.ProbeDirectoryForWriting(path);
+  }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
 
