@@ -18,8 +18,8 @@ struct TextLines {
 
   TextLines() = default;
   // One line; an empty text gives no line at all.
-  TextLines(std::string_view line) { Add(line); }         // NOLINT: implicit by design
-  TextLines(const char* line) { Add(line); }              // NOLINT
+  TextLines(std::string_view line) { Add(line); }           // NOLINT: implicit by design
+  TextLines(const char* line) { Add(line); }                // NOLINT
   TextLines(const ShortString& line) { Add(line.view()); }  // NOLINT
   TextLines(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) Add(line);

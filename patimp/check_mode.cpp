@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "common/program_end.h"
+#include "common/write_probe.h"
 #include "patimp/configuration.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_record.h"
 #include "patimp/pid_file.h"
+#include "patimp/run_log_entry.h"
 
 namespace {
 
@@ -125,6 +127,9 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
     EndCheck(error, text, "ein Import w\xFCrde abbrechen", console);
   }
   console.WriteLine("Konfigurationsdatei: " + state.configuration_file_name);
+  const TextLines log = RunLogCheckLines(
+      platform.fs, settings, !settings.logfile.empty() && LogUnderAGdtName(platform.fs, settings));
+  for (int i = 0; i < log.count; ++i) console.WriteLine(log.lines[i]);
   console.WriteLine();
 
   if (int error = state.gdt_file.Open(state.gdt_file_name); error != io::kOk) {

@@ -55,14 +55,16 @@ bool GdtSearchCouldMatch(FileSystem& fs, const PatimpSettings& settings, std::st
          MatchesWildcard(base_name, file_name);
 }
 
+bool LogUnderAGdtName(FileSystem& fs, const PatimpSettings& settings) {
+  // The log in the GDT directory under the GDT file's name would be read as the next patient.
+  const std::string older = std::string(settings.logfile.view()) + ".1";
+  return GdtSearchCouldMatch(fs, settings, settings.logfile) ||
+         GdtSearchCouldMatch(fs, settings, older);
+}
+
 void LogPatimpRun(Platform& platform, const PatimpSettings& settings, const PatimpState& state,
                   int code, const TextLines& message) {
   if (settings.logfile.empty()) return;
-  // The log in the GDT directory under the GDT file's name would be read as the next patient.
-  const std::string older = std::string(settings.logfile.view()) + ".1";
-  if (GdtSearchCouldMatch(platform.fs, settings, settings.logfile) ||
-      GdtSearchCouldMatch(platform.fs, settings, older)) {
-    return;
-  }
+  if (LogUnderAGdtName(platform.fs, settings)) return;
   WriteRunLog(platform, settings, PatimpRunLogEntry(settings, state, code, message));
 }

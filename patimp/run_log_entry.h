@@ -21,6 +21,10 @@ RunLogEntry PatimpRunLogEntry(const PatimpSettings& settings, const PatimpState&
 // system, so that the answer errs on the safe side.
 bool GdtSearchCouldMatch(FileSystem& fs, const PatimpSettings& settings, std::string_view name);
 
+// Whether the log or its older copy ("<logfile>.1") could pass for a GDT file: such a log is
+// never written.
+bool LogUnderAGdtName(FileSystem& fs, const PatimpSettings& settings);
+
 // The run log's line of the run, unless the log or its older copy could pass for a GDT file.
 void LogPatimpRun(Platform& platform, const PatimpSettings& settings, const PatimpState& state,
                   int code, const TextLines& message);

@@ -521,12 +521,13 @@ int FakeFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds) 
 }
 
 int FakeFileSystem::ProbeFileForWriting(std::string_view path, bool* exists) {
-  *exists = false;
-  if (int error = CheckCall(FakeOp::kProbe, path)) return error;
+  const int failed = CheckCall(FakeOp::kProbe, path);
   std::string full = ResolveSlashPath(cwd_, path);
   auto it = nodes_.find(full);
+  // A planted refusal of an existing file is one of writing it.
+  *exists = it != nodes_.end();
+  if (failed != io::kOk) return failed;
   if (it != nodes_.end()) {
-    *exists = true;
     return it->second.directory ? io::kAccessDenied : io::kOk;
   }
   auto parent = nodes_.find(ParentOf(full));

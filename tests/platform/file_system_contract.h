@@ -446,8 +446,8 @@ TYPED_TEST_P(FileSystemContractTest, ProbeForWritingChangesNothing) {
   struct DirectoryRow {
     const char* name;
     int result;
-  } directories[] = {{"sub", 0}, {"sub/", 0}, {"", 0}, {"nodir", 3}, {"nodir/", 3},
-                     {"file", 3}, {"sub/nodir/", 3}};
+  } directories[] = {{"sub", 0},    {"sub/", 0}, {"", 0},          {"nodir", 3},
+                     {"nodir/", 3}, {"file", 3}, {"sub/nodir/", 3}};
   for (const DirectoryRow& row : directories) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(this->fs().ProbeDirectoryForWriting(this->Path(row.name)), row.result);
