@@ -3,7 +3,8 @@
 ShortString WritabilityVerdict(int error, bool exists, bool is_file) {
   if (error == io::kOk) {
     if (!is_file) return "kann geschrieben werden";
-    return exists ? "kann geschrieben werden (vorhanden)" : "kann geschrieben werden (wird angelegt)";
+    return exists ? "kann geschrieben werden (vorhanden)"
+                  : "kann geschrieben werden (wird angelegt)";
   }
   ShortString verdict = "FEHLER " + IntText(error);
   if (error == io::kPathNotFound) return verdict + ": Das Verzeichnis fehlt.";

@@ -1,6 +1,7 @@
 #include "ergexp/ergexp.h"
 
 #include "common/program_end.h"
+#include "ergexp/check_mode.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
@@ -54,6 +55,7 @@ ErgexpRun::ErgexpRun(const std::vector<std::string>& args, Platform& platform)
       files(platform.fs) {}
 
 int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
+  if (IsCheckCommand(args)) return CheckResultFile(args, platform);
   ErgexpRun run(args, platform);
   int code = ergexp_exit::kSuccess;
   TextLines message;
