@@ -53,16 +53,17 @@ void WriteSettings(ErgexpRun& run, DryRunFileSystem& dry, FileSystem& disk) {
   console.WriteLine("Einstellungen, in die ein Lauf schreibt:");
   const ShortString destdir =
       disk.path_rules().WithDirectoryEnd(disk.FullPath(s.destdir.empty() ? "." : s.destdir.view()));
-  WriteSettingVerdict(console, "Zielverzeichnis (destdir)", destdir,
-                      WritabilityVerdict(disk.ProbeDirectoryForWriting(s.destdir.view()), true,
-                                         false));
+  WriteSettingVerdict(
+      console, "Zielverzeichnis (destdir)", destdir,
+      WritabilityVerdict(disk.ProbeDirectoryForWriting(s.destdir.view()), true, false));
   const WorkingPaths& paths = run.paths;
   ShortString temp_verdict;
   if (paths.tempdir == paths.startdir) {
-    temp_verdict = "FEHLER: temp kann nicht angelegt werden; ein Lauf schriebe ins Startverzeichnis";
+    temp_verdict =
+        "FEHLER: temp kann nicht angelegt werden; ein Lauf schriebe ins Startverzeichnis";
   } else {
-    temp_verdict = WritabilityVerdict(dry.ProbeDirectoryForWriting(paths.tempdir.view()), true,
-                                      false);
+    temp_verdict =
+        WritabilityVerdict(dry.ProbeDirectoryForWriting(paths.tempdir.view()), true, false);
     if (dry.MadeDirectory(paths.tempdir.view())) temp_verdict += " (wird angelegt)";
   }
   WriteSettingVerdict(console, "Tempor\xE4res Verzeichnis", paths.tempdir, temp_verdict);
@@ -80,8 +81,10 @@ void WriteOutput(ErgexpRun& run, DryRunFileSystem& dry) {
   const std::string* content = dry.MadeFile(name.view());
   if (content == nullptr) FailAtRunTime(io::kFileNotFound);  // the run published it there
   console.WriteLine("Ein Lauf schriebe die Datei " + name);
-  console.WriteLine("  Gr\xF6\xDF" "e: " + IntText(static_cast<long long>(content->size())) +
-                    " Bytes");
+  console.WriteLine(
+      "  Gr\xF6\xDF"
+      "e: " +
+      IntText(static_cast<long long>(content->size())) + " Bytes");
   console.WriteLine("  Die ersten Zeilen:");
   size_t at = 0;
   for (int shown = 0; shown < kShownLines && at < content->size(); ++shown) {

@@ -193,7 +193,7 @@ int DryRunFileSystem::Delete(std::string_view path) {
   DirEntry entry;
   if (!OnDisk(full, &entry)) {
     return deleted_.count(full) != 0 || Exists(ParentOf(full)) ? io::kFileNotFound
-                                                              : io::kPathNotFound;
+                                                               : io::kPathNotFound;
   }
   if ((entry.attributes & 0x10) != 0) return io::kAccessDenied;
   if (int error = disk_.ProbeDirectoryForWriting(ParentOf(full))) return error;
@@ -214,8 +214,7 @@ int DryRunFileSystem::MakeDirectory(std::string_view path) {
 std::vector<DirEntry> DryRunFileSystem::MadeMatches(std::string_view pattern) {
   const std::string full = Full(pattern);
   const std::string directory = ParentOf(full);
-  const std::string_view name =
-      std::string_view(full).substr(disk_.path_rules().NameStart(full));
+  const std::string_view name = std::string_view(full).substr(disk_.path_rules().NameStart(full));
   std::vector<DirEntry> matches;
   auto take = [&](const std::string& path, bool is_directory, int64_t size) {
     if (ParentOf(path) != directory) return;
@@ -227,7 +226,8 @@ std::vector<DirEntry> DryRunFileSystem::MadeMatches(std::string_view pattern) {
     entry.size = size;
     matches.push_back(entry);
   };
-  for (const auto& [path, content] : files_) take(path, false, static_cast<int64_t>(content->size()));
+  for (const auto& [path, content] : files_)
+    take(path, false, static_cast<int64_t>(content->size()));
   for (const std::string& path : directories_) take(path, true, 0);
   return matches;
 }

@@ -40,8 +40,7 @@ class DryRunFileSystem : public FileSystem {
   int RenameNoReplace(std::string_view from, std::string_view to) override;
   int RenameReplacing(std::string_view from, std::string_view to) override;
   int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
-  int ReplaceContent(std::string_view path, std::string_view content,
-                     ReplaceStep* failed) override;
+  int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
   int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
