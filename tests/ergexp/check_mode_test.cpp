@@ -75,8 +75,7 @@ TEST(ErgexpCheckTest, TheExitCodeOfARunAndNothingChanged) {
     int code;
     const char* shown;  // a line of the check's console
   } rows[] = {
-      {"good", ini, "x.frb", nullptr, 0,
-       "Ein Lauf schriebe die Datei out/VUDIZUVO.000"},
+      {"good", ini, "x.frb", nullptr, 0, "Ein Lauf schriebe die Datei out/VUDIZUVO.000"},
       {"the next free number", ini, "x.frb",
        [](FakeFileSystem& fs) { fs.AddFile("/work/out/VUDIZUVO.004", "alt"); }, 0,
        "Ein Lauf schriebe die Datei out/VUDIZUVO.005"},
@@ -85,8 +84,7 @@ TEST(ErgexpCheckTest, TheExitCodeOfARunAndNothingChanged) {
       {"debug keys are not used", ini + "debug=1\r\ndebug_pause=0\r\n", "x.frb", nullptr, 0,
        "Ein Lauf schriebe die Datei out/VUDIZUVO.000"},
       {"temp there already", ini, "x.frb",
-       [](FakeFileSystem& fs) { fs.AddDirectory("/work/temp"); }, 0,
-       "    kann geschrieben werden"},
+       [](FakeFileSystem& fs) { fs.AddDirectory("/work/temp"); }, 0, "    kann geschrieben werden"},
       {"a log whose folder is missing", ini + "logfile=log/ergexp.log\r\n", "x.frb", nullptr, 0,
        "    FEHLER 3: Das Verzeichnis fehlt."},
       {"missing file", ini, "fehlt.frb", nullptr, 2,
@@ -127,9 +125,10 @@ TEST(ErgexpCheckTest, TheExitCodeOfARunAndNothingChanged) {
     const std::vector<std::string> before = check.fake.fs.List();
     EXPECT_EQ(RunErgexp({kProgram, "/check", row.file}, check.fake.platform), row.code);
     EXPECT_TRUE(Shows(check.fake, {row.shown})) << check.fake.terminal.output;
-    EXPECT_TRUE(Shows(check.fake, {"", "Ergebnis: Exit-Code " + std::to_string(row.code) +
-                                           (row.code == 0 ? " (ein Lauf w\xFCrde die Datei schreiben)."
-                                                          : " (ein Lauf w\xFCrde abbrechen)."),
+    EXPECT_TRUE(Shows(check.fake, {"",
+                                   "Ergebnis: Exit-Code " + std::to_string(row.code) +
+                                       (row.code == 0 ? " (ein Lauf w\xFCrde die Datei schreiben)."
+                                                      : " (ein Lauf w\xFCrde abbrechen)."),
                                    "Nur gepr\xFC"
                                    "ft: nichts geschrieben, umbenannt oder gel\xF6scht."}))
         << check.fake.terminal.output;
@@ -164,8 +163,8 @@ TEST(ErgexpCheckTest, ShowsTheOutputARunWrites) {
                                  "  Die ersten Zeilen:", "    01380006310", "    014810000257",
                                  "    0178315ZAVA_VOD", "    0178316Kondiskp", "    014921801.00",
                                  "    01330004711", "    0153101M\xFCller", "    0153102J\xFCrgen",
-                                 "    017310305031961", "    0158402ALLG00",
-                                 "    017620005032007", "    0168410Score01", "    ..."}))
+                                 "    017310305031961", "    0158402ALLG00", "    017620005032007",
+                                 "    0168410Score01", "    ..."}))
       << check.fake.terminal.output;
 }
 
@@ -177,16 +176,15 @@ TEST(ErgexpCheckTest, ShowsTheSettingsWithTheirVerdicts) {
                fs.AddFile("/work/k.ini", "sourcedir=in/\r\ndestdir=out/\r\n");
              });
   ASSERT_EQ(RunErgexp({kProgram, "/check", "x.frb"}, check.fake.platform), 0);
-  EXPECT_TRUE(Shows(check.fake, {"Pr\xFC"
-                                 "fung der Ergebnisdatei x.frb ohne Export",
-                                 "Konfigurationsdatei: ergexp.ini", "",
-                                 "Einstellungen, in die ein Lauf schreibt:",
-                                 "  Zielverzeichnis (destdir): /work/out/",
-                                 "    kann geschrieben werden",
-                                 "  Tempor\xE4res Verzeichnis: /work/temp",
-                                 "    kann geschrieben werden (wird angelegt)",
-                                 "  Protokolldatei (logfile): /work/log/ergexp.log",
-                                 "    kann geschrieben werden (vorhanden)", ""}))
+  EXPECT_TRUE(Shows(
+      check.fake,
+      {"Pr\xFC"
+       "fung der Ergebnisdatei x.frb ohne Export",
+       "Konfigurationsdatei: ergexp.ini", "", "Einstellungen, in die ein Lauf schreibt:",
+       "  Zielverzeichnis (destdir): /work/out/", "    kann geschrieben werden",
+       "  Tempor\xE4res Verzeichnis: /work/temp", "    kann geschrieben werden (wird angelegt)",
+       "  Protokolldatei (logfile): /work/log/ergexp.log",
+       "    kann geschrieben werden (vorhanden)", ""}))
       << check.fake.terminal.output;
   EXPECT_EQ(check.fake.fs.Content("/work/log/ergexp.log"), "earlier\r\n");
 
