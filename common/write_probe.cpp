@@ -1,5 +1,7 @@
 #include "common/write_probe.h"
 
+#include "platform/paths.h"
+
 ShortString WritabilityVerdict(int error, bool exists, bool is_file) {
   if (error == io::kOk) {
     if (!is_file) return "kann geschrieben werden";
@@ -15,15 +17,17 @@ ShortString WritabilityVerdict(int error, bool exists, bool is_file) {
   return verdict + ".";
 }
 
-ShortString VerdictLine(std::string_view label, std::string_view verdict) {
-  ShortString line = "  " + ShortString(label) + ":";
-  while (line.size() < 40) line += " ";
-  return line + verdict;
+ShortString ShownPath(FileSystem& fs, std::string_view path) {
+  const PathRules& rules = fs.path_rules();
+  const bool absolute = (!path.empty() && rules.IsDirectoryEnd(path[0])) ||
+                        (path.size() > 1 && path[1] == ':' && rules.IsDirectoryEnd(':'));
+  if (absolute) return ShortString(path);
+  return rules.WithDirectoryEnd(fs.CurrentDirectory()) + path;
 }
 
 TextLines RunLogCheckLines(FileSystem& fs, const RunLogSettings& settings, bool never_written) {
   if (settings.logfile.empty()) return TextLines("Protokolldatei (logfile): keine");
-  TextLines lines("Protokolldatei (logfile): " + fs.FullPath(settings.logfile.view()));
+  TextLines lines("Protokolldatei (logfile): " + ShownPath(fs, settings.logfile.view()));
   if (never_written) {
     lines.Add(
         "  wird nie geschrieben: die GDT-Suche k\xF6nnte sie f\xFCr eine GDT-Datei "

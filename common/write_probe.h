@@ -16,8 +16,9 @@
 // `exists`), or "FEHLER N: ..." with the reason (3: the directory is missing, 5: refused).
 ShortString WritabilityVerdict(int error, bool exists, bool is_file);
 
-// "  <label>:", padded to the verdicts' column, then `verdict`.
-ShortString VerdictLine(std::string_view label, std::string_view verdict);
+// `path` as a person looks for it: after the current directory when it is relative, else as
+// written (FileSystem::FullPath, made for comparing, may change its letters).
+ShortString ShownPath(FileSystem& fs, std::string_view path);
 
 // The check's lines on the run log: with no `logfile`, "Protokolldatei (logfile): keine";
 // else the log's full path and its verdict, and when it cannot be written that a run would

@@ -51,8 +51,7 @@ void WriteSettings(ErgexpRun& run, DryRunFileSystem& dry, FileSystem& disk) {
   Console& console = run.console;
   const ErgexpSettings& s = run.settings;
   console.WriteLine("Einstellungen, in die ein Lauf schreibt:");
-  const ShortString destdir =
-      disk.path_rules().WithDirectoryEnd(disk.FullPath(s.destdir.empty() ? "." : s.destdir.view()));
+  const ShortString destdir = ShownPath(disk, s.destdir.view());
   WriteSettingVerdict(
       console, "Zielverzeichnis (destdir)", destdir,
       WritabilityVerdict(disk.ProbeDirectoryForWriting(s.destdir.view()), true, false));

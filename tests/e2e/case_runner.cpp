@@ -82,7 +82,6 @@ struct Placeholders {
   std::string progname;  // {progname}: its base name
   std::string progext;   // {progext}: its extension
   std::string startdir;  // {startdir}: the start directory, with separator
-  std::string sep;       // {sep}: the separator of a full path ("\\" under wine); not rebased
 };
 
 std::string Expand(std::string text, const Placeholders& p) {
@@ -91,7 +90,6 @@ std::string Expand(std::string text, const Placeholders& p) {
   text = Replace(text, "{progname}", p.progname);
   text = Replace(text, "{progext}", p.progext);
   text = Replace(text, "{startdir}", p.startdir);
-  text = Replace(text, "{sep}", p.sep);
   return Replace(text, "{prog}", p.prog);
 }
 
@@ -231,8 +229,7 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
                       ProgramSidePath(program.parent_path().string() + "/"),
                       program.stem().string(),
                       program.extension().string(),
-                      ProgramSidePath(start + "/"),
-                      WindowsPrograms() ? "\\" : "/"};
+                      ProgramSidePath(start + "/")};
 
   // Whole seconds: a log's time is cut to them.
   const time_t started = time(nullptr);

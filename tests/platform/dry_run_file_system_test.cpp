@@ -36,9 +36,9 @@ class DryRunFileSystemTest : public testing::Test {
                       FakeOp::kMakeDir, FakeOp::kAppend, FakeOp::kSync, FakeOp::kSyncDirectory}) {
       EXPECT_EQ(disk.calls(op), 0) << static_cast<int>(op);
     }
-    EXPECT_EQ(disk.List(), (std::vector<std::string>{"/", "/work", "/work/in", "/work/log",
-                                                     "/work/log/runs.log", "/work/out",
-                                                     "/work/out/VUDIZUVO.003"}));
+    EXPECT_EQ(disk.List(),
+              (std::vector<std::string>{"/", "/work", "/work/in", "/work/log", "/work/log/runs.log",
+                                        "/work/out", "/work/out/VUDIZUVO.003"}));
     EXPECT_EQ(disk.Content("/work/log/runs.log"), "earlier\r\n");
     EXPECT_EQ(disk.open_files(), 0);
   }
