@@ -15,6 +15,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/system_names.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
 
@@ -73,7 +74,9 @@ int ClassicError(int error, IoStep step, std::string_view path) {
   return ClassicErrorFromTable(kErrnoErrors, static_cast<unsigned long>(error), step);
 }
 
-std::string PathText(std::string_view path) { return std::string(path); }
+// A path of the programs (Windows-1252) as the system's bytes (UTF-8): every call that takes
+// a path gets it from here, every name read back goes through NameFromSystem.
+std::string PathText(std::string_view path) { return SystemName(path); }
 
 // fsync, with every failure a failed write. A descriptor that cannot be synchronised at all
 // (EINVAL, EROFS: the file system has nothing to flush) counts as synchronised.
@@ -254,16 +257,19 @@ PatternParts SplitPattern(std::string_view pattern) {
 }
 
 // Calls `take(name)` for every entry of the pattern's directory, "." and ".." left out, whose
-// name matches the pattern's name, until `take` returns true. Returns 0, or the error of a
-// directory that cannot be listed (3 for a missing one: the pattern's directory part is).
+// name (in Windows-1252, as the programs hold it) matches the pattern's name, until `take`
+// returns true. Returns 0, or the error of a directory that cannot be listed (3 for a missing
+// one: the pattern's directory part is).
 template <typename Take>
 int ForEachMatch(std::string_view pattern, const PatternParts& parts, Take take) {
-  DIR* dir = opendir(parts.directory.empty() ? "." : parts.directory.c_str());
-  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, pattern);
+  const std::string directory = PathText(parts.directory);
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, PathText(pattern));
   while (dirent* item = readdir(dir)) {
     std::string_view item_name = item->d_name;
     if (item_name == "." || item_name == "..") continue;
-    if (MatchesWildcard(parts.name, item_name) && take(item_name)) break;
+    const std::string name = NameFromSystem(item_name);
+    if (MatchesWildcard(parts.name, name) && take(name)) break;
   }
   closedir(dir);
   return io::kOk;
@@ -381,7 +387,7 @@ class PosixFileSystem : public FileSystem {
         if (rename(sibling.c_str(), target.c_str()) == 0) return io::kOk;
         return ClassicError(errno, IoStep::kOther, target);
       });
-      if (error == io::kOk) return SyncDirectoryOf(target);
+      if (error == io::kOk) return SyncDirectory(DirectoryOf(target));
     }
     if (fd >= 0) close(fd);
     EndingSignalsHeld held;
@@ -400,7 +406,11 @@ class PosixFileSystem : public FileSystem {
   }
 
   int SyncDirectoryOf(std::string_view path) override {
-    std::string directory = DirectoryOf(path);
+    return SyncDirectory(PathText(DirectoryOf(path)));
+  }
+
+  // SyncDirectoryOf for the system's name of the directory.
+  static int SyncDirectory(const std::string& directory) {
     int fd;
     do {
       fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -424,7 +434,7 @@ class PosixFileSystem : public FileSystem {
     if (!HasWildcard(parts.name)) {
       // One name: a single lstat, no listing (a waiting pass tries up to 1000 names).
       if (parts.name.empty() || parts.name == "." || parts.name == "..") {
-        return IsExistingDirectory(parts.directory.empty() ? "." : parts.directory)
+        return IsExistingDirectory(parts.directory.empty() ? "." : PathText(parts.directory))
                    ? io::kFileNotFound
                    : io::kPathNotFound;
       }
@@ -436,7 +446,8 @@ class PosixFileSystem : public FileSystem {
     }
     int result = io::kFileNotFound;
     int error = ForEachMatch(pattern, parts, [&](std::string_view item_name) {
-      std::string path = parts.directory + std::string(item_name);
+      // By the name as reported, so that what it tells is what that name opens.
+      std::string path = PathText(parts.directory + std::string(item_name));
       struct stat info;
       if (lstat(path.c_str(), &info) != 0) return false;  // gone since the listing
       FillEntry(path, item_name, info, entry);
@@ -517,7 +528,7 @@ class PosixFileSystem : public FileSystem {
     for (;;) {
       if (getcwd(buffer.data(), buffer.size()) != nullptr) {
         buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-        return buffer;
+        return NameFromSystem(buffer);
       }
       if (errno != ERANGE) return "/";
       buffer.resize(buffer.size() * 2);
