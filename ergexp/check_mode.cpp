@@ -60,10 +60,16 @@ void WriteSettings(ErgexpRun& run, DryRunFileSystem& dry, FileSystem& disk) {
   if (paths.tempdir == paths.startdir) {
     temp_verdict =
         "FEHLER: temp kann nicht angelegt werden; ein Lauf schriebe ins Startverzeichnis";
+  } else if (dry.MadeDirectory(paths.tempdir.view())) {
+    temp_verdict = "kann geschrieben werden (wird angelegt)";
+  } else if (int error = disk.ProbeDirectoryForWriting(paths.tempdir.view());
+             error != io::kPathNotFound) {
+    temp_verdict = WritabilityVerdict(error, true, false);
   } else {
+    // Missing, and the start directory did not take it.
     temp_verdict =
-        WritabilityVerdict(dry.ProbeDirectoryForWriting(paths.tempdir.view()), true, false);
-    if (dry.MadeDirectory(paths.tempdir.view())) temp_verdict += " (wird angelegt)";
+        WritabilityVerdict(disk.ProbeDirectoryForWriting(paths.startdir.view()), true, false) +
+        " (temp wird nicht angelegt)";
   }
   WriteSettingVerdict(console, "Tempor\xE4res Verzeichnis", paths.tempdir, temp_verdict);
   const TextLines log = RunLogCheckLines(disk, s);

@@ -110,9 +110,7 @@ TEST(ErgexpCheckTest, TheExitCodeOfARunAndNothingChanged) {
          fs.FailPath(FakeOp::kMakeDir, "/work/temp", 5);
          fs.FailPath(FakeOp::kProbe, "/work", 5);
        },
-       3,
-       "Fehler 3 beim \xD6"
-       "ffnen der Datei /work/temp/00000000.tmp."},
+       3, "    FEHLER 5: Kein Schreibrecht im Verzeichnis. (temp wird nicht angelegt)"},
       {"no .frb name", ini, "x.txt", nullptr, 99,
        "Nur Dateinamen mit der Endung *.frb oder *.FRB k\xF6nnen verarbeitet werden."},
   };
