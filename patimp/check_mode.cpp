@@ -55,7 +55,7 @@ void WriteFields(const CapturedFields& fields, Console& console) {
   console.WriteLine("Eingelesene Felder:");
   for (int i = 0; i < CapturedFields::kCount; ++i) {
     console.WriteLine("  " + ShortString(CapturedFields::kIdentifiers[i]) + ": " +
-                      fields.values[i]);
+                      fields.values[i] + (fields.replaced[i] ? kReplacedMarker : ""));
   }
 }
 

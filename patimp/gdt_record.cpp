@@ -67,18 +67,22 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
                                                static_cast<uint32_t>(stated));
 
   ShortString content = line.Substr(xdt::kContentStart);
-  RecodeGdtContent(state.gdt_charset, content);
+  const bool replaced = RecodeGdtContent(state.gdt_charset, content);
   if (settings.replaceCharsBelow32by128) xdt::ReplaceControlChars(content, 128);
+  int index = CapturedFields::IndexOf(identifier);
   if (settings.debug && console != nullptr) {
     console->WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " + content +
                        ">");
+    if (replaced && index >= 0) {
+      console->WriteLine("Hinweis: Zeichen ohne Entsprechung in Windows-1252 in " + identifier +
+                         " ersetzt.");
+    }
   }
 
   if (identifier == "8004") {
     state.field_8004 = content;
     state.has_8004 = true;
   }
-  int index = CapturedFields::IndexOf(identifier);
   if (index < 0) return {};
   ShortString& field = state.fields.values[index];
   if (identifier == "8000" && !field.empty()) {
@@ -88,6 +92,7 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
   }
   field = content;
   state.fields.present[index] = true;
+  state.fields.replaced[index] = replaced;
   return {};
 }
 

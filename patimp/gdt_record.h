@@ -37,7 +37,14 @@ struct CapturedFields {
 
   ShortString values[kCount];
   bool present[kCount] = {};
+  // Whether a character of the field had no Windows-1252 form of its own (a letter became its
+  // nearest letter, a mark was dropped, something became '?'): the confirmation and /check
+  // say so beside the field.
+  bool replaced[kCount] = {};
 };
+
+// What the confirmation and /check show after a field whose characters were replaced.
+constexpr const char* kReplacedMarker = "  (Zeichen ersetzt)";
 
 // A failed reading or check of the record: the exit code and the lines of its message (the
 // message FailImport shows). A code of 0 means none.

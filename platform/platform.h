@@ -228,9 +228,25 @@ class Terminal {
   // that time, kInputEnded when no key will ever come. The wait blocks; it never spins. When
   // no key comes it blocks for the whole timeout, also once the input has ended (Console waits
   // out its times by this alone); only the wait that finds the end may report it at once.
+  // kInputGone: the terminal that gives the keys went away or failed (a hang-up, an error of
+  // the console input): no key will come and nobody sees the window, so the run ends (at
+  // once, from every wait that finds it).
   static constexpr int kNoKey = -1;
   static constexpr int kInputEnded = -2;
+  static constexpr int kInputGone = -3;
   virtual int WaitForKey(int timeout_ms) = 0;
+
+  // A key read begins: a person is asked for a key now (not a mere key test). A side whose
+  // window nobody may see (its output redirected while its keys come from a terminal) shows
+  // the prompt there.
+  virtual void AwaitKey() {}
+  // While a key is awaited, rows `first_row` to `last_row` of the buffer stay in view together
+  // with the cursor's row (the patient whom a question confirms), whatever the size of the
+  // device's window; a first row of 0 ends it.
+  virtual void KeepRowsInView(int first_row, int last_row) {
+    (void)first_row;
+    (void)last_row;
+  }
 };
 
 // What the program learns about itself and its surroundings.

@@ -622,6 +622,7 @@ int FakeTerminal::WaitForKey(int timeout_ms) {
     return key;
   };
   if (!keys_.empty()) return take();
+  if (input_gone) return kInputGone;
   // The end of input is told at once when a wait finds it; later waits last their time.
   if (input_ends && !end_told_) {
     end_told_ = true;
@@ -637,7 +638,21 @@ int FakeTerminal::WaitForKey(int timeout_ms) {
       clock_.Advance(1);
       on_wait(clock_.now_ms);
       if (!keys_.empty()) return take();
+      if (input_gone) return kInputGone;
     }
   }
   return input_ends ? kInputEnded : kNoKey;
+}
+
+void FakeTerminal::AwaitKey() {
+  AwaitedKey key{keep_first, keep_last, {}, std::string(screen.Text(screen.row()))};
+  for (int row = keep_first; row >= 1 && row <= keep_last; ++row) {
+    key.kept_rows.emplace_back(screen.Text(row));
+  }
+  awaited.push_back(std::move(key));
+}
+
+void FakeTerminal::KeepRowsInView(int first_row, int last_row) {
+  keep_first = first_row;
+  keep_last = last_row;
 }

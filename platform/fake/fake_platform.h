@@ -205,6 +205,9 @@ class FakeTerminal : public Terminal {
   void QueueKey(int key);
   // After the queued keys are gone: no key will ever come (as after the end of standard input).
   bool input_ends = true;
+  // After the queued keys are gone: the terminal went away (every wait reports kInputGone at
+  // once), whatever `input_ends` says.
+  bool input_gone = false;
 
   // Everything written: text as given, "\n" for NewLine and Wrap, "\r" for CarriageReturn.
   std::string output;
@@ -224,6 +227,16 @@ class FakeTerminal : public Terminal {
   int clear_screens = 0;
   // Cursor moves as (column, row), in order.
   std::vector<std::pair<int, int>> moves;
+  // The rows to keep in view as last told (0, 0: none).
+  int keep_first = 0, keep_last = 0;
+  // At each AwaitKey: the rows kept in view then, and the buffer's text of those rows and of
+  // the cursor's row, one line each.
+  struct AwaitedKey {
+    int keep_first, keep_last;
+    std::vector<std::string> kept_rows;
+    std::string cursor_row;
+  };
+  std::vector<AwaitedKey> awaited;
   // A WaitForKey call without a key blocks: it advances the clock millisecond by millisecond
   // up to its timeout (at least 1 ms), calling this with the clock's new value after each step
   // (to let files appear or keys come while a program waits); a key it queues ends the wait
@@ -252,6 +265,8 @@ class FakeTerminal : public Terminal {
   void SetBreakCheck(bool on) override;
   void Close() override;
   int WaitForKey(int timeout_ms) override;
+  void AwaitKey() override;
+  void KeepRowsInView(int first_row, int last_row) override;
 
  private:
   FakeClock& clock_;
