@@ -163,6 +163,11 @@ bool GdtFileAgeSeconds(FileSystem& fs, std::string_view name, int64_t* seconds) 
   return true;
 }
 
+ShortString MinutesOld(int64_t seconds) {
+  const int64_t minutes = seconds / 60;
+  return IntText(minutes) + (minutes == 1 ? " Minute alt" : " Minuten alt");
+}
+
 bool TooOldForImport(const PatimpSettings& settings, int64_t seconds) {
   return settings.maxgdtfileage > 0 && seconds > static_cast<int64_t>(settings.maxgdtfileage) * 60;
 }
@@ -181,7 +186,7 @@ bool IsTooOld(const ShortString& candidate, const DirEntry& entry, const PatimpS
   SetNotice(entry.name +
                 " \xFC"
                 "bergangen, " +
-                IntText(seconds / 60) + " Minuten alt",
+                MinutesOld(seconds),
             "", settings, state, console);
   return true;
 }

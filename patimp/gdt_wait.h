@@ -32,6 +32,8 @@ ShortString OtherRequestsNote(const ShortString& others);
 bool GdtFileAgeSeconds(FileSystem& fs, std::string_view name, int64_t* seconds);
 // Whether maxgdtfileage passes over a file of that age.
 bool TooOldForImport(const PatimpSettings& settings, int64_t seconds);
+// An age of `seconds` in whole minutes as the notices name it: "1 Minute alt", "N Minuten alt".
+ShortString MinutesOld(int64_t seconds);
 
 // Waits `ms` milliseconds or until a key is pressed; a pressed key goes into last_key.
 void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,

@@ -36,20 +36,20 @@ bool SameDirectory(FileSystem& fs, std::string_view a, std::string_view b) {
 }  // namespace
 
 RunLogEntry PatimpRunLogEntry(const PatimpSettings& settings, const PatimpState& state, int code,
-                              std::string_view message) {
+                              const TextLines& message) {
   RunLogEntry entry;
   entry.program = "patimp";
   entry.input = state.gdt_file_name;
   if (!state.target_file_name.empty()) entry.output = settings.destdir + state.target_file_name;
   entry.exit_code = code;
+  entry.message = message;
   // The notes of the run follow its message: a request kept, others waiting.
-  entry.message = ShortString(message);
   const ShortString others =
       state.other_requests.empty() ? ShortString() : OtherRequestsNote(state.other_requests);
   for (const ShortString& note : {state.log_note, others}) {
     if (note.empty()) continue;
-    if (!entry.message.empty()) entry.message += "; ";
-    entry.message += note;
+    if (!entry.notes.empty()) entry.notes += "; ";
+    entry.notes += note;
   }
   const CapturedFields& f = state.fields;
   entry.patient_number = f["3000"];
@@ -77,14 +77,16 @@ bool GdtSearchCouldMatch(FileSystem& fs, const PatimpSettings& settings, std::st
          MatchesWildcard(base_name, file_name);
 }
 
-void LogPatimpRun(Platform& platform, const PatimpSettings& settings, const PatimpState& state,
-                  int code, std::string_view message) {
-  if (settings.logfile.empty()) return;
+bool LogUnderAGdtName(FileSystem& fs, const PatimpSettings& settings) {
   // The log in the GDT directory under the GDT file's name would be read as the next patient.
   const std::string older = std::string(settings.logfile.view()) + ".1";
-  if (GdtSearchCouldMatch(platform.fs, settings, settings.logfile) ||
-      GdtSearchCouldMatch(platform.fs, settings, older)) {
-    return;
-  }
+  return GdtSearchCouldMatch(fs, settings, settings.logfile) ||
+         GdtSearchCouldMatch(fs, settings, older);
+}
+
+void LogPatimpRun(Platform& platform, const PatimpSettings& settings, const PatimpState& state,
+                  int code, const TextLines& message) {
+  if (settings.logfile.empty()) return;
+  if (LogUnderAGdtName(platform.fs, settings)) return;
   WriteRunLog(platform, settings, PatimpRunLogEntry(settings, state, code, message));
 }

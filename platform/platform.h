@@ -175,6 +175,17 @@ class FileSystem {
   // What the file system says the entry `path` is (a file or a directory; a symbolic link is
   // followed). Returns 0, 2 or 3 when nothing has that name, or the error number.
   virtual int Identify(std::string_view path, FileIdentity* identity) = 0;
+  // Whether this run could write into the file `path` (append to it, or create it) as things
+  // stand, found out without writing, creating or changing anything (a check that reports
+  // what a real run would meet). Returns 0 with `*exists` telling whether the file is there
+  // already (false when missing in a directory that takes new entries); 3 when its directory
+  // is missing or no directory; 5 when the entry is no regular file, or writing it (or a new
+  // entry in its directory) is refused; or the error of the look.
+  virtual int ProbeFileForWriting(std::string_view path, bool* exists) = 0;
+  // Whether the directory `path` (empty: the current one) exists and this run could make new
+  // entries in it, found out without making one. Returns 0; 3 when it is missing or no
+  // directory; 5 when new entries are refused; or the error of the look.
+  virtual int ProbeDirectoryForWriting(std::string_view path) = 0;
   // The current directory (ends in the separator only at the root).
   virtual ShortString CurrentDirectory() = 0;
   // `path` made absolute against the current directory, with "." and ".." resolved.

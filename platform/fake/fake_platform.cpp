@@ -582,6 +582,26 @@ int FakeFileSystem::Identify(std::string_view path, FileIdentity* identity) {
   return io::kOk;
 }
 
+int FakeFileSystem::ProbeFileForWriting(std::string_view path, bool* exists) {
+  const int failed = CheckCall(FakeOp::kProbe, path);
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  // A planted refusal of an existing file is one of writing it.
+  *exists = it != nodes_.end();
+  if (failed != io::kOk) return failed;
+  if (it != nodes_.end()) {
+    return it->second.directory ? io::kAccessDenied : io::kOk;
+  }
+  auto parent = nodes_.find(ParentOf(full));
+  return parent != nodes_.end() && parent->second.directory ? io::kOk : io::kPathNotFound;
+}
+
+int FakeFileSystem::ProbeDirectoryForWriting(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kProbe, path)) return error;
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  return it != nodes_.end() && it->second.directory ? io::kOk : io::kPathNotFound;
+}
+
 const PathRules& FakeFileSystem::path_rules() const { return kPosixPaths; }
 
 ShortString FakeFileSystem::CurrentDirectory() { return ShortString(cwd_); }

@@ -52,6 +52,7 @@ enum class FakeOp {
   kSyncDirectory,  // FileSystem::SyncDirectoryOf
   kAppend,         // FileSystem::AppendToFile
   kIdentify,       // FileSystem::Identify
+  kProbe,          // FileSystem::ProbeFileForWriting, ProbeDirectoryForWriting
 };
 
 class FakeFileSystem : public FileSystem {
@@ -121,6 +122,10 @@ class FakeFileSystem : public FileSystem {
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
   // Volume 1, the node's id as its index, its size and its stamp.
   int Identify(std::string_view path, FileIdentity* identity) override;
+  // From the entries alone (the fake has no permissions): a refusal is planted with
+  // FailPath(FakeOp::kProbe, ...).
+  int ProbeFileForWriting(std::string_view path, bool* exists) override;
+  int ProbeDirectoryForWriting(std::string_view path) override;
   ShortString CurrentDirectory() override;
   ShortString FullPath(std::string_view path) override;
 

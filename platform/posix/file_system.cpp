@@ -537,6 +537,25 @@ class PosixFileSystem : public FileSystem {
     return io::kOk;
   }
 
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    *exists = false;
+    std::string name = PathText(path);
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0) {
+      *exists = true;
+      if (!S_ISREG(info.st_mode)) return io::kAccessDenied;
+      // The effective ids, as an open for writing would be judged.
+      if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return io::kOk;
+      return ClassicError(errno, IoStep::kOther, name);
+    }
+    if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+    return ProbeDirectory(DirectoryOf(name));
+  }
+
+  int ProbeDirectoryForWriting(std::string_view path) override {
+    return ProbeDirectory(path.empty() ? std::string(".") : PathText(path));
+  }
+
   ShortString CurrentDirectory() override { return ShortString(WorkingDirectory()); }
 
   ShortString FullPath(std::string_view path) override {
@@ -544,6 +563,18 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  // A new entry in `directory` needs write and search permission there.
+  static int ProbeDirectory(const std::string& directory) {
+    struct stat info;
+    if (stat(directory.c_str(), &info) != 0) {
+      return errno == ENOENT || errno == ENOTDIR ? io::kPathNotFound
+                                                 : ClassicError(errno, IoStep::kOther, directory);
+    }
+    if (!S_ISDIR(info.st_mode)) return io::kPathNotFound;
+    if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return io::kOk;
+    return ClassicError(errno, IoStep::kOther, directory);
+  }
+
   static std::string WorkingDirectory() {
     std::string buffer(4096, '\0');
     for (;;) {

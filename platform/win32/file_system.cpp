@@ -169,6 +169,25 @@ int StartSearch(std::string_view pattern, WIN32_FIND_DATAA* found, HANDLE* searc
   return io::kOk;
 }
 
+// Whether the directory `path` takes new entries, asked of the system by opening it for just
+// that right (FILE_ADD_FILE), which makes nothing.
+int ProbeDirectory(std::string_view path) {
+  std::string name = CString(path);
+  if (name.empty() || name.back() == '\\' || name.back() == '/' || name.back() == ':') name += ".";
+  DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    int error = ClassicError(GetLastError(), IoStep::kOther);
+    return error == io::kFileNotFound ? io::kPathNotFound : error;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return io::kPathNotFound;
+  HANDLE handle = CreateFileA(name.c_str(), FILE_ADD_FILE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  CloseHandle(handle);
+  return io::kOk;
+}
+
 // The attributes a replaced file hands on to its replacement.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -452,6 +471,30 @@ class Win32FileSystem : public FileSystem {
   int Identify(std::string_view path, FileIdentity* identity) override {
     return IdentifyPath(CString(path), identity);
   }
+
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    *exists = false;
+    std::string name = CString(path);
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      int error = ClassicError(GetLastError(), IoStep::kOther);
+      if (error != io::kFileNotFound) return error;
+      return ProbeDirectory(path.substr(0, kWin32Paths.NameStart(path)));
+    }
+    *exists = true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return io::kAccessDenied;
+    // Opened for appending, as the log is, and closed again: nothing is written, no time
+    // of the file changes.
+    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    int error = GetFileType(handle) == FILE_TYPE_DISK ? io::kOk : io::kAccessDenied;
+    CloseHandle(handle);
+    return error;
+  }
+
+  int ProbeDirectoryForWriting(std::string_view path) override { return ProbeDirectory(path); }
 
   ShortString CurrentDirectory() override {
     char buffer[MAX_PATH + 1];

@@ -80,6 +80,12 @@ class ShortReadFileSystem : public FileSystem {
   int Identify(std::string_view path, FileIdentity* identity) override {
     return inner_.Identify(path, identity);
   }
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    return inner_.ProbeFileForWriting(path, exists);
+  }
+  int ProbeDirectoryForWriting(std::string_view path) override {
+    return inner_.ProbeDirectoryForWriting(path);
+  }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }
 

@@ -604,6 +604,38 @@ TEST(PatimpGdtWaitTest, OldCandidateIsNamedOnTheDisplay) {
   }
 }
 
+// One minute is named in the singular, two in the plural.
+TEST(PatimpGdtWaitTest, OldCandidateAgeInMinutesSingularAndPlural) {
+  struct Row {
+    int64_t seconds_ago;
+    const char* notice;
+  };
+  const Row rows[] = {
+      {61,
+       "VIREDUZE.000 \xFC"
+       "bergangen, 1 Minute alt"},
+      {119,
+       "VIREDUZE.000 \xFC"
+       "bergangen, 1 Minute alt"},
+      {120,
+       "VIREDUZE.000 \xFC"
+       "bergangen, 2 Minuten alt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.seconds_ago);
+    PatimpRig rig("maxgdtfileage=1\r\nwaitingtime=1000\r\nerrorwaitingtime=0\r\ndebug=1\r\n");
+    rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+    rig.fake.fs.SetModifiedSecondsAgo("/work/VIREDUZE.000", row.seconds_ago);
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (now == 3500) rig.fake.terminal.QueueKey(27);
+    };
+    EXPECT_EQ(rig.Run(), 98);
+    EXPECT_NE(rig.fake.terminal.output.find("\n" + std::string(row.notice) + "\n"),
+              std::string::npos)
+        << rig.fake.terminal.output;
+  }
+}
+
 // A sourcedir that cannot be searched is named with the error, and the wait goes on until it
 // can be searched again.
 TEST(PatimpGdtWaitTest, UnreachableSourcedirIsNamedAndWaitedOut) {

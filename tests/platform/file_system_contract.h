@@ -519,6 +519,50 @@ TYPED_TEST_P(FileSystemContractTest, DeleteIfUnchanged) {
   EXPECT_EQ(verdict, DeleteVerdict::kGone);
 }
 
+// The probes tell what a write would meet and change nothing: no entry made, no byte written,
+// no file time moved.
+TYPED_TEST_P(FileSystemContractTest, ProbeForWritingChangesNothing) {
+  constexpr int64_t kTwoDays = 2 * 24 * 3600;
+  this->backend_.AddFile(this->Path("run.log"), "earlier\r\n");
+  this->backend_.SetModifiedSecondsAgo(this->Path("run.log"), kTwoDays);
+  this->backend_.AddDirectory(this->Path("sub"));
+  this->backend_.AddFile(this->Path("file"), "x");
+  struct Row {
+    const char* name;
+    int result;
+    bool exists;
+  } files[] = {
+      {"run.log", 0, true},       // there: appended to
+      {"new.log", 0, false},      // missing in a directory that takes it: created
+      {"sub/new.log", 0, false},  //
+      {"nodir/run.log", 3, false},
+      {"file/run.log", 3, false},  // under a file, as under a missing directory
+      {"sub", 5, true},            // a directory is no file to write
+  };
+  for (const Row& row : files) {
+    SCOPED_TRACE(row.name);
+    bool exists = !row.exists;
+    EXPECT_EQ(this->fs().ProbeFileForWriting(this->Path(row.name), &exists), row.result);
+    EXPECT_EQ(exists, row.exists);
+  }
+  struct DirectoryRow {
+    const char* name;
+    int result;
+  } directories[] = {{"sub", 0},    {"sub/", 0}, {"", 0},          {"nodir", 3},
+                     {"nodir/", 3}, {"file", 3}, {"sub/nodir/", 3}};
+  for (const DirectoryRow& row : directories) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(this->fs().ProbeDirectoryForWriting(this->Path(row.name)), row.result);
+  }
+  EXPECT_EQ(this->backend_.Content(this->Path("run.log")), "earlier\r\n");
+  int64_t age = 0;
+  ASSERT_EQ(this->fs().ModifiedSecondsAgo(this->Path("run.log"), &age), 0);
+  EXPECT_GE(age, kTwoDays - 5);
+  for (const char* name : {"new.log", "sub/new.log", "nodir"}) {
+    EXPECT_FALSE(this->backend_.Exists(this->Path(name))) << name;
+  }
+}
+
 // Names beyond ASCII, as the programs hold them (Windows-1252), through the file system alone:
 // what one call makes under such a name, the others find, open, rename and remove. (A side
 // with short names may list an entry's short name too.)
@@ -584,6 +628,6 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged,
                             RenameReplacing, AppendToFile, SyncAndSyncDirectory, ReplaceContent,
                             SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
                             FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
-                            ModifiedSecondsAgo, NamesBeyondAscii);
+                            ModifiedSecondsAgo, ProbeForWritingChangesNothing, NamesBeyondAscii);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
