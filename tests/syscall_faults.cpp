@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -89,6 +90,7 @@ bool SyscallFaultNamed(std::string_view name, SyscallFault* fault) {
       {"renameat2-enosys", SyscallFault::kRenameat2Enosys},
       {"rename-eio", SyscallFault::kRenameEio},
       {"fstat-fails", SyscallFault::kFstatFails},
+      {"write-access-refused", SyscallFault::kWriteAccessRefused},
   };
   for (const Named& named : kNames) {
     if (named.name == name) {
@@ -138,6 +140,15 @@ bool PlantSyscallFault(SyscallFault fault, std::string* why) {
 #endif
       filter.FailWhen(SYS_newfstatat, 3, AT_EMPTY_PATH, AT_EMPTY_PATH, EIO);
       filter.FailWhen(SYS_statx, 2, AT_EMPTY_PATH, AT_EMPTY_PATH, EIO);
+      break;
+    case SyscallFault::kWriteAccessRefused:
+      filter.FailWhen(SYS_faccessat, 2, W_OK, W_OK, EACCES);
+#ifdef SYS_faccessat2
+      filter.FailWhen(SYS_faccessat2, 2, W_OK, W_OK, EACCES);
+#endif
+#ifdef SYS_access
+      filter.FailWhen(SYS_access, 1, W_OK, W_OK, EACCES);
+#endif
       break;
   }
   return filter.Install(why);

@@ -499,4 +499,20 @@ TEST(ErgexpHostile, AStartDirectoryWithoutRoomForTheWorkFolderIsRefused) {
   }
 }
 
+// ergexp /check predicts the refusal with the same code and message, and writes nothing.
+TEST(ErgexpHostile, TheCheckPredictsTheRefusalOfANameTooLong) {
+  const std::string one_more = path_lengths::DirectoryOf(243);
+  ScratchDir dir;
+  dir.Write("x.frb", kResultFile);
+  dir.Write("ergexp.ini", "destdir=" + one_more + "\r\n");
+  fs::create_directories(dir / one_more);
+  RunResult r = RunProgram(ERGEXP_BINARY, {"/check", "x.frb"}, dir.path());
+  EXPECT_EQ(r.exit_code, 3) << r.output;
+  EXPECT_NE(r.output.find(Utf8(path_lengths::TooLong(one_more + "~00000000.tmp"))),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::is_empty(dir / one_more));
+  EXPECT_FALSE(fs::exists(dir / "temp"));
+}
+
 }  // namespace
