@@ -116,7 +116,9 @@ void WriteOutput(ErgexpRun& run, DryRunFileSystem& dry) {
   run.driver.debugfromcommandline = true;
   ReadConfiguration(run.platform.fs, console, run.command_line, run.driver, settings);
   std::string too_long;
-  if (!ExpandPathVariables(settings, run.platform.env, &too_long)) {
+  if (!ExpandPathVariables(settings, run.platform.env, &too_long) ||
+      !run.driver.too_long_setting.empty()) {
+    if (!run.driver.too_long_setting.empty()) too_long = run.driver.too_long_setting;
     Abort(console, PathTooLongMessage({too_long}), ergexp_exit::kPathTooLong);
   }
   RefuseNamesThatDoNotFit(console, settings);

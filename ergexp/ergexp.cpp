@@ -32,7 +32,9 @@ void Drive(ErgexpRun& run) {
   ReadConfiguration(platform.fs, console, command_line, run.driver, run.settings);
   // The leftovers are looked for in destdir as the workstation names it.
   std::string too_long;
-  if (!ExpandPathVariables(run.settings, platform.env, &too_long)) {
+  if (!ExpandPathVariables(run.settings, platform.env, &too_long) ||
+      !run.driver.too_long_setting.empty()) {
+    if (!run.driver.too_long_setting.empty()) too_long = run.driver.too_long_setting;
     Abort(console, PathTooLongMessage({too_long}), ergexp_exit::kPathTooLong);
   }
   RefuseNamesThatDoNotFit(console, run.settings);

@@ -427,6 +427,11 @@ TEST(ErgexpHostile, NamesThatDoNotFitAreRefusedWhole) {
        TooLong(fits.substr(0, 200) + std::string(42, 'v') + "/~00000000.tmp")},
       {"a variable of 100 KB", "destdir=out/%BIG%/\r\n", "out", big, 3,
        TooLong("out/" + std::string(255, 'B') + "\x85/")},  // the variable holds 255 bytes
+      // A line longer than 255 bytes would cut its value: the value is refused whole.
+      {"a destdir line of 259 bytes", "destdir=" + DirectoryOf(251) + "\r\n", DirectoryOf(251), "",
+       3, TooLong(DirectoryOf(251))},
+      {"a logfile line of 258 bytes", "destdir=out/\r\nlogfile=" + std::string(250, 'l') + "\r\n",
+       "out", "", 3, TooLong(std::string(250, 'l'))},
       // A line holds at most 255 bytes, key included: the long name comes from a variable.
       {"the log's .1 one too long", "destdir=out/\r\nlogfile=%BIG%\r\n", "out",
        std::string(254, 'l'), 3, TooLong(std::string(254, 'l') + ".1")},

@@ -296,6 +296,8 @@ TEST(PatimpHostile, NamesThatDoNotFitAreRefusedWhole) {
       {"the longest sourcedir that fits", "", true, source_fits, "", "", 0, ""},
       {"a sourcedir one more", "", true, source_over, "", "", 3,
        TooLong(source_over + "VIREDUZE.000")},
+      {"a logfile line of 258 bytes", "", true, "in/", "logfile=" + std::string(250, 'l') + "\r\n",
+       "", 3, TooLong(std::string(250, 'l'))},
       {"the log's .1 one too long", "", true, "in/", "logfile=%BIG%\r\n", std::string(254, 'l'), 3,
        TooLong(std::string(254, 'l') + ".1")},
   };
