@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/replace_sibling.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
 
@@ -367,9 +368,12 @@ int FakeFileSystem::ReplaceContent(std::string_view path, std::string_view conte
   auto target = nodes_.find(full);
   *failed = ReplaceStep::kOpen;
   if (target != nodes_.end() && target->second.directory) return io::kAccessDenied;
-  const std::string sibling =
-      (ParentOf(full) == "/" ? "" : ParentOf(full)) + "/~" + NameOf(full) + ".tmp";
-  if (nodes_.count(sibling) != 0) Delete(sibling);  // left by a run that was killed
+  constexpr size_t kMaxName = 255;
+  const std::string directory = (ParentOf(full) == "/" ? "" : ParentOf(full)) + "/";
+  const SiblingOwner self = SiblingOwnerOfRun(computer_name, process_id);
+  RemoveEndedSiblings(*this, directory, NameOf(full), kMaxName, self,
+                      [this](uint32_t process) { return gone_processes.count(process) != 0; });
+  const std::string sibling = directory + SiblingName(NameOf(full), self, kMaxName);
   std::unique_ptr<File> file;
   int error = CreateNew(sibling, &file);
   if (error == io::kAccessDenied) return RewriteInPlace(full, content, failed);

@@ -72,6 +72,13 @@ class FakeFileSystem : public FileSystem {
   // Stamps the file `path` as last written `seconds` before now_seconds.
   void SetModifiedSecondsAgo(std::string_view path, int64_t seconds);
 
+  // The run that calls: its process number and its computer's name (as the sibling of
+  // ReplaceContent names them), and the process numbers that no longer run on that computer
+  // (every other one runs).
+  uint32_t process_id = 4711;
+  std::string computer_name = "PRAXIS-PC1";
+  std::set<uint32_t> gone_processes;
+
   // Every file (path and content) that a power cut at this moment would leave.
   std::map<std::string, std::string> FilesAfterPowerCut() const;
   // The power cut itself: files and directories become what the cut leaves. Files open
@@ -104,7 +111,8 @@ class FakeFileSystem : public FileSystem {
   int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
   // Always through the sibling (the fake has neither links nor permissions), unless the
   // sibling's creation fails with 5; every step is one of the calls above, each counted and
-  // failable on its own.
+  // failable on its own. The sibling is "~<name>.<computer_name>-<process_id>.tmp", names
+  // at most 255 bytes long.
   int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
   int SyncDirectoryOf(std::string_view path) override;

@@ -15,6 +15,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/replace_sibling.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
 
@@ -340,12 +341,16 @@ class PosixFileSystem : public FileSystem {
     if (exists && !S_ISREG(info.st_mode)) return io::kAccessDenied;
     if (exists && info.st_nlink > 1) return RewriteInPlace(target, content, failed);
 
-    const std::string sibling = SiblingOf(target);
+    const size_t name_start = kPosixPaths.NameStart(target);
+    const std::string directory = target.substr(0, name_start);
+    const std::string name = target.substr(name_start);
+    const SiblingOwner self = SiblingOwnerOfRun(HostName(), static_cast<uint32_t>(getpid()));
+    RemoveEndedSiblings(*this, directory, name, kMaxNameBytes, self, ProcessGone);
+    const std::string sibling = directory + SiblingName(name, self, kMaxNameBytes);
     int fd = -1;
     {
       EndingSignalsHeld held;
       OwnFileChange stretch;
-      unlink(sibling.c_str());  // left by a run that was killed; never followed, if a link
       do {
         fd = open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       } while (fd < 0 && errno == EINTR);
@@ -508,10 +513,20 @@ class PosixFileSystem : public FileSystem {
     return io::kOk;
   }
 
-  // "~<name>.tmp" beside `path`.
-  static std::string SiblingOf(const std::string& path) {
-    size_t name_start = kPosixPaths.NameStart(path);
-    return path.substr(0, name_start) + "~" + path.substr(name_start) + ".tmp";
+  // The longest name of a directory entry (NAME_MAX of the usual file systems).
+  static constexpr size_t kMaxNameBytes = 255;
+
+  static std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+  }
+
+  // kill(n, 0) sends nothing and tells whether process n exists; one of another user that
+  // we may not signal exists too. Numbers that kill reads otherwise (0, groups) never count.
+  static bool ProcessGone(uint32_t process) {
+    if (process == 0 || process > static_cast<uint32_t>(INT32_MAX)) return false;
+    return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
   }
 
   static int WriteAll(int fd, std::string_view content, const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "platform/interrupt_cleanup.h"
 #include "platform/paths.h"
+#include "platform/replace_sibling.h"
 #include "platform/win32/classic_error.h"
 #include "platform/win32/win32_platform.h"
 
@@ -152,10 +153,31 @@ bool ReplacedFile(std::string* target) {
   return linked;
 }
 
-// "~<name>.tmp" beside `path`.
-std::string SiblingOf(const std::string& path) {
-  size_t name_start = kWin32Paths.NameStart(path);
-  return path.substr(0, name_start) + "~" + path.substr(name_start) + ".tmp";
+std::string ComputerNameText() {
+  char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = sizeof buffer;
+  if (!GetComputerNameA(buffer, &n)) return "";
+  return std::string(buffer, n);
+}
+
+// A process number that names no process makes OpenProcess fail with ERROR_INVALID_PARAMETER;
+// one that has ended but is still held open by someone has an exit code.
+bool ProcessGone(uint32_t process) {
+  HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (handle == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = STILL_ACTIVE;
+  const bool ended = GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
+  CloseHandle(handle);
+  return ended;
+}
+
+// The longest sibling name that fits beside `directory`: a component takes 255 characters,
+// a whole path of the ANSI calls MAX_PATH less its terminating NUL.
+size_t MaxSiblingName(const std::string& directory) {
+  const size_t path_room = MAX_PATH - 1;
+  if (directory.size() >= path_room) return 0;
+  const size_t room = path_room - directory.size();
+  return room < 255 ? room : 255;
 }
 
 // ReplaceContent's way for a file with other names, or in a directory that refuses the
@@ -276,8 +298,13 @@ class Win32FileSystem : public FileSystem {
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return io::kAccessDenied;
     if (exists && ReplacedFile(&target)) return RewriteInPlace(target, content, failed);
 
-    const std::string sibling = SiblingOf(target);
-    DeleteFileA(sibling.c_str());  // left by a run that was killed; a link itself, if one
+    const size_t name_start = kWin32Paths.NameStart(target);
+    const std::string directory = target.substr(0, name_start);
+    const std::string name = target.substr(name_start);
+    const size_t max_name = MaxSiblingName(directory);
+    const SiblingOwner self = SiblingOwnerOfRun(ComputerNameText(), GetCurrentProcessId());
+    RemoveEndedSiblings(*this, directory, name, max_name, self, ProcessGone);
+    const std::string sibling = directory + SiblingName(name, self, max_name);
     std::unique_ptr<File> file;
     int error = CreateNew(sibling, &file);
     if (error == io::kAccessDenied) return RewriteInPlace(target, content, failed);

@@ -5,11 +5,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file_system_contract.h"
 #include "file_system_posix_rules.h"
@@ -33,6 +35,25 @@ class PosixBackendWith : public DiskFiles {
   static constexpr bool kNamesIgnoreCase = false;
   static constexpr const char* kName =
       kRename == NoReplaceRename::kHardLinkOnly ? "PosixHardLink" : "Posix";
+  SiblingOwner Self() const {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return SiblingOwnerOfRun(host, static_cast<uint32_t>(getpid()));
+  }
+  // The test runner that started this process.
+  uint32_t LiveProcess() const { return static_cast<uint32_t>(getppid()); }
+  // A child that has ended and been reaped: its number names no process (until the system
+  // hands it out again, which takes a whole round of process numbers).
+  uint32_t GoneProcess() {
+    if (gone_ == 0) {
+      pid_t child = fork();
+      if (child == 0) _exit(0);
+      int status = 0;
+      if (child > 0) waitpid(child, &status, 0);
+      gone_ = child > 0 ? static_cast<uint32_t>(child) : 0;
+    }
+    return gone_;
+  }
   FileSystem& fs() { return *fs_; }
   const std::string& base() const { return base_; }
   std::string Path(const std::string& name) const { return base_ + "/" + name; }
@@ -51,6 +72,7 @@ class PosixBackendWith : public DiskFiles {
  private:
   std::string base_;
   std::unique_ptr<FileSystem> fs_;
+  uint32_t gone_ = 0;
 };
 
 using PosixBackend = PosixBackendWith<NoReplaceRename::kBestAvailable>;
@@ -198,6 +220,16 @@ TEST(FileSystemPosixTest, OwnFilesAreRemovedOnInterruptUntilHandedOn) {
   ForgetOwnFile(base + "/~00000000.tmp");
 }
 
+// The names in `directory` that begin with "~" (a sibling of any run).
+std::vector<std::string> Siblings(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (!name.empty() && name[0] == '~') names.push_back(name);
+  }
+  return names;
+}
+
 struct FileId {
   ino_t inode = 0;
   mode_t mode = 0;
@@ -229,8 +261,10 @@ TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
     EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
     EXPECT_NE(after.inode, before.inode);
     EXPECT_EQ(after.mode & 07777, mode);
-    EXPECT_FALSE(backend.Exists(base + "/~x.pid.tmp"));
-    EXPECT_FALSE(IsOwnFile(base + "/~x.pid.tmp"));
+    EXPECT_EQ(Siblings(base), std::vector<std::string>{});
+    const std::string own = base + "/~x.pid." + backend.Self().computer + "-" +
+                            std::to_string(backend.Self().process) + ".tmp";
+    EXPECT_FALSE(IsOwnFile(own));
   }
 
   // A link, relative, into another directory: the target there is replaced.
@@ -243,8 +277,8 @@ TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
   EXPECT_EQ(std::filesystem::read_symlink(base + "/link.pid"), "frabina/real.pid");
   EXPECT_EQ(backend.Content(base + "/frabina/real.pid"), "through the link");
   EXPECT_EQ(IdOf(base + "/frabina/real.pid").mode & 07777, 0640u);
-  EXPECT_FALSE(backend.Exists(base + "/~link.pid.tmp"));
-  EXPECT_FALSE(backend.Exists(base + "/frabina/~real.pid.tmp"));
+  EXPECT_EQ(Siblings(base), std::vector<std::string>{});
+  EXPECT_EQ(Siblings(base + "/frabina"), std::vector<std::string>{});
 
   // Two names of one file: rewritten in place, both see it.
   backend.AddFile(base + "/linked.pid", "old content");
@@ -254,23 +288,25 @@ TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
   EXPECT_EQ(IdOf(base + "/linked.pid").inode, linked.inode);
   EXPECT_EQ(backend.Content(base + "/other-name.pid"), "new");
   EXPECT_EQ(backend.Links(base + "/linked.pid"), 2);
-  EXPECT_FALSE(backend.Exists(base + "/~linked.pid.tmp"));
+  EXPECT_EQ(Siblings(base), std::vector<std::string>{});
 }
 
-// A sibling left behind as a link (a killed run cannot leave one, someone else may) is
-// removed as a name; whatever it points to stays untouched.
+// A sibling under this run's name left behind as a link (a killed run cannot leave one,
+// someone else may) is removed as a name; whatever it points to stays untouched.
 TEST(FileSystemPosixTest, ReplaceContentRemovesALeftoverWithoutFollowingIt) {
   PosixBackend backend;
   ASSERT_FALSE(backend.base().empty());
   const std::string base = backend.base();
+  const std::string own = base + "/~x.pid." + backend.Self().computer + "-" +
+                          std::to_string(backend.Self().process) + ".tmp";
   backend.AddFile(base + "/x.pid", "old");
   backend.AddFile(base + "/elsewhere", "keep");
-  backend.AddLink(base + "/~x.pid.tmp", base + "/elsewhere");
+  backend.AddLink(own, base + "/elsewhere");
   ReplaceStep failed = ReplaceStep::kNone;
   ASSERT_EQ(backend.fs().ReplaceContent(base + "/x.pid", "new", &failed), 0);
   EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
   EXPECT_EQ(backend.Content(base + "/elsewhere"), "keep");
-  EXPECT_FALSE(backend.Exists(base + "/~x.pid.tmp"));
+  EXPECT_FALSE(backend.Exists(own));
 }
 
 // A directory that takes no new entry from this run: the file is rewritten in place, as the

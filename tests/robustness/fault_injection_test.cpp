@@ -363,7 +363,12 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     }
     return {{Abort(e, fehler + " beim Lesen der Konfigurationsdatei patimp.ini."), Pid::kBefore}};
   }
-  if (f == "x.pid" || f == "~x.pid.tmp") {
+  if (f == "~x.pid.*.tmp" || f == "~x.pid.tmp") {
+    // The look for siblings that ended runs left: nothing is removed, the write goes on.
+    return {{Unaffected(), Pid::kPatient}};
+  }
+  const char* sibling = "~x.pid.PRAXIS-PC1-4711.tmp";
+  if (f == "x.pid" || f == sibling) {
     // Before the GDT file was looked at, the .pid holds what it held; after, the abort content.
     // A new content goes into the sibling first: until its rename the .pid keeps it whole.
     Pid before = call.gdt_seen ? Pid::kAbort : Pid::kBefore;
@@ -374,7 +379,7 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     const PatimpOutcome close{Abort(e, fehler + " beim Schlie\xDF"
                                                 "en der Datei x.pid."),
                               before, true};
-    if (f == "~x.pid.tmp") {
+    if (f == sibling) {
       switch (call.op) {
         case FakeOp::kCreate:
           // A directory that refuses the sibling: the .pid is rewritten in place instead.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -68,27 +69,50 @@ class PatimpPidReplaceTest : public testing::Test {
   }
 };
 
+// The computer's part of the run's own sibling name: the host name up to its first ".", at
+// most 15 bytes, other bytes than letters, digits, "-" and "_" as "_".
+std::string ComputerPart() {
+  std::string part;
+  for (char c : ProgramSideComputerName()) {
+    if (c == '.' || part.size() == 15) break;
+    const bool kept = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    part.push_back(kept ? c : '_');
+  }
+  return part;
+}
+
+// In a path of PathOf, stands for the process number of the run.
+constexpr const char* kRunProcess = "@PROCESS@";
+
 // strace's run of patimp in `dir` with `ending` at the `when`-th of the `calls` on `path`
 // (relative to `dir`; empty: the directory itself). A path is matched as the program names it
-// (relative) and as its descriptors name it (absolute), so both are given.
+// (relative) and as its descriptors name it (absolute), so both are given. The run's own
+// sibling is named after its process number, known before the start only this way: the
+// shell's process becomes strace (exec) and strace's tracee (-D: the tracer is the child).
 RunResult RunWithSignalAt(const ScratchDir& dir, const std::string& path, const std::string& calls,
-                          int when, const Ending& ending) {
-  std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null"};
+                          int when, const Ending& ending, const std::string& extra = "") {
+  std::string command = "exec strace -D -f -qq -o /dev/null";
   for (const std::string& name : {path.empty() ? dir.path() : dir / path, path}) {
     if (name.empty()) continue;
-    args.insert(args.end(), {"-P", name});
+    std::string shell_name = Quoted(name);
+    const size_t at = shell_name.find(kRunProcess);
+    if (at != std::string::npos) {
+      shell_name.replace(at, std::string(kRunProcess).size(), "'$$'");
+    }
+    command += " -P " + shell_name;
   }
-  args.insert(args.end(),
-              {"-e", "trace=" + calls, "-e",
-               "inject=" + calls + ":signal=" + ending.name + ":when=" + std::to_string(when),
-               PATIMP_BINARY, "x.pid"});
-  return RunProgram("strace", args, dir.path());
+  command += " -e " + Quoted("trace=" + calls) + " -e " +
+             Quoted("inject=" + calls + ":" +
+                    (extra.empty() ? "signal=" + std::string(ending.name) : extra) +
+                    ":when=" + std::to_string(when)) +
+             " " + Quoted(PATIMP_BINARY) + " x.pid";
+  return RunProgram("/bin/sh", {"-c", command}, dir.path());
 }
 
 // The file of `point`, relative to the scratch directory (with `in/` as the GDT directory).
 std::string PathOf(const Point& point) {
   const std::string on = point.on;
-  if (on == "sibling") return "~x.pid.tmp";
+  if (on == "sibling") return "~x.pid." + ComputerPart() + "-" + kRunProcess + ".tmp";
   if (on == "directory") return "";
   if (on == "pid") return "x.pid";
   return "in/VIREDUZE.000";
