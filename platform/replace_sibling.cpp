@@ -67,8 +67,7 @@ bool IsSiblingOf(std::string_view entry, std::string_view name, size_t max_name,
       entry.substr(entry.size() - kEnd.size()) != kEnd) {
     return false;
   }
-  std::string_view middle =
-      entry.substr(start.size(), entry.size() - start.size() - kEnd.size());
+  std::string_view middle = entry.substr(start.size(), entry.size() - start.size() - kEnd.size());
   const size_t dash = middle.rfind('-');
   if (dash == std::string_view::npos || dash > kSiblingComputerBytes) return false;
   for (char c : middle.substr(0, dash)) {
@@ -84,8 +83,8 @@ void RemoveEndedSiblings(FileSystem& fs, std::string_view directory, std::string
                          const std::function<bool(uint32_t)>& process_gone) {
   const std::string in_directory(directory);
   std::vector<std::string> names;
-  if (fs.FindNames(in_directory + SiblingStart(name, max_name) + "*" + std::string(kEnd),
-                   &names) == io::kOk) {
+  if (fs.FindNames(in_directory + SiblingStart(name, max_name) + "*" + std::string(kEnd), &names) ==
+      io::kOk) {
     for (const std::string& entry : names) {
       SiblingOwner owner;
       if (!IsSiblingOf(entry, name, max_name, &owner)) continue;
