@@ -13,10 +13,10 @@
 
 namespace {
 
+using patimp_test::Fields;
 using patimp_test::kPidBefore;
 using patimp_test::kPidHead;
 using patimp_test::kPidPath;
-using patimp_test::Fields;
 using patimp_test::PatimpRig;
 using patimp_test::Record;
 using patimp_test::With;
@@ -128,14 +128,14 @@ TEST(PatimpTwoRunsTest, LeftoversOfEndedRunsGoAndRunningOnesStay) {
     bool stays;
   };
   const Row rows[] = {
-      {"/work/~x.pid.PRAXIS-PC1-4712.tmp", 0, true},            // running here
-      {"/work/~x.pid.PRAXIS-PC1-4712.tmp", kDay + 1, false},    // running, but a day old
-      {"/work/~x.pid.PRAXIS-PC1-4713.tmp", 0, false},           // its process is gone
-      {"/work/~x.pid.PRAXIS-PC1-4711.tmp", 0, false},           // this run's number
-      {"/work/~x.pid.PRAXIS-PC2-4713.tmp", 0, true},            // another computer's
-      {"/work/~x.pid.PRAXIS-PC2-4713.tmp", kDay, false},        // ... a day old
-      {"/work/~x.pid.PRAXIS-PC2-4713.tmp", kDay - 1, true},     // ... not quite
-      {"/work/~x.pid.tmp", 0, true},                            // an earlier version's
+      {"/work/~x.pid.PRAXIS-PC1-4712.tmp", 0, true},          // running here
+      {"/work/~x.pid.PRAXIS-PC1-4712.tmp", kDay + 1, false},  // running, but a day old
+      {"/work/~x.pid.PRAXIS-PC1-4713.tmp", 0, false},         // its process is gone
+      {"/work/~x.pid.PRAXIS-PC1-4711.tmp", 0, false},         // this run's number
+      {"/work/~x.pid.PRAXIS-PC2-4713.tmp", 0, true},          // another computer's
+      {"/work/~x.pid.PRAXIS-PC2-4713.tmp", kDay, false},      // ... a day old
+      {"/work/~x.pid.PRAXIS-PC2-4713.tmp", kDay - 1, true},   // ... not quite
+      {"/work/~x.pid.tmp", 0, true},                          // an earlier version's
       {"/work/~x.pid.tmp", kDay + 1, false},
   };
   for (const Row& row : rows) {

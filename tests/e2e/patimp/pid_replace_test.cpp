@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -188,6 +190,84 @@ TEST_F(PatimpPidReplaceTest, FileWithTwoNamesIsNeverLeftPartWritten) {
       EXPECT_EQ(dir.Read("in/VIREDUZE.000"), kGoodRecord);
       EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "other.pid", "patimp.ini", "x.pid"}));
     }
+  }
+}
+
+// Two real runs on one .pid, each from its own folder with its own sourcedir: run A is held
+// by strace (a delay at one system call of its patient content's replacement, or right after
+// it); run B runs whole meanwhile. Neither touches the other's sibling; a run that ends with 0
+// had its patient in the .pid when its rename completed, and the last rename wins whole.
+TEST_F(PatimpPidReplaceTest, TwoRunsOnOnePidEachRenameTheirOwn) {
+  struct Hold {
+    const char* name;
+    const char* on;  // "sibling" or "directory" (the .pid's)
+    const char* syscall;
+    int when;
+    bool sibling_held;    // A's sibling exists while A is held
+    bool b_renames_last;  // B's rename lands after A's
+  };
+  const Hold holds[] = {
+      {"open", "sibling", "openat", 2, false, false},
+      {"write", "sibling", "write", 2, true, false},
+      {"flush", "sibling", "fsync", 2, true, false},
+      {"rename", "sibling", "rename,renameat,renameat2", 2, true, false},
+      {"after the rename", "directory", "fsync", 2, false, true},
+  };
+  const std::string patient_b = [] {
+    std::string pid = kPatient;
+    pid.replace(pid.find("group/pid: 4711"), 15, "group/pid: 0815");
+    return pid;
+  }();
+  std::string record_b = kGoodRecord;
+  record_b.replace(record_b.find("01330004711"), 11, "01330000815");
+  for (const Hold& hold : holds) {
+    SCOPED_TRACE(hold.name);
+    ScratchDir dir;
+    dir.Write("x.pid", kPidBefore);
+    for (const char* run : {"a", "b"}) {
+      dir.Write(std::string(run) + "/patimp.ini", kQuickIni + "sourcedir=in/\r\ndestdir=../\r\n");
+    }
+    dir.Write("a/in/VIREDUZE.000", kGoodRecord);
+    dir.Write("b/in/VIREDUZE.000", record_b);
+
+    // A names its files from its folder ("../x.pid"); its descriptors name them absolute.
+    const std::string sibling = "~x.pid." + ComputerPart() + "-";
+    std::string command = "exec strace -D -f -qq -o /dev/null";
+    if (std::string(hold.on) == "sibling") {
+      command += " -P " + Quoted(dir / sibling) + "$$.tmp -P ../" + Quoted(sibling) + "$$.tmp";
+    } else {
+      command += " -P " + Quoted(dir.path());
+    }
+    command += " -e " + Quoted(std::string("trace=") + hold.syscall) + " -e " +
+               Quoted(std::string("inject=") + hold.syscall +
+                      ":delay_enter=3000000:when=" + std::to_string(hold.when)) +
+               " " + Quoted(PATIMP_BINARY) + " x.pid";
+    const pid_t a = SpawnToLog({"/bin/sh", "-c", command}, dir / "a", dir / "a.log");
+    ASSERT_GT(a, 0);
+    // A has renamed its abort content (or, held after its patient's rename, that one).
+    const std::string a_first = hold.b_renames_last ? kPatient : kPidAbort;
+    const std::string a_sibling = dir / (sibling + std::to_string(a) + ".tmp");
+    auto a_held = [&] {
+      if (dir.Read("x.pid") != a_first) return false;
+      return !hold.sibling_held || std::filesystem::exists(a_sibling);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!a_held() && std::chrono::steady_clock::now() < deadline) usleep(10000);
+    ASSERT_TRUE(a_held()) << dir.Read("x.pid");
+
+    RunResult b = RunProgram(PATIMP_BINARY, {"x.pid"}, dir / "b");
+    EXPECT_EQ(b.exit_code, 0) << b.output;
+    // B's patient at its rename: A is still held.
+    EXPECT_EQ(dir.Read("x.pid"), patient_b);
+    EXPECT_EQ(std::filesystem::exists(a_sibling), hold.sibling_held) << "A's sibling removed";
+
+    int status = -1;
+    ASSERT_TRUE(WaitWithDeadline(a, 60, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(dir / "a.log");
+    EXPECT_EQ(dir.Read("x.pid"), hold.b_renames_last ? patient_b : kPatient);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "a.log", "b", "x.pid"}));
+    EXPECT_EQ(dir.List("a/in"), std::vector<std::string>{});
+    EXPECT_EQ(dir.List("b/in"), std::vector<std::string>{});
   }
 }
 
