@@ -59,6 +59,8 @@ class FakeFileSystem : public FileSystem {
   void AddDirectory(std::string_view path);  // with its parents
   bool Exists(std::string_view path) const;
   bool IsDirectory(std::string_view path) const;
+  // Who may read the file or directory, as it was created (kShared for what the test added).
+  FileAccess AccessOf(std::string_view path) const;
   // The content of a file; fails the test (ADD_FAILURE) and returns "" when there is none.
   std::string Content(std::string_view path) const;
   // Every file and directory path, sorted.
@@ -105,10 +107,18 @@ class FakeFileSystem : public FileSystem {
   const PathRules& path_rules() const override;
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override;
   int Create(std::string_view path, std::unique_ptr<File>* file) override;
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
+  // The access a file or directory was created with is kept (Node::access).
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file,
+                FileAccess access = FileAccess::kShared) override;
   int RenameNoReplace(std::string_view from, std::string_view to) override;
   int RenameReplacing(std::string_view from, std::string_view to) override;
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
+  // An append that would take the file past `file_size_limit` (when not 0) writes up to it
+  // and fails with 101, as under RLIMIT_FSIZE; the part is cut off again unless
+  // `keep_short_appends` (as when the cut cannot be done).
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options = {}) override;
+  int64_t file_size_limit = 0;
+  bool keep_short_appends = false;
   // Always through the sibling (the fake has neither links nor permissions), unless the
   // sibling's creation fails with 5; every step is one of the calls above, each counted and
   // failable on its own. The sibling is "~<name>.<computer_name>-<process_id>.tmp", names
@@ -116,7 +126,7 @@ class FakeFileSystem : public FileSystem {
   int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
   int SyncDirectoryOf(std::string_view path) override;
-  int MakeDirectory(std::string_view path) override;
+  int MakeDirectory(std::string_view path, FileAccess access = FileAccess::kShared) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
@@ -127,8 +137,9 @@ class FakeFileSystem : public FileSystem {
   struct Node {
     bool directory = false;
     std::string content;
-    uint64_t id = 0;       // which file or directory this is, across renames
-    int64_t modified = 0;  // now_seconds at the last create or write
+    uint64_t id = 0;                          // which file or directory this is, across renames
+    int64_t modified = 0;                     // now_seconds at the last create or write
+    FileAccess access = FileAccess::kShared;  // as it was created
   };
   std::map<std::string, Node> nodes_;
   std::string cwd_ = "/work";

@@ -139,17 +139,53 @@ class PosixFile : public File {
 
   void SyncWhileWriting() override { sync_while_writing_ = true; }
 
-  // `data` in one write(2), for a file opened in append mode: a second call for the rest of a
-  // short write could let another process's bytes in between. Returns 0 or the error number.
-  int WriteOnce(std::string_view data) {
-    if (fd_ < 0) return io::kFileNotOpen;
-    for (;;) {
-      ssize_t count = write(fd_, data.data(), data.size());
-      if (count >= 0) {
-        return static_cast<size_t>(count) == data.size() ? io::kOk : io::kDiskWriteError;
-      }
-      if (errno != EINTR) return ClassicError(errno, IoStep::kWrite, path_);
+  // A write lock on the whole file, as every append through AppendToFile takes it; tried for
+  // about two seconds. Returns whether this file holds it (until it is closed).
+  bool LockForAppend() {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    for (int tries = 0; tries < kLockTries; ++tries) {
+      if (fcntl(fd_, F_SETLK, &whole) == 0) return true;
+      if (errno != EACCES && errno != EAGAIN && errno != EINTR) return false;  // no locks here
+      timespec pause{0, kLockPauseNs};
+      nanosleep(&pause, nullptr);
     }
+    return false;
+  }
+
+  // Whether the file is empty or its last bytes are `end`.
+  bool EndsWith(std::string_view end) {
+    struct stat info;
+    if (fstat(fd_, &info) != 0 || info.st_size == 0) return true;
+    if (info.st_size < static_cast<off_t>(end.size())) return false;
+    std::string last(end.size(), '\0');
+    ssize_t got;
+    do {
+      got = pread(fd_, last.data(), last.size(), info.st_size - static_cast<off_t>(end.size()));
+    } while (got < 0 && errno == EINTR);
+    return got != static_cast<ssize_t>(end.size()) || last == end;
+  }
+
+  // `data` in one write(2), for a file opened in append mode: a second call for the rest of a
+  // short write could let another process's bytes in between. A short write is cut off again
+  // when `may_cut` (the append lock is held) and the file still ends where it ended: the file
+  // is then as before. Returns 0 or the error number (101 for a short write).
+  int AppendOnce(std::string_view data, bool may_cut) {
+    if (fd_ < 0) return io::kFileNotOpen;
+    ssize_t count;
+    do {
+      count = write(fd_, data.data(), data.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return ClassicError(errno, IoStep::kWrite, path_);
+    if (static_cast<size_t>(count) == data.size()) return io::kOk;
+    const off_t part_end = lseek(fd_, 0, SEEK_CUR);
+    struct stat info;
+    if (may_cut && count > 0 && part_end >= count && fstat(fd_, &info) == 0 &&
+        info.st_size == part_end) {
+      (void)!ftruncate(fd_, part_end - count);
+    }
+    return io::kDiskWriteError;
   }
 
   // The file position: after an append, where the appended bytes end.
@@ -175,6 +211,8 @@ class PosixFile : public File {
   }
 
  private:
+  static constexpr int kLockTries = 2000;
+  static constexpr long kLockPauseNs = 1000 * 1000;
   static constexpr size_t kStartWritebackBytes = 1024 * 1024;
   static constexpr off_t kReserveFromBytes = 1024 * 1024;
   static constexpr off_t kReserveBytes = 4 * 1024 * 1024;
@@ -288,12 +326,12 @@ class PosixFileSystem : public FileSystem {
                     /*regular_only=*/false, file);
   }
 
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file, FileAccess access) override {
     std::string name = PathText(path);
     EndingSignalsHeld held;
     OwnFileChange stretch;
     int error = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
-                         /*regular_only=*/false, file);
+                         /*regular_only=*/false, file, FileMode(access));
     if (error == io::kOk) RememberOwnFile(name);
     return error;
   }
@@ -313,19 +351,35 @@ class PosixFileSystem : public FileSystem {
     return ClassicError(error, IoStep::kOther, source_exists ? target : source);
   }
 
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options) override {
     *end = 0;
     std::unique_ptr<File> opened;
     std::string name = PathText(path);
     // O_APPEND: the system puts every write at the end of the file as it is at that moment,
-    // as one step, whoever else appends.
-    int error = OpenFile(name, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK,
-                         /*regular_only=*/true, &opened);
+    // as one step, whoever else appends. Read too, for the look at the file's last bytes; a
+    // file that we may only write into is appended to without that look.
+    constexpr int kAppend = O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK;
+    const mode_t mode = FileMode(options.access);
+    int error = OpenFile(name, O_RDWR | kAppend, /*regular_only=*/true, &opened, mode);
+    bool readable = error == io::kOk;
+    if (error == io::kAccessDenied) {
+      error = OpenFile(name, O_WRONLY | kAppend, /*regular_only=*/true, &opened, mode);
+    }
     if (error != io::kOk) return error;
     auto& file = static_cast<PosixFile&>(*opened);
-    error = file.WriteOnce(data);
+    // Every append through here holds the lock, so that the cut of a part-written line can
+    // be sure that nothing of another run's came after it. One that cannot get it soon (a run
+    // stopped while holding it) appends without it, and cuts nothing.
+    const bool locked = file.LockForAppend();
+    std::string text;
+    if (readable && !options.line_end.empty() && !file.EndsWith(options.line_end)) {
+      text.append(options.line_end);
+    }
+    text.append(data);
+    error = file.AppendOnce(text, /*may_cut=*/locked);
     if (error == io::kOk) *end = file.Position();
-    int close_error = file.Close();
+    int close_error = file.Close();  // also gives the lock back
     if (error == io::kOk) error = close_error;
     if (error != io::kOk) *end = 0;
     return error;
@@ -418,9 +472,9 @@ class PosixFileSystem : public FileSystem {
     return error;
   }
 
-  int MakeDirectory(std::string_view path) override {
+  int MakeDirectory(std::string_view path, FileAccess access) override {
     std::string name = PathText(path);
-    if (mkdir(name.c_str(), 0777) == 0) return io::kOk;
+    if (mkdir(name.c_str(), access == FileAccess::kOwnerOnly ? 0700 : 0777) == 0) return io::kOk;
     return ClassicError(errno, IoStep::kOther, name);
   }
 
@@ -600,11 +654,16 @@ class PosixFileSystem : public FileSystem {
 #endif
   }
 
+  // The permission bits that a file of `access` is created with (less the umask).
+  static mode_t FileMode(FileAccess access) {
+    return access == FileAccess::kOwnerOnly ? 0600 : 0666;
+  }
+
   static int OpenFile(const std::string& path, int flags, bool regular_only,
-                      std::unique_ptr<File>* file) {
+                      std::unique_ptr<File>* file, mode_t mode = 0666) {
     int fd;
     do {
-      fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+      fd = open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     // (A FIFO without reader refuses a non-blocking open for writing with ENXIO: access denied.)
     if (fd < 0) return ClassicError(errno, IoStep::kOther, path);

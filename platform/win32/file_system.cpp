@@ -160,6 +160,25 @@ std::string ComputerNameText() {
   return std::string(buffer, n);
 }
 
+// Whether the file of `handle` is empty or its last bytes are `end` (also when they cannot
+// be read: the append goes on as it would).
+bool EndsWith(HANDLE handle, std::string_view end) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size) || size.QuadPart == 0) return true;
+  if (size.QuadPart < static_cast<LONGLONG>(end.size())) return false;
+  const uint64_t at = static_cast<uint64_t>(size.QuadPart) - end.size();
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+  where.OffsetHigh = static_cast<DWORD>(at >> 32);
+  std::string last(end.size(), '\0');
+  DWORD got = 0;
+  if (!ReadFile(handle, last.data(), static_cast<DWORD>(last.size()), &got, &where) ||
+      got != last.size()) {
+    return true;
+  }
+  return last == end;
+}
+
 // A process number that names no process makes OpenProcess fail with ERROR_INVALID_PARAMETER;
 // one that has ended but is still held open by someone has an exit code.
 bool ProcessGone(uint32_t process) {
@@ -220,7 +239,9 @@ class Win32FileSystem : public FileSystem {
                 /*disk_only=*/false, file);
   }
 
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+  // Of `access`: a new file or directory takes the folder's access rights, whoever may read
+  // that.
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file, FileAccess) override {
     file->reset();
     // CREATE_NEW fails on any existing name; the look first also turns away a reparse point
     // (a symbolic link or junction, dangling or not), which is never followed.
@@ -254,30 +275,44 @@ class Win32FileSystem : public FileSystem {
   // FILE_APPEND_DATA without FILE_WRITE_DATA: the system writes every WriteFile at the end of
   // the file as it is then, as one step, whoever else appends. Shared for reading, appending
   // and renaming, so that other runs append beside it and the log can be renamed meanwhile.
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+  // A part that a failed write left is never cut here (that would take the right to write
+  // anywhere in the file); the line end in front of the next append keeps the lines apart.
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options) override {
     *end = 0;
     std::string name = CString(path);
-    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                                kShare, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool readable = handle != INVALID_HANDLE_VALUE;
+    if (!readable && GetLastError() == ERROR_ACCESS_DENIED) {
+      handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShare, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
     int error = io::kOk;
+    std::string text;
+    if (GetFileType(handle) == FILE_TYPE_DISK && readable && !options.line_end.empty() &&
+        !EndsWith(handle, options.line_end)) {
+      text.append(options.line_end);
+    }
+    text.append(data);
     DWORD written = 0;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
       error = io::kAccessDenied;
-    } else if (data.size() > 0x10000000) {
+    } else if (text.size() > 0x10000000) {
       error = io::kDiskWriteError;
-    } else if (!WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written,
+    } else if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written,
                           nullptr)) {
       error = ClassicError(GetLastError(), IoStep::kWrite);
-    } else if (written != data.size()) {
+    } else if (written != text.size()) {
       error = io::kDiskWriteError;
     } else {
       // The file pointer of a synchronous handle stands where the appended bytes end.
       LARGE_INTEGER zero{}, at{};
       if (SetFilePointerEx(handle, zero, &at, FILE_CURRENT)) *end = at.QuadPart;
       // Where a system leaves the pointer elsewhere, the size now is the nearest answer.
-      if (*end < static_cast<int64_t>(data.size())) {
+      if (*end < static_cast<int64_t>(text.size())) {
         LARGE_INTEGER size{};
         if (GetFileSizeEx(handle, &size)) *end = size.QuadPart;
       }
@@ -306,7 +341,7 @@ class Win32FileSystem : public FileSystem {
     RemoveEndedSiblings(*this, directory, name, max_name, self, ProcessGone);
     const std::string sibling = directory + SiblingName(name, self, max_name);
     std::unique_ptr<File> file;
-    int error = CreateNew(sibling, &file);
+    int error = CreateNew(sibling, &file, FileAccess::kShared);
     if (error == io::kAccessDenied) return RewriteInPlace(target, content, failed);
     if (error != io::kOk) return error;
     *failed = ReplaceStep::kWrite;
@@ -347,7 +382,7 @@ class Win32FileSystem : public FileSystem {
   // directory's entries short of the whole volume (which needs administrator rights).
   int SyncDirectoryOf(std::string_view /*path*/) override { return io::kOk; }
 
-  int MakeDirectory(std::string_view path) override {
+  int MakeDirectory(std::string_view path, FileAccess) override {
     std::string name = CString(path);
     if (!CreateDirectoryA(name.c_str(), nullptr)) {
       return ClassicError(GetLastError(), IoStep::kOther);
