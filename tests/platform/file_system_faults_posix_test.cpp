@@ -128,6 +128,66 @@ TEST_F(FileSystemFaultsTest, FullDiskFailsTheWriteThatDoesNotFit) {
   EXPECT_EQ(Content("~00000000.tmp").substr(0, 40000), block);
 }
 
+// A line that does not fit under a file-size limit is cut off again: the log holds whole
+// lines only, and the next line that fits follows right after the last whole one. At the limit
+// itself the write fails whole (EFBIG, with SIGXFSZ ignored as the programs ignore it).
+TEST_F(FileSystemFaultsTest, ShortAppendIsCutBack) {
+  ASSERT_FALSE(base_.empty());
+  const std::string a = "2027-01-04 line a\r\n", b = "2027-01-04 line b is longer\r\n";
+  AddFile("log", "one\r\n");
+  std::vector<int> ends;
+  std::vector<int> results =
+      InChild([](std::string* why) { return LimitFileSize(40, why); },
+              [&](FileSystem& fs) {
+                std::vector<int> r;
+                AppendOptions lines;
+                lines.line_end = "\r\n";
+                int64_t end = -1;
+                r.push_back(fs.AppendToFile(Path("log"), a, &end, lines));  // 24 bytes
+                r.push_back(static_cast<int>(end));
+                r.push_back(fs.AppendToFile(Path("log"), b, &end, lines));  // 54: short
+                r.push_back(static_cast<int>(end));
+                r.push_back(fs.AppendToFile(Path("log"), "0123456789abcd\r\n", &end, lines));
+                r.push_back(static_cast<int>(end));  // 40: just fits
+                r.push_back(fs.AppendToFile(Path("log"), "x\r\n", &end, lines));
+                r.push_back(static_cast<int>(end));  // at the limit: nothing goes in
+                return r;
+              });
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results, (std::vector<int>{0, 24, 101, 0, 0, 40, 101, 0}));
+  EXPECT_EQ(Content("log"), "one\r\n" + a + "0123456789abcd\r\n");
+}
+
+// Where a part of a line stayed (the cut could not be done: a run killed right after its
+// write, a system that cannot cut), the next line begins on a line of its own.
+TEST_F(FileSystemFaultsTest, AppendAfterAPartLineBeginsALineOfItsOwn) {
+  ASSERT_FALSE(base_.empty());
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  struct Row {
+    const char* before;
+    const char* line_end;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"one\r\ntw", "\r\n", "one\r\ntw\r\nnext\r\n"},
+      {"one\r\ntwo\r", "\r\n", "one\r\ntwo\r\r\nnext\r\n"},
+      {"one\r\n", "\r\n", "one\r\nnext\r\n"},
+      {"", "\r\n", "next\r\n"},
+      {"o", "\r\n", "o\r\nnext\r\n"},
+      {"one\r\ntw", "", "one\r\ntwnext\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before);
+    AddFile("log", row.before);
+    AppendOptions options;
+    options.line_end = row.line_end;
+    int64_t end = 0;
+    EXPECT_EQ(fs->AppendToFile(Path("log"), "next\r\n", &end, options), 0);
+    EXPECT_EQ(Content("log"), row.after);
+    EXPECT_EQ(end, static_cast<int64_t>(std::string(row.after).size()));
+  }
+}
+
 // A flush that cannot write is a failed write: of a file and of a directory's entries.
 TEST_F(FileSystemFaultsTest, FailedFlushIsAFailedWrite) {
   ASSERT_FALSE(base_.empty());

@@ -309,6 +309,45 @@ TEST(FileSystemPosixTest, ReplaceContentRemovesALeftoverWithoutFollowingIt) {
   EXPECT_FALSE(backend.Exists(own));
 }
 
+// Under the usual umask (022), kOwnerOnly makes files 0600 and directories 0700 from their
+// creation on; kShared leaves the umask's 0644 and 0755; an existing file keeps its bits.
+TEST(FileSystemPosixTest, OwnerOnlyFromTheCreationOn) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  const mode_t umask_before = umask(022);
+  auto mode_of = [](const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+  for (FileAccess access : {FileAccess::kOwnerOnly, FileAccess::kShared}) {
+    const bool own = access == FileAccess::kOwnerOnly;
+    const std::string tag = own ? "own" : "shared";
+    SCOPED_TRACE(tag);
+    std::unique_ptr<File> file;
+    ASSERT_EQ(backend.fs().CreateNew(base + "/" + tag + ".tmp", &file, access), 0);
+    // Already as it will stay while the file is still empty and open.
+    EXPECT_EQ(mode_of(base + "/" + tag + ".tmp"), own ? 0600u : 0644u);
+    ASSERT_EQ(file->Close(), 0);
+    ASSERT_EQ(backend.fs().MakeDirectory(base + "/" + tag + ".und", access), 0);
+    EXPECT_EQ(mode_of(base + "/" + tag + ".und"), own ? 0700u : 0755u);
+    AppendOptions options;
+    options.access = access;
+    int64_t end = 0;
+    ASSERT_EQ(backend.fs().AppendToFile(base + "/" + tag + ".log", "a\r\n", &end, options), 0);
+    EXPECT_EQ(mode_of(base + "/" + tag + ".log"), own ? 0600u : 0644u);
+  }
+  // A log that is there keeps its bits, whichever access the append asks for.
+  backend.AddFile(base + "/kept.log", "a\r\n");
+  ASSERT_EQ(chmod((base + "/kept.log").c_str(), 0640), 0);
+  AppendOptions own;
+  own.access = FileAccess::kOwnerOnly;
+  int64_t end = 0;
+  ASSERT_EQ(backend.fs().AppendToFile(base + "/kept.log", "b\r\n", &end, own), 0);
+  EXPECT_EQ(mode_of(base + "/kept.log"), 0640u);
+  umask(umask_before);
+}
+
 // A directory that takes no new entry from this run: the file is rewritten in place, as the
 // only way left. (Root may write anywhere: skipped then.)
 TEST(FileSystemPosixTest, ReplaceContentInADirectoryThatRefusesTheSibling) {
