@@ -1,6 +1,8 @@
 // The POSIX file system in a scratch directory, with and without renameat2: the shared
 // contract (file_system_contract.h) and what only the POSIX side has, links and FIFOs.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,10 +351,35 @@ TEST(FileSystemPosixTest, OwnerOnlyFromTheCreationOn) {
   umask(umask_before);
 }
 
+// `body` as an ordinary user does it: here when this process is no root; as root in a child
+// that has become the user "nobody" (no groups beside its own), with `tree` handed over to it
+// first, so that a refused permission is really refused. Returns what `body` returned, or -1
+// when no such user could be become (the test fails then: it must not skip).
+int AsOrdinaryUser(const std::string& tree, const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return -1;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+    if (lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+  }
+  if (lchown(tree.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+        setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+      _exit(255);
+    }
+    _exit(body() & 0x7F);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
 // A directory that takes no new entry from this run: the file is rewritten in place, as the
-// only way left. (Root may write anywhere: skipped then.)
+// only way left. (As root, by the user "nobody", for whom the directory's bits count.)
 TEST(FileSystemPosixTest, ReplaceContentInADirectoryThatRefusesTheSibling) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may create in a read-only directory";
   PosixBackend backend;
   ASSERT_FALSE(backend.base().empty());
   const std::string base = backend.base();
@@ -359,11 +387,17 @@ TEST(FileSystemPosixTest, ReplaceContentInADirectoryThatRefusesTheSibling) {
   backend.AddFile(base + "/frabina/x.pid", "old");
   const FileId before = IdOf(base + "/frabina/x.pid");
   ASSERT_EQ(chmod((base + "/frabina").c_str(), 0555), 0);
-  ReplaceStep failed = ReplaceStep::kNone;
-  EXPECT_EQ(backend.fs().ReplaceContent(base + "/frabina/x.pid", "new", &failed), 0);
+  const int result = AsOrdinaryUser(base, [&] {
+    ReplaceStep failed = ReplaceStep::kNone;
+    std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+    return fs->ReplaceContent(base + "/frabina/x.pid", "new", &failed);
+  });
   chmod((base + "/frabina").c_str(), 0755);
+  ASSERT_NE(result, -1) << "no ordinary user to run as";
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(backend.Content(base + "/frabina/x.pid"), "new");
   EXPECT_EQ(IdOf(base + "/frabina/x.pid").inode, before.inode);
+  EXPECT_EQ(Siblings(base + "/frabina"), std::vector<std::string>{});
 }
 
 }  // namespace
