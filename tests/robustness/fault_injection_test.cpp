@@ -42,8 +42,8 @@ struct Call {
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const char* OpName(FakeOp op) {
-  static const char* const kNames[] = {"open",   "create", "read",  "write", "close",  "delete",
-                                       "rename", "find",   "mkdir", "sync",  "syncdir"};
+  static const char* const kNames[] = {"open",   "create", "read",  "write", "close",   "delete",
+                                       "rename", "find",   "mkdir", "sync",  "syncdir", "append"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -330,9 +330,13 @@ constexpr const char* kGdtPath = "/work/gdt/VIREDUZE.000";
 void SetUpPatimp(FakePlatform& p) {
   p.fs.AddDirectory("/opt/praxis");
   p.fs.AddFile("/work/patimp.ini",
-               "sourcedir=gdt/\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\nerrorwaitingtime=1\r\n");
+               "sourcedir=gdt/\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\nerrorwaitingtime=1\r\n"
+               "logfile=patimp.log\r\nlogpatientdata=1\r\n");
   p.fs.AddFile("/work/x.pid", kPidBefore);
   p.fs.AddFile(kGdtPath, GoodRecord());
+  // The sibling of a run whose process has ended: the first write removes it.
+  p.fs.AddFile("/work/~x.pid.PRAXIS-PC1-4713.tmp", "group/pid: 0815\r\n");
+  p.fs.gone_processes = {4713};
   // A safety net only: the file is there from the start.
   p.terminal.on_wait = [&p, waits = 0](uint32_t) mutable {
     if (++waits == 100000) p.terminal.QueueKey(27);
@@ -363,8 +367,11 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     }
     return {{Abort(e, fehler + " beim Lesen der Konfigurationsdatei patimp.ini."), Pid::kBefore}};
   }
-  if (f == "~x.pid.*.tmp" || f == "~x.pid.tmp") {
-    // The look for siblings that ended runs left: nothing is removed, the write goes on.
+  // The log's line: a log that cannot be written changes nothing.
+  if (f == "patimp.log") return {{Unaffected(), Pid::kPatient}};
+  if (f == "~x.pid.*.tmp" || f == "~x.pid.tmp" || f == "~x.pid.PRAXIS-PC1-4713.tmp") {
+    // The look for siblings that ended runs left, and the removal of one: what fails stays
+    // (for the next write to remove), the write goes on.
     return {{Unaffected(), Pid::kPatient}};
   }
   const char* sibling = "~x.pid.PRAXIS-PC1-4711.tmp";
