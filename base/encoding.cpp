@@ -223,6 +223,22 @@ std::string Windows1252FromUtf8(std::string_view utf8) {
   return out;
 }
 
+bool Windows1252FromUtf8Exactly(std::string_view utf8, std::string* out) {
+  out->clear();
+  out->reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    uint32_t code;
+    const size_t length = DecodeUtf8(utf8.substr(i), &code);
+    if (length == 0) return false;
+    const unsigned char byte = Windows1252FromCodePoint(code);
+    if (byte == '?' && code != '?') return false;
+    out->push_back(static_cast<char>(byte));
+    i += length;
+  }
+  return true;
+}
+
 std::string Windows1252FromUtf16(std::string_view utf16, bool big_endian) {
   auto unit = [utf16, big_endian](size_t i) -> uint32_t {
     uint32_t first = static_cast<unsigned char>(utf16[i]);

@@ -50,6 +50,12 @@ unsigned char Windows1252FromCodePoint(uint32_t code_point);
 // every byte that is not part of one is kept as it is.
 std::string Windows1252FromUtf8(std::string_view utf8);
 
+// `utf8` converted to Windows-1252 into `*out`, only when all of it is well-formed UTF-8 and
+// every character in it is one the code page has (the five bytes it leaves unassigned count as
+// their own code points, as in AppendWindows1252AsUtf8): then converting `*out` back gives
+// `utf8` again. Returns false otherwise; `*out` then holds nothing of use.
+bool Windows1252FromUtf8Exactly(std::string_view utf8, std::string* out);
+
 // `utf16` (without its byte-order mark), little-endian or big-endian, converted to
 // Windows-1252: a surrogate pair is one character, every character 1252 lacks becomes '?' (a
 // lone surrogate too), and an odd last byte, half a character, is dropped.

@@ -6,7 +6,7 @@
 #include "platform/native_platform.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv, argv + argc);
   NativePlatform native;
+  std::vector<std::string> args = native.Arguments(argc, argv);
   return RunErgexp(args, native.platform());
 }

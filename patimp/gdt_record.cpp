@@ -74,6 +74,10 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
                        ">");
   }
 
+  if (identifier == "8004") {
+    state.field_8004 = content;
+    state.has_8004 = true;
+  }
   int index = CapturedFields::IndexOf(identifier);
   if (index < 0) return {};
   ShortString& field = state.fields.values[index];
@@ -83,6 +87,7 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
                     "patimp kann jedoch nur einen Satz pro Datei verarbeiten"});
   }
   field = content;
+  state.fields.present[index] = true;
   return {};
 }
 
@@ -141,6 +146,61 @@ bool Passes(const FieldCheck& check, const ShortString& setting, const ShortStri
   return ("," + setting).Contains(("," + value).view());
 }
 
+// A field of the patient that the .pid file names: required where the settings write it.
+struct PatientFieldCheck {
+  const char* identifier;
+  const char* missing;   // "enthält " + this + ","; nullptr: the record may lack it
+  const char* empty;     // the same for a line without content (or only blanks)
+  const char* found;     // "enthält " + this + " " + value + ",": a value in another form
+                         // (the date of birth only: the others take any text)
+  const char* expected;  // "Erwartet wird jedoch " + this + "."
+};
+
+constexpr PatientFieldCheck kPatientFieldChecks[] = {
+    {"3000", "keine Patientennummer (3000)", "eine leere Patientennummer (3000)", nullptr,
+     "eine Patientennummer"},
+    {"3101", "keinen Nachnamen (3101)", "einen leeren Nachnamen (3101)", nullptr, "ein Nachname"},
+    {"3103", nullptr, "ein leeres Geburtsdatum (3103)", "das Geburtsdatum (3103)",
+     "ein Geburtsdatum TTMMJJJJ oder TT.MM.JJJJ"},
+};
+
+bool Digits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Whether the .pid file writes this field with these settings.
+bool Written(const PatientFieldCheck& check, const PatimpSettings& settings) {
+  const std::string_view id = check.identifier;
+  if (id == "3000") return settings.writeout3000pid;
+  if (id == "3101")
+    return settings.writeout3101lastnameinline || settings.writeout3101lastnameseparate;
+  return settings.writeout3103dob;
+}
+
+// The failure of `value` in `check`, or none. A date of birth may be missing (the .pid gets an
+// empty date), but when it is there it must be a date.
+RecordFailure CheckPatientField(const PatientFieldCheck& check, const CapturedFields& fields,
+                                const ShortString& gdt_file_name) {
+  const ShortString& value = fields[check.identifier];
+  ShortString what;
+  if (!fields.Has(check.identifier)) {
+    if (check.missing == nullptr) return {};
+    what = check.missing;
+  } else if (TrimBlanks(value).empty()) {
+    what = check.empty;
+  } else if (check.found == nullptr || IsDateOfBirth(value)) {
+    return {};
+  } else {
+    what = ShortString(check.found) + " " + value;
+  }
+  return Failure(patimp_exit::kPatientFieldUnusable,
+                 {"Fehler: Die Datei " + gdt_file_name, "enth\xE4lt " + what + ",",
+                  "Erwartet wird jedoch " + ShortString(check.expected) + "."});
+}
+
 }  // namespace
 
 RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console,
@@ -149,6 +209,8 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
   state.fields = CapturedFields();
   state.processed_bytes = 0;
   state.skipped_lines = 0;
+  state.field_8004.Clear();
+  state.has_8004 = false;
   state.gdt_file.SetExchangeKind(settings.tolerantgdt);
   // The first line once as a test, so that an unreadable file gets its message; where the
   // file's own set is looked for, the rest with it (9206 may come after the names).
@@ -197,6 +259,9 @@ const char* RecordCheckName(int index) {
       "Ger\xE4t und Verfahren (8402)",
       "Satzl\xE4nge ist eine Zahl (8100)",
       "Satzl\xE4nge gleich gelesenen Bytes",
+      "Patientennummer (3000)",
+      "Nachname (3101)",
+      "Geburtsdatum (3103)",
   };
   return index >= 0 && index < kRecordCheckCount ? kNames[index] : "";
 }
@@ -237,12 +302,22 @@ RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
         {"Fehler: Die Datei " + name, "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
          "Erwartet wird jedoch " + ShortString(expected) + " " + setting + "."}));
   }
+  if (index >= kFirstPatientFieldCheck) {
+    const PatientFieldCheck& check = kPatientFieldChecks[index - kFirstPatientFieldCheck];
+    if (!Written(check, settings)) {
+      result.verdict = CheckVerdict::kNotApplicable;
+      return result;
+    }
+    if (RecordFailure failure = CheckPatientField(check, f, name)) return fail(failure);
+    return result;
+  }
+  const RecordLengthField stated = StatedRecordLength(settings, state);
   int32_t length = 0;
-  const bool number = ConvertInteger(f["8100"], &length);
+  const bool number = ConvertInteger(stated.value, &length);
   if (index == 5) {
     if (number) return result;
     return fail(Failure(patimp_exit::kRecordLengthNotANumber,
-                        {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
+                        {"Fehler: Die angegebene Satzl\xE4nge, " + stated.value +
                          ", kann nicht ausgewertet werden."}));
   }
   if (!number) {
@@ -252,12 +327,25 @@ RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
   if (length == state.processed_bytes) return result;
   return fail(Failure(
       patimp_exit::kRecordLengthMismatch,
-      {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
+      {"Fehler: Die angegebene Satzl\xE4nge, " + stated.value + ", entspricht nicht",
        "der Menge verarbeiteter Bytes aus der Datei, " + IntText(state.processed_bytes) + "."}));
 }
 
-RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state) {
-  for (int i = 0; i < kRecordCheckCount; ++i) {
+RecordLengthField StatedRecordLength(const PatimpSettings& settings, const PatimpState& state) {
+  RecordLengthField stated;
+  if (!settings.tolerantgdt || state.fields.Has("8100") || !state.has_8004) {
+    stated.value = state.fields["8100"];
+    stated.present = state.fields.Has("8100");
+    return stated;
+  }
+  stated.identifier = "8004";
+  stated.value = state.field_8004;
+  stated.present = true;
+  return stated;
+}
+
+RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state, int first) {
+  for (int i = first; i < kRecordCheckCount; ++i) {
     RecordCheckResult result = RunRecordCheck(i, settings, state);
     if (result.verdict == CheckVerdict::kFailed) return result.failure;
   }
@@ -266,8 +354,22 @@ RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& 
 
 bool ToleratedLength(const RecordFailure& failure, const PatimpSettings& settings,
                      const PatimpState& state) {
-  return settings.tolerantgdt && failure.code == patimp_exit::kRecordLengthMismatch &&
-         state.skipped_lines == 0;
+  if (!settings.tolerantgdt || state.skipped_lines != 0) return false;
+  if (failure.code == patimp_exit::kRecordLengthMismatch) return true;
+  return failure.code == patimp_exit::kRecordLengthNotANumber &&
+         !StatedRecordLength(settings, state).present;
+}
+
+bool IsDateOfBirth(const ShortString& value) {
+  const std::string_view v = value.view();
+  if (v.size() == 8) return Digits(v);
+  return v.size() == 10 && v[2] == '.' && v[5] == '.' && Digits(v.substr(0, 2)) &&
+         Digits(v.substr(3, 2)) && Digits(v.substr(6));
+}
+
+ShortString DateOfBirthText(const ShortString& value) {
+  if (value.size() != 8 || !Digits(value.view())) return value;
+  return value.Substr(0, 2) + "." + value.Substr(2, 2) + "." + value.Substr(4, 4);
 }
 
 void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
@@ -327,7 +429,7 @@ constexpr int32_t kShortestRereadPauseMs = 500;
 constexpr int64_t kYoungFileSeconds = 2;
 
 bool IsRecordCheck(int code) {
-  return code >= patimp_exit::kRecordLengthMismatch && code <= patimp_exit::kNoRecordType;
+  return code >= patimp_exit::kFirstRecordCheckCode && code <= patimp_exit::kLastRecordCheckCode;
 }
 
 // Whether the file changed since `found` (when the search saw it before it was opened): its
@@ -367,14 +469,24 @@ RecordFailure ReadAndCheck(const PatimpSettings& settings, PatimpState& state, P
 }
 
 // tolerantgdt: a record whose lines were all right, but whose 8100 counts otherwise (line ends
-// of one byte, a writer that counts differently), is taken, and the console says so.
+// of one byte, a writer that counts differently) or that states no length at all, is taken
+// when its patient's fields pass, and the console says so. A failure of those fields ends the
+// run with their message.
 bool ForgivenLength(const RecordFailure& failure, const PatimpSettings& settings,
-                    const PatimpState& state, Console& console) {
+                    const PatimpState& state, Console& console, Clock& clock) {
   if (!ToleratedLength(failure, settings, state)) return false;
-  console.WriteLine("Hinweis: Die angegebene Satzl\xE4nge, " + state.fields["8100"] +
-                    ", entspricht nicht");
-  console.WriteLine("der Menge verarbeiteter Bytes aus der Datei, " +
-                    IntText(state.processed_bytes) + ".");
+  if (RecordFailure later = CheckGdtRecord(settings, state, kFirstPatientFieldCheck)) {
+    FailRecord(later, settings, console, clock);
+  }
+  const RecordLengthField stated = StatedRecordLength(settings, state);
+  if (!stated.present) {
+    console.WriteLine("Hinweis: Der Satz nennt keine Satzl\xE4nge (8100 oder 8004).");
+  } else {
+    console.WriteLine("Hinweis: Die angegebene Satzl\xE4nge, " + stated.value +
+                      ", entspricht nicht");
+    console.WriteLine("der Menge verarbeiteter Bytes aus der Datei, " +
+                      IntText(state.processed_bytes) + ".");
+  }
   console.WriteLine("Der Satz wird dennoch angenommen (tolerantgdt=1).");
   return true;
 }
@@ -410,7 +522,7 @@ void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform&
     grew = found.size != before.size || found.packed_time != before.packed_time;
     failure = ReadAndCheck(settings, state, platform, console, false);
   }
-  if (failure && !(settled && ForgivenLength(failure, settings, state, console))) {
+  if (failure && !(settled && ForgivenLength(failure, settings, state, console, platform.clock))) {
     FailRecord(failure, settings, console, platform.clock);
   }
   CloseGdtFile(settings, state, platform, console);

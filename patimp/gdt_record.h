@@ -27,6 +27,8 @@ struct CapturedFields {
     }
     return -1;
   }
+  // Whether the record had a line of one of the 21 identifiers (an empty one included).
+  bool Has(std::string_view identifier) const { return present[IndexOf(identifier)]; }
   // The value of one of the 21 identifiers.
   ShortString& operator[](std::string_view identifier) { return values[IndexOf(identifier)]; }
   const ShortString& operator[](std::string_view identifier) const {
@@ -34,6 +36,7 @@ struct CapturedFields {
   }
 
   ShortString values[kCount];
+  bool present[kCount] = {};
 };
 
 // A failed reading or check of the record: the exit code and the lines of its message (the
@@ -60,18 +63,24 @@ struct RecordFailure {
 RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console,
                            bool report = true);
 
-// The checks of the record read, in their order (97, 96, 95, 94, 93, 92, 91): the first that
-// fails, or none. Writes nothing.
-RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state);
+// The checks of the record read, in their order (97, 96, 95, 94, 93, 92, 91, then 90 for the
+// patient's number, last name and date of birth), from check `first` on: the first that fails,
+// or none. Writes nothing.
+RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state,
+                             int first = 0);
 
 // The checks of CheckGdtRecord one by one, each with its verdict (a check of a file shows
 // them all; an import stops at the first that fails).
-constexpr int kRecordCheckCount = 7;
+constexpr int kRecordCheckCount = 10;
+// The checks of the patient's fields come after those of the record's length: a record whose
+// length is forgiven (tolerantgdt) still has to pass them.
+constexpr int kFirstPatientFieldCheck = 7;
 enum class CheckVerdict {
   kPassed,
   kFailed,
   kSwitchedOff,    // its expectfield setting is empty
-  kNotApplicable,  // 8402 in a record of another type than 6302; the length when 8100 is no number
+  kNotApplicable,  // 8402 in a record of another type than 6302; the length when 8100 is no
+                   // number; a patient's field that the settings do not write
 };
 struct RecordCheckResult {
   CheckVerdict verdict = CheckVerdict::kPassed;
@@ -82,10 +91,28 @@ const char* RecordCheckName(int index);
 RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
                                  const PatimpState& state);
 
-// Whether tolerantgdt lets a record through that failed with `failure`: a record length that
-// differs from the bytes read, in a file whose every line was right.
+// The field that states the record's length: 8100; read tolerantly, a record without 8100 that
+// has 8004 (as some GDT 3 writers put it) states it there. `present` is false when the record
+// has neither (strict reading: no 8100).
+struct RecordLengthField {
+  const char* identifier = "8100";
+  ShortString value;
+  bool present = false;
+};
+RecordLengthField StatedRecordLength(const PatimpSettings& settings, const PatimpState& state);
+
+// Whether tolerantgdt lets a record through that failed with `failure`, in a file whose every
+// line was right: a record length that differs from the bytes read, or no length field at all.
+// The checks of the patient's fields still apply.
 bool ToleratedLength(const RecordFailure& failure, const PatimpSettings& settings,
                      const PatimpState& state);
+
+// Whether the date of birth `value` (3103) can be written: eight digits TTMMJJJJ (zeros for an
+// unknown day or month, as practices record them) or already TT.MM.JJJJ.
+bool IsDateOfBirth(const ShortString& value);
+// The date of birth as the .pid file shows it: TT.MM.JJJJ from eight digits, anything else as
+// it is (TT.MM.JJJJ already; empty when the record has none).
+ShortString DateOfBirthText(const ShortString& value);
 
 // Closes the GDT file; a failure ends the run through FailImport with its I/O error number.
 void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,

@@ -148,6 +148,16 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
   }
 }
 
+bool GdtFileAgeSeconds(FileSystem& fs, std::string_view name, int64_t* seconds) {
+  if (fs.ModifiedSecondsAgo(name, seconds) != io::kOk) return false;
+  if (*seconds < 0) *seconds = 0;
+  return true;
+}
+
+bool TooOldForImport(const PatimpSettings& settings, int64_t seconds) {
+  return settings.maxgdtfileage > 0 && seconds > static_cast<int64_t>(settings.maxgdtfileage) * 60;
+}
+
 namespace {
 
 // Whether maxgdtfileage passes over the candidate, found as `entry`; it is then named in the
@@ -157,8 +167,8 @@ bool IsTooOld(const ShortString& candidate, const DirEntry& entry, const PatimpS
   if (settings.maxgdtfileage <= 0) return false;
   int64_t seconds = 0;
   // An age that cannot be had (no regular file) leaves the candidate to the open, as before.
-  if (platform.fs.ModifiedSecondsAgo(candidate, &seconds) != io::kOk) return false;
-  if (seconds <= static_cast<int64_t>(settings.maxgdtfileage) * 60) return false;
+  if (!GdtFileAgeSeconds(platform.fs, candidate, &seconds)) return false;
+  if (!TooOldForImport(settings, seconds)) return false;
   SetNotice(entry.name +
                 " \xFC"
                 "bergangen, " +

@@ -64,8 +64,10 @@ struct PatimpState {
 
   // The record.
   CapturedFields fields;
-  int32_t processed_bytes = 0;                  // sum of the stated lengths of the accepted lines
-  int skipped_lines = 0;                        // lines skipped for a wrong length or identifier
+  int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
+  int skipped_lines = 0;        // lines skipped for a wrong length or identifier
+  ShortString field_8004;       // the record's length where a GDT 3 writer puts it
+  bool has_8004 = false;
   GdtCharset gdt_charset = GdtCharset::kCp437;  // the set the record was read in
   CharsetEvidence gdt_charset_evidence;         // what the file told about its set
 

@@ -3,8 +3,9 @@
 // ends, so a shared import directory does not collect half-written pending files.
 //
 // The file systems remember every file they create with CreateNew and forget it when it is
-// renamed or deleted through them, by the path as the program gave it (the programs never
-// change their current directory). The signal handlers and the console control handler call
+// renamed or deleted through them, by the path as the program gave it, in the system's
+// spelling (on POSIX its UTF-8 bytes, platform/posix/system_names.h); the programs never
+// change their current directory. The signal handlers and the console control handler call
 // RemoveOwnFiles() right before they end the process.
 #ifndef PLATFORM_INTERRUPT_CLEANUP_H_
 #define PLATFORM_INTERRUPT_CLEANUP_H_

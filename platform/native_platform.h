@@ -1,7 +1,7 @@
 // The platform of the system the program is built for, under one name for main():
 //
 //   NativePlatform native;
-//   return RunErgexp(args, native.platform());
+//   return RunErgexp(native.Arguments(argc, argv), native.platform());
 //
 // Each side defines the constructor in its own native_platform.cpp (platform/posix/,
 // platform/win32/), and CMake builds the side of the target system. The constructor takes
@@ -14,6 +14,8 @@
 #define PLATFORM_NATIVE_PLATFORM_H_
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -25,6 +27,11 @@ class NativePlatform {
   NativePlatform& operator=(const NativePlatform&) = delete;
 
   Platform& platform() { return platform_; }
+
+  // The command line as main() gets it, in Windows-1252 like every text of the programs: the
+  // POSIX side reads each argument as it reads the system's names (UTF-8 from the shell is
+  // converted, platform/posix/system_names.h); on Windows they are in the ANSI code page already.
+  std::vector<std::string> Arguments(int argc, char** argv) const;
 
  private:
   // Destroyed in reverse order: the environment, which may use the file system, before it.

@@ -8,6 +8,7 @@
 #include "base/encoding.h"
 #include "platform/ini_profile.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/system_names.h"
 #include "platform/slash_path.h"
 
 namespace {
@@ -20,7 +21,7 @@ class PosixEnvironment : public Environment {
     char buffer[4096];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
-      return ShortString(std::string_view(buffer, static_cast<size_t>(length)));
+      return ShortString(NameFromSystem(std::string_view(buffer, static_cast<size_t>(length))));
     }
     return ShortString(ResolveSlashPath(start_directory_.view(), argv0));
   }
@@ -55,19 +56,15 @@ class PosixEnvironment : public Environment {
   ShortString ComputerName() override {
     char buffer[256] = {};
     if (gethostname(buffer, sizeof buffer - 1) != 0) return ShortString();
-    std::string name(buffer);
-    if (IsUtf8WithMultiByte(name)) name = Windows1252FromUtf8(name);
-    return ShortString(name);
+    return ShortString(NameFromSystem(buffer));
   }
 
-  // Values are in the user's encoding, as a shell sets them: UTF-8 holding multi-byte
-  // sequences is converted to Windows-1252.
+  // Values go into paths: they are read back as the names of the system are, UTF-8 as a
+  // shell sets it converted, other bytes kept (system_names.h).
   bool Variable(std::string_view name, ShortString* value) override {
     const char* text = getenv(std::string(name).c_str());
     if (text == nullptr) return false;
-    std::string bytes(text);
-    if (IsUtf8WithMultiByte(bytes)) bytes = Windows1252FromUtf8(bytes);
-    *value = ShortString(bytes);
+    *value = ShortString(NameFromSystem(text));
     return true;
   }
 

@@ -15,6 +15,7 @@
 #include "platform/interrupt_cleanup.h"
 #include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/system_names.h"
 #include "platform/replace_sibling.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
@@ -74,7 +75,9 @@ int ClassicError(int error, IoStep step, std::string_view path) {
   return ClassicErrorFromTable(kErrnoErrors, static_cast<unsigned long>(error), step);
 }
 
-std::string PathText(std::string_view path) { return std::string(path); }
+// A path of the programs (Windows-1252) as the system's bytes (UTF-8): every call that takes
+// a path gets it from here, every name read back goes through NameFromSystem.
+std::string PathText(std::string_view path) { return SystemName(path); }
 
 // fsync, with every failure a failed write. A descriptor that cannot be synchronised at all
 // (EINVAL, EROFS: the file system has nothing to flush) counts as synchronised.
@@ -293,16 +296,19 @@ PatternParts SplitPattern(std::string_view pattern) {
 }
 
 // Calls `take(name)` for every entry of the pattern's directory, "." and ".." left out, whose
-// name matches the pattern's name, until `take` returns true. Returns 0, or the error of a
-// directory that cannot be listed (3 for a missing one: the pattern's directory part is).
+// name (in Windows-1252, as the programs hold it) matches the pattern's name, until `take`
+// returns true. Returns 0, or the error of a directory that cannot be listed (3 for a missing
+// one: the pattern's directory part is).
 template <typename Take>
 int ForEachMatch(std::string_view pattern, const PatternParts& parts, Take take) {
-  DIR* dir = opendir(parts.directory.empty() ? "." : parts.directory.c_str());
-  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, pattern);
+  const std::string directory = PathText(parts.directory);
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return ClassicError(errno, IoStep::kOther, PathText(pattern));
   while (dirent* item = readdir(dir)) {
     std::string_view item_name = item->d_name;
     if (item_name == "." || item_name == "..") continue;
-    if (MatchesWildcard(parts.name, item_name) && take(item_name)) break;
+    const std::string name = NameFromSystem(item_name);
+    if (MatchesWildcard(parts.name, name) && take(name)) break;
   }
   closedir(dir);
   return io::kOk;
@@ -395,12 +401,15 @@ class PosixFileSystem : public FileSystem {
     if (exists && !S_ISREG(info.st_mode)) return io::kAccessDenied;
     if (exists && info.st_nlink > 1) return RewriteInPlace(target, content, failed);
 
+    // The siblings are named and looked for as the programs spell names (the calls below
+    // take those); only the one to open is spelt for the system.
     const size_t name_start = kPosixPaths.NameStart(target);
-    const std::string directory = target.substr(0, name_start);
-    const std::string name = target.substr(name_start);
+    const std::string directory = NameFromSystem(target.substr(0, name_start));
+    const std::string name = NameFromSystem(target.substr(name_start));
+    const size_t max_name = MaxSiblingName(name);
     const SiblingOwner self = SiblingOwnerOfRun(HostName(), static_cast<uint32_t>(getpid()));
-    RemoveEndedSiblings(*this, directory, name, kMaxNameBytes, self, ProcessGone);
-    const std::string sibling = directory + SiblingName(name, self, kMaxNameBytes);
+    RemoveEndedSiblings(*this, directory, name, max_name, self, ProcessGone);
+    const std::string sibling = PathText(directory + SiblingName(name, self, max_name));
     int fd = -1;
     {
       EndingSignalsHeld held;
@@ -440,7 +449,7 @@ class PosixFileSystem : public FileSystem {
         if (rename(sibling.c_str(), target.c_str()) == 0) return io::kOk;
         return ClassicError(errno, IoStep::kOther, target);
       });
-      if (error == io::kOk) return SyncDirectoryOf(target);
+      if (error == io::kOk) return SyncDirectory(DirectoryOf(target));
     }
     if (fd >= 0) close(fd);
     EndingSignalsHeld held;
@@ -459,7 +468,11 @@ class PosixFileSystem : public FileSystem {
   }
 
   int SyncDirectoryOf(std::string_view path) override {
-    std::string directory = DirectoryOf(path);
+    return SyncDirectory(PathText(DirectoryOf(path)));
+  }
+
+  // SyncDirectoryOf for the system's name of the directory.
+  static int SyncDirectory(const std::string& directory) {
     int fd;
     do {
       fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -483,7 +496,7 @@ class PosixFileSystem : public FileSystem {
     if (!HasWildcard(parts.name)) {
       // One name: a single lstat, no listing (a waiting pass tries up to 1000 names).
       if (parts.name.empty() || parts.name == "." || parts.name == "..") {
-        return IsExistingDirectory(parts.directory.empty() ? "." : parts.directory)
+        return IsExistingDirectory(parts.directory.empty() ? "." : PathText(parts.directory))
                    ? io::kFileNotFound
                    : io::kPathNotFound;
       }
@@ -495,7 +508,8 @@ class PosixFileSystem : public FileSystem {
     }
     int result = io::kFileNotFound;
     int error = ForEachMatch(pattern, parts, [&](std::string_view item_name) {
-      std::string path = parts.directory + std::string(item_name);
+      // By the name as reported, so that what it tells is what that name opens.
+      std::string path = PathText(parts.directory + std::string(item_name));
       struct stat info;
       if (lstat(path.c_str(), &info) != 0) return false;  // gone since the listing
       FillEntry(path, item_name, info, entry);
@@ -545,7 +559,7 @@ class PosixFileSystem : public FileSystem {
     for (;;) {
       if (getcwd(buffer.data(), buffer.size()) != nullptr) {
         buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-        return buffer;
+        return NameFromSystem(buffer);
       }
       if (errno != ERANGE) return "/";
       buffer.resize(buffer.size() * 2);
@@ -569,6 +583,16 @@ class PosixFileSystem : public FileSystem {
 
   // The longest name of a directory entry (NAME_MAX of the usual file systems).
   static constexpr size_t kMaxNameBytes = 255;
+
+  // The longest sibling name, in the programs' spelling, whose system spelling (UTF-8, where
+  // an umlaut takes two bytes) still fits kMaxNameBytes with the longest owner: the same for
+  // every run of the file.
+  static size_t MaxSiblingName(const std::string& name) {
+    const SiblingOwner longest{std::string(kSiblingComputerBytes, 'A'), UINT32_MAX};
+    size_t max = kMaxNameBytes;
+    while (max > 0 && SystemName(SiblingName(name, longest, max)).size() > kMaxNameBytes) --max;
+    return max;
+  }
 
   static std::string HostName() {
     char name[256] = {};

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/system_names.h"
 
 NativePlatform::NativePlatform()
     : fs_(NewPosixFileSystem()),
@@ -13,4 +14,10 @@ NativePlatform::NativePlatform()
   // A write past a file-size limit (RLIMIT_FSIZE) is then a failed write (EFBIG: 101) that
   // the run reports, or, for the log, leaves alone, instead of a signal that ends the run.
   signal(SIGXFSZ, SIG_IGN);
+}
+
+std::vector<std::string> NativePlatform::Arguments(int argc, char** argv) const {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(NameFromSystem(argv[i]));
+  return args;
 }

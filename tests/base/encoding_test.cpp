@@ -130,4 +130,37 @@ TEST(EncodingTest, Utf8Detection) {
   EXPECT_EQ(Windows1252FromUtf8("a\xFF\xE2\x98\x83"), "a\xFF?");
 }
 
+// The names of the POSIX side are converted only when nothing is lost on the way.
+TEST(EncodingTest, Windows1252FromUtf8OnlyWhenNothingIsLost) {
+  struct Row {
+    std::string utf8;
+    bool converted;
+    std::string cp1252;  // when converted
+  } rows[] = {
+      {"", true, ""},
+      {"VIREDUZE.000", true, "VIREDUZE.000"},
+      {"M\xC3\xBCller", true, "M\xFCller"},
+      {"\xC3\234bersicht.000", true, "\334bersicht.000"},
+      {"\xE2\x82\xAC\xC5\xB8", true, "\x80\x9F"},  // euro sign, Y diaeresis
+      {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", true, "\x81\x8D\x8F\x90\x9D"},  // unassigned
+      {"a?b", true, "a?b"},              // a real question mark
+      {"M\xFCller", false, ""},          // Latin-1
+      {"M\xC3\xBCller\xE9", false, ""},  // UTF-8 with a Latin-1 byte
+      {"\xC3", false, ""},               // cut short
+      {"\xC0\xAF", false, ""},           // overlong
+      {"\xED\xA0\x80", false, ""},       // surrogate
+      {"\xC5\201ukasz", false, ""},      // L with stroke: not in 1252
+      {"\xC2\x80", false, ""},           // the C1 control whose byte 1252 gives the euro sign
+      {"\xF0\x9F\x98\x80", false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.utf8));
+    std::string out = "left over";
+    EXPECT_EQ(Windows1252FromUtf8Exactly(row.utf8, &out), row.converted);
+    if (row.converted) {
+      EXPECT_EQ(out, row.cp1252);
+    }
+  }
+}
+
 }  // namespace

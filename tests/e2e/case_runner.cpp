@@ -4,6 +4,7 @@
 // With the environment variable E2E_REBASE=1 the case's expected exit code, console text and
 // expected files are rewritten from the run instead.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -123,6 +124,20 @@ void CopyInput(const fs::path& from, const fs::path& to) {
   }
 }
 
+// Sets the times of the copied files that `ages` names, one "NAME MINUTES" a line: last
+// written that many minutes before the run (a negative number: ahead of the clock).
+void SetAges(const fs::path& ages, const fs::path& dir) {
+  if (!fs::exists(ages)) return;
+  for (const std::string& line : SplitLines(ReadFile(ages))) {
+    std::istringstream words(line);
+    std::string name;
+    long minutes = 0;
+    if (!(words >> name >> minutes)) continue;
+    fs::last_write_time(dir / name,
+                        fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+  }
+}
+
 // The expected files of expected/, relative names, in a stable order.
 std::vector<fs::path> ExpectedFiles(const fs::path& expected) {
   std::vector<fs::path> names;
@@ -204,6 +219,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
   ScratchDir dir;
   CopyInput(folder / "in", dir.path());
+  SetAges(folder / "ages", dir.path());
   std::vector<std::string> args;
   if (fs::exists(folder / "args")) args = Words(folder / "args");
   std::string input = ReadFile(folder / "stdin");

@@ -166,6 +166,100 @@ TEST(PatimpGdtRecordTest, ChecksInOrderWithTheirMessages) {
   }
 }
 
+// The fields of the patient that the .pid file is to name: missing or unusable ones are refused
+// like a failed check (90), each only where the settings write it.
+TEST(PatimpGdtRecordTest, PatientFieldsRequired) {
+  const Fields good = GoodFields();
+  const std::string file = "Fehler: Die Datei VIREDUZE.000";
+  const std::string number = "Erwartet wird jedoch eine Patientennummer.";
+  const std::string last_name = "Erwartet wird jedoch ein Nachname.";
+  const std::string date = "Erwartet wird jedoch ein Geburtsdatum TTMMJJJJ oder TT.MM.JJJJ.";
+  struct Row {
+    const char* name;
+    std::string ini;  // after kShowFailures
+    Fields fields;
+    std::vector<std::string> message;  // empty: accepted
+  };
+  const Row rows[] = {
+      {"no 3000",
+       "",
+       With(good, "3000", nullptr),
+       {file, "enth\xE4lt keine Patientennummer (3000),", number}},
+      {"empty 3000",
+       "",
+       With(good, "3000", ""),
+       {file, "enth\xE4lt eine leere Patientennummer (3000),", number}},
+      {"3000 of blanks",
+       "",
+       With(good, "3000", "   "),
+       {file, "enth\xE4lt eine leere Patientennummer (3000),", number}},
+      {"no 3000, not written", "writeout3000pid=0\r\n", With(good, "3000", nullptr), {}},
+      {"no 3101",
+       "",
+       With(good, "3101", nullptr),
+       {file, "enth\xE4lt keinen Nachnamen (3101),", last_name}},
+      {"empty 3101",
+       "",
+       With(good, "3101", ""),
+       {file, "enth\xE4lt einen leeren Nachnamen (3101),", last_name}},
+      {"no 3101, written on a line of its own",
+       "writeout3101lastnameinline=0\r\nwriteout3101lastnameseparate=1\r\n",
+       With(good, "3101", nullptr),
+       {file, "enth\xE4lt keinen Nachnamen (3101),", last_name}},
+      {"no 3101, not written", "writeout3101lastnameinline=0\r\n", With(good, "3101", nullptr), {}},
+      {"no first name is no failure", "", With(good, "3102", nullptr), {}},
+      {"3103 with points", "", With(good, "3103", "24.12.1950"), {}},
+      {"3103 with unknown day and month", "", With(good, "3103", "00001950"), {}},
+      {"no 3103", "", With(good, "3103", nullptr), {}},
+      {"3103 ISO",
+       "",
+       With(good, "3103", "1950-12-24"),
+       {file, "enth\xE4lt das Geburtsdatum (3103) 1950-12-24,", date}},
+      {"3103 with a blank in front",
+       "",
+       With(good, "3103", " 24121950"),
+       {file, "enth\xE4lt das Geburtsdatum (3103)  24121950,", date}},
+      {"3103 short",
+       "",
+       With(good, "3103", "1961"),
+       {file, "enth\xE4lt das Geburtsdatum (3103) 1961,", date}},
+      {"3103 with points in other places",
+       "",
+       With(good, "3103", "2412.1950."),
+       {file, "enth\xE4lt das Geburtsdatum (3103) 2412.1950.,", date}},
+      {"empty 3103",
+       "",
+       With(good, "3103", ""),
+       {file, "enth\xE4lt ein leeres Geburtsdatum (3103),", date}},
+      {"3103 not written", "writeout3103dob=0\r\n", With(good, "3103", "1950-12-24"), {}},
+      // The first of them is the one reported; every other check comes first.
+      {"no 3000 and no 3101",
+       "",
+       With(With(good, "3000", nullptr), "3101", nullptr),
+       {file, "enth\xE4lt keine Patientennummer (3000),", number}},
+      {"no 3000 and a wrong sender",
+       "",
+       With(With(good, "3000", nullptr), "8316", "X"),
+       {file, "enth\xE4lt die GDT-Sender-Identifikation X,",
+        "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string gdt = Record(row.fields);
+    PatimpRig rig(kShowFailures + row.ini, &gdt);
+    const int code = rig.Run();
+    if (row.message.empty()) {
+      EXPECT_EQ(code, 0);
+      EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+      continue;
+    }
+    EXPECT_EQ(code, row.message[2].find("Sender") == std::string::npos ? 90 : 95);
+    EXPECT_TRUE(rig.Shows(AbortScreen(row.message, "2")));
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+  }
+}
+
 TEST(PatimpGdtRecordTest, AcceptedRecords) {
   const Fields good = GoodFields();
   struct Row {
@@ -522,6 +616,35 @@ TEST(PatimpGdtRecordTest, TolerantReading) {
        Record(With(With(good, "8100", "00999"), "8316", "X")), 95, false},
       {"strict: LF only is one line", "", lf_only(Record(good)), 97, false},
       {"strict: wrong 8100", "", Record(With(good, "8100", "00999")), 91, false},
+      // A forgiven length does not forgive the patient's fields.
+      {"wrong 8100 and no 3000", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", "00999"), "3000", nullptr)), 90, false},
+      {"cut after 9218", "tolerantgdt=1\r\n",
+       Record({{"8000", "6301"},
+               {"8100", "00141"},
+               {"8315", "Kondiskp"},
+               {"8316", "ZAVA_VOD"},
+               {"9218", "02.10"}}),
+       90, false},
+      // Some GDT 3 writers state the length in 8004 instead of 8100.
+      {"8004 right", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "8004", "00134")), 0, false},
+      {"8004 wrong, forgiven as 8100", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "8004", "00999")), 0, true},
+      {"8004 not a number stands", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "8004", "x")), 92, false},
+      {"8004 beside 8100: 8100 counts", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", "x"), "8004", "00148")), 92, false},
+      {"strict: 8004 counts for nothing", "",
+       Record(With(With(good, "8100", nullptr), "8004", "00134")), 92, false},
+      {"no length field", "tolerantgdt=1\r\n", Record(With(good, "8100", nullptr)), 0, true},
+      {"no length field and a skipped line", "tolerantgdt=1\r\n",
+       Record(With(good, "8100", nullptr)) + "0123000Meier\r\n", 92, false},
+      {"no length field and no 3101", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "3101", nullptr)), 90, false},
+      {"an empty 8100 is no missing one", "tolerantgdt=1\r\n", Record(With(good, "8100", "")), 92,
+       false},
+      {"strict: no length field", "", Record(With(good, "8100", nullptr)), 92, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -531,6 +654,12 @@ TEST(PatimpGdtRecordTest, TolerantReading) {
     EXPECT_EQ(rig.Run(), row.code);
     std::vector<std::string> lines = rig.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), forgiven), row.note ? 1 : 0);
+    // The note names the length that was forgiven, or that there was none.
+    if (row.note) {
+      EXPECT_TRUE(rig.Shows({"Hinweis: Der Satz nennt keine Satzl\xE4nge (8100 oder 8004)."}) ||
+                  rig.Shows({"Hinweis: Die angegebene Satzl\xE4nge, 00999, entspricht nicht"}) ||
+                  rig.Shows({"Hinweis: Die angegebene Satzl\xE4nge, 00125, entspricht nicht"}));
+    }
     if (row.code == 0) {
       EXPECT_EQ(rig.Pid(), kPidHead +
                                "group/pid: 4711\r\nname:  Anna Muster\r\n"

@@ -115,10 +115,7 @@ TYPED_TEST_P(FileSystemContractTest, OpenForReading) {
   EXPECT_EQ(this->fs().OpenForReading(this->Path("sub"), &file), 5);
   EXPECT_EQ(file, nullptr);
 
-  std::string bytes(
-      "a\r\nb\0\xFC\x1a"
-      "end",
-      10);
+  std::string bytes("a\r\nb\0\xFC\032end", 10);
   this->backend_.AddFile(this->Path("in.frb"), bytes);
   ASSERT_EQ(this->fs().OpenForReading(this->Path("in.frb"), &file), 0);
   EXPECT_EQ(ReadAll(*file), bytes);
@@ -475,11 +472,72 @@ TYPED_TEST_P(FileSystemContractTest, ReplaceContentLeavesTheSiblingsOfRunningRun
   }
 }
 
+// Names beyond ASCII, as the programs hold them (Windows-1252), through the file system alone:
+// what one call makes under such a name, the others find, open, rename and remove. (A side
+// with short names may list an entry's short name too.)
+TYPED_TEST_P(FileSystemContractTest, NamesBeyondAscii) {
+  const std::string folder = this->Path("Pr\374fung");
+  const std::string first = folder + "/\334bersicht.000";
+  const std::string second = folder + "/\334bersicht.001";
+  std::unique_ptr<File> file;
+  ASSERT_EQ(this->fs().MakeDirectory(folder), 0);
+  EXPECT_EQ(this->fs().MakeDirectory(folder), 5);
+  ASSERT_EQ(this->fs().Create(first, &file), 0);
+  ASSERT_EQ(file->Write("first", 5), 0);
+  ASSERT_EQ(file->Close(), 0);
+  ASSERT_EQ(this->fs().CreateNew(folder + "/~M\xFCller.tmp", &file), 0);
+  ASSERT_EQ(file->Write("second", 6), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(this->fs().CreateNew(first, &file), 5);
+  EXPECT_EQ(this->fs().RenameNoReplace(folder + "/~M\xFCller.tmp", second), 0);
+  EXPECT_EQ(this->fs().SyncDirectoryOf(second), 0);
+
+  DirEntry entry;
+  ASSERT_EQ(this->fs().FindFirst(folder + "/\334bersicht.0?1", &entry), 0);
+  EXPECT_EQ(entry.name, "\334bersicht.001");
+  EXPECT_EQ(entry.size, 6);
+  ASSERT_EQ(this->fs().FindFirst(first, &entry), 0);
+  EXPECT_EQ(entry.name, "\334bersicht.000");
+  EXPECT_EQ(this->fs().FindFirst(folder + "/\334bersicht.002", &entry), 2);
+  EXPECT_EQ(this->fs().FindFirst(this->Path("M\xFCller/*"), &entry), 3);
+  std::vector<std::string> names;
+  ASSERT_EQ(this->fs().FindNames(folder + "/*", &names), 0);
+  for (const char* wanted : {"\334bersicht.000", "\334bersicht.001"}) {
+    SCOPED_TRACE(wanted);
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end());
+  }
+  // Every name a search reports opens.
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(this->fs().OpenForReading(folder + "/" + name, &file), 0);
+    const std::string content = ReadAll(*file);
+    EXPECT_TRUE(content == "first" || content == "second") << content;
+  }
+
+  int64_t end = 0, seconds = -1;
+  ReplaceStep failed = ReplaceStep::kNone;
+  EXPECT_EQ(this->fs().AppendToFile(folder + "/\xE4rzte.log", "Zeile\r\n", &end), 0);
+  EXPECT_EQ(end, 7);
+  EXPECT_EQ(this->fs().ReplaceContent(folder + "/M\xFCller.pid", "neu\r\n", &failed), 0);
+  EXPECT_EQ(this->fs().ModifiedSecondsAgo(folder + "/M\xFCller.pid", &seconds), 0);
+  ASSERT_EQ(this->fs().OpenForReading(folder + "/M\xFCller.pid", &file), 0);
+  EXPECT_EQ(ReadAll(*file), "neu\r\n");
+  file.reset();  // Windows renames no open file
+  EXPECT_EQ(this->fs().RenameReplacing(folder + "/M\xFCller.pid", first), 0);
+  ASSERT_EQ(this->fs().OpenForReading(first, &file), 0);
+  EXPECT_EQ(ReadAll(*file), "neu\r\n");
+  file.reset();
+  EXPECT_EQ(this->fs().Delete(first), 0);
+  EXPECT_EQ(this->fs().Delete(first), 2);
+  EXPECT_EQ(this->fs().FindFirst(folder + "/\xDC*.000", &entry), 2);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
                             CreateNewNeverReplaces, RenameNoReplace, RenameReplacing, AppendToFile,
                             SyncAndSyncDirectory, ReplaceContent, SyncWhileWritingKeepsEveryByte,
                             MakeDirectoryAndDelete, FindFirst, FindNames,
                             CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
-                            ModifiedSecondsAgo, ReplaceContentLeavesTheSiblingsOfRunningRuns);
+                            ModifiedSecondsAgo, ReplaceContentLeavesTheSiblingsOfRunningRuns,
+                            NamesBeyondAscii);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

@@ -312,6 +312,31 @@ TEST(FileSystemPosixTest, ReplaceContentRemovesALeftoverWithoutFollowingIt) {
   EXPECT_FALSE(backend.Exists(own));
 }
 
+// A .pid with an umlaut in its name (UTF-8 on the disk): its siblings are named, found and
+// judged under the programs' spelling, so a dead run's goes and a running one's stays.
+TEST(FileSystemPosixTest, SiblingsOfANameBeyondAscii) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string dir = backend.base() + "/";
+  const std::string pid = dir + "M\xFCller.pid";
+  const std::string start = dir + "~M\xFCller.pid." + backend.Self().computer + "-";
+  const std::string gone = start + std::to_string(backend.GoneProcess()) + ".tmp";
+  const std::string live = start + std::to_string(backend.LiveProcess()) + ".tmp";
+  for (const std::string& name : {gone, live}) {
+    std::unique_ptr<File> file;
+    ASSERT_EQ(backend.fs().CreateNew(name, &file), 0);
+    ASSERT_EQ(file->Close(), 0);
+  }
+  ForgetAllOwnFiles();
+  ReplaceStep failed = ReplaceStep::kNone;
+  ASSERT_EQ(backend.fs().ReplaceContent(pid, "neu\r\n", &failed), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(backend.fs().FindNames(dir + "~M\xFCller.pid.*", &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{live.substr(dir.size())});
+  EXPECT_EQ(Siblings(backend.base()).size(), 1u);
+  EXPECT_TRUE(backend.Exists(backend.base() + "/M\xC3\xBCller.pid"));
+}
+
 // Under the usual umask (022), kOwnerOnly makes files 0600 and directories 0700 from their
 // creation on; kShared leaves the umask's 0644 and 0755; an existing file keeps its bits.
 TEST(FileSystemPosixTest, OwnerOnlyFromTheCreationOn) {

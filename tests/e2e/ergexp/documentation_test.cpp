@@ -1,7 +1,8 @@
 // The documents against each other and against the program: the keys and exit codes of each
 // program are written once, in docs/ergexp.md and docs/patimp.md; the example settings hold
 // every key, the German guide (packaging/LIESMICH.txt) lists the same exit codes and names no
-// other keys, and the example output in docs/ergexp.md is what ergexp writes, line by line.
+// other keys, the Linux guide names no other codes, and the example output in docs/ergexp.md is
+// what ergexp writes, line by line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -148,6 +149,31 @@ TEST(DocumentationTest, TheGuideListsTheExitCodesOfTheReference) {
     EXPECT_EQ(GuideExitCodes(program.name), reference)
         << "the exit codes of " << program.name << " in packaging/LIESMICH.txt and " << program.doc;
   }
+}
+
+// The Linux guide names only some exit codes ("patimp endet mit 90"): each is one of the
+// reference's codes of that program, and the codes that patimp added to its record checks and
+// to /check are among them.
+TEST(DocumentationTest, TheLinuxGuideNamesOnlyExitCodesOfTheReference) {
+  std::set<int> reference;
+  for (const std::vector<int>& row : ReferenceExitCodes("docs/patimp.md")) {
+    reference.insert(row.begin(), row.end());
+  }
+  std::set<int> named;
+  std::regex ends("(patimp|patimp /check) endet\\s+mit\\s+([0-9]+)");
+  std::string text;
+  for (const std::string& line :
+       GuideSection(FileLines("packaging/LIESMICH-linux.txt"), "Exit-Codes")) {
+    text += line + " ";
+  }
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), ends); it != std::sregex_iterator();
+       ++it) {
+    const int code = std::stoi((*it)[2].str());
+    named.insert(code);
+    EXPECT_TRUE(reference.count(code)) << "the Linux guide names patimp's exit code " << code
+                                       << ", which docs/patimp.md does not list";
+  }
+  EXPECT_TRUE(named.count(90) && named.count(89)) << "the Linux guide names the codes 90 and 89";
 }
 
 TEST(DocumentationTest, BothExampleSettingsHoldEveryKeyOfTheReference) {

@@ -79,6 +79,39 @@ TEST(ErgexpFiles, SharesAndMappedDrivesInEveryName) {
   EXPECT_EQ(dir.List("GDT"), (std::vector<std::string>{"VUDIZUVO.000", "VUDIZUVO.001"}));
 }
 
+// Names on the disk that are not UTF-8: a destdir "Pr\374fung/" in Latin-1 bytes named
+// "Prüfung/" in a Windows-1252 configuration, the number scan over its Latin-1
+// "\334bersicht.000", and a result file in a Latin-1 folder named by a Latin-1 shell. The new
+// output gets its name in UTF-8, as every name this system makes.
+TEST(ErgexpFiles, NamesOnTheDiskThatAreNotUtf8) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX names; under wine the names are Unicode";
+  ScratchDir dir;
+  dir.Write("praxis.ini", "destdir=Pr\374fung/\r\noutfilename=\334bersicht\r\n");
+  dir.Write("M\xFCller/X.FRB", kMinimalFile);
+  dir.Write("Pr\374fung/\334bersicht.000", "older\r\n");
+  RunResult result = RunProgram(ERGEXP_BINARY, {"praxis.ini", "M\xFCller/X.FRB"}, dir.path());
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(dir.List("Pr\374fung"),
+            (std::vector<std::string>{"\xC3\234bersicht.001", "\334bersicht.000"}));
+  EXPECT_EQ(dir.Read("Pr\374fung/\xC3\234bersicht.001"), kMinimalGdt);
+  EXPECT_EQ(dir.Read("Pr\374fung/\334bersicht.000"), "older\r\n");
+}
+
+// Started in a folder with an umlaut: the start directory comes back from the system in
+// Windows-1252, and the work folders and the output made from it land in that folder.
+TEST(ErgexpFiles, StartDirectoryWithAnUmlaut) {
+  ScratchDir dir;
+  const std::string start = "Pr\303\274fung";
+  dir.Write(start + "/praxis.ini", "destdir=out/\r\n");
+  dir.Write(start + "/X.FRB", kMinimalFile);
+  dir.Write(start + "/out/.keep", "");
+  RunResult result = RunProgram(ERGEXP_BINARY, {"praxis.ini", "X.FRB"}, dir / start);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(dir.Read(start + "/out/VUDIZUVO.000"), kMinimalGdt);
+  EXPECT_TRUE(dir.Exists(start + "/temp"));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{start});
+}
+
 TEST(ErgexpFiles, ExampleGivesAGdtFileWhoseLengthIsItsSize) {
   ScratchDir dir;
   fs::copy_file(std::string(EXAMPLES_DIR) + "/ergexp.ini", dir / "ergexp.ini");
@@ -365,10 +398,8 @@ TEST(ErgexpConcurrency, TwentyRunsAtOnceGiveTwentyWholeLogLines) {
   std::vector<std::string> expected_failures;
   for (int i = 1; i < kRuns; i += 2) {
     const std::string name = "fehlt" + std::to_string(i) + ".frb";
-    expected_failures.push_back(name +
-                                "\t\t2\tFehler 2 beim \xD6"
-                                "ffnen der Datei " +
-                                name + ".\t\t\t\t");
+    expected_failures.push_back(name + "\t\t2\tFehler 2 beim \326ffnen der Datei " + name +
+                                ".\t\t\t\t");
   }
   std::sort(expected_failures.begin(), expected_failures.end());
   EXPECT_EQ(failures, expected_failures);

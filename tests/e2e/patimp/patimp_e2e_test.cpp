@@ -101,6 +101,48 @@ TEST(PatimpE2eTest, ComputerNameInAPath) {
   EXPECT_FALSE(c.dir.Exists(std::string("gdt/") + host + "/VIREDUZE.000"));
 }
 
+// Names on the disk that are not UTF-8, as an old share or a copy from a Latin-1 system holds
+// them: a folder "M\374ller" (Latin-1 bytes) named "Müller/" in a UTF-8 configuration, the
+// request "\334bersicht.000" in Latin-1 found by the search for "Übersicht.*", read and
+// deleted under that name, the .pid in a Latin-1 folder named by a Latin-1 shell. The UTF-8
+// "Übersicht.001" beside it stays for the next import.
+TEST(PatimpE2eTest, NamesOnTheDiskThatAreNotUtf8) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX names; under wine the names are Unicode";
+  PatimpCase c(kQuickIni +
+               "sourcedir=M\xC3\xBCller/\r\ninfilename=\xC3\234bersicht\r\n"
+               "logfile=protokoll.log\r\n");
+  c.dir.Write("M\xFCller/\334bersicht.000", kGoodRecord);
+  c.dir.Write("M\xFCller/\xC3\234bersicht.001", kGoodRecord);
+  c.dir.Write("Pr\374fung/x.pid", kPidBefore);
+  RunResult r = c.Run({"Pr\374fung/x.pid"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(c.dir.Read("Pr\374fung/x.pid"), kPatient);
+  EXPECT_EQ(c.dir.List("M\xFCller"), std::vector<std::string>{"\xC3\234bersicht.001"});
+  EXPECT_EQ(c.dir.List(), (std::vector<std::string>{"M\xFCller", "Pr\374fung", "patimp.ini",
+                                                    "protokoll.log", "x.pid"}));
+  // The log names them as the programs hold every text, in Windows-1252.
+  const std::string log = c.dir.Read("protokoll.log");
+  EXPECT_NE(log.find("\tM\xFCller/\334bersicht.000\tPr\374fung/x.pid\t0\t"), std::string::npos)
+      << log;
+}
+
+// The program in a folder with an umlaut finds the settings beside it: its own path comes back
+// from the system in Windows-1252 and goes to it again in the system's bytes.
+TEST(PatimpE2eTest, ProgramInAFolderWithAnUmlaut) {
+  PatimpCase c("");
+  const std::string folder = "Pr\xC3\274fung/bin";
+  const std::string program =
+      c.dir / (folder + "/" + std::filesystem::path(PATIMP_BINARY).filename().string());
+  std::filesystem::create_directories(c.dir / folder);
+  std::filesystem::copy_file(PATIMP_BINARY, program);
+  c.dir.Write(folder + "/patimp.ini", kQuickIni + "infilename=NEBENAN\r\n");
+  c.dir.Write("NEBENAN.000", kGoodRecord);
+  RunResult r = RunProgram(program, {"x.pid"}, c.dir.path(), "", 10);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
+  EXPECT_FALSE(c.dir.Exists("NEBENAN.000"));
+}
+
 TEST(PatimpE2eTest, FileArrivingWhileWaiting) {
   PatimpCase c("waitingtime=100\r\nfoundwaitingtime=300\r\nerrorwaitingtime=0\r\n");
   const std::string path = c.dir / "VIREDUZE.004";
