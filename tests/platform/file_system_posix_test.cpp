@@ -312,6 +312,32 @@ TEST(FileSystemPosixTest, ReplaceContentRemovesALeftoverWithoutFollowingIt) {
   EXPECT_FALSE(backend.Exists(own));
 }
 
+// `body` as an ordinary user does it: here when this process is no root; as root in a child
+// that has become the user "nobody" (no groups beside its own), with `tree` handed over to it
+// first, so that a refused permission is really refused. Returns what `body` returned, or -1
+// when no such user could be become (the test fails then: it must not skip).
+int AsOrdinaryUser(const std::string& tree, const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return -1;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+    if (lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+  }
+  if (lchown(tree.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+        setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+      _exit(255);
+    }
+    _exit(body() & 0x7F);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
 // A .pid with an umlaut in its name (UTF-8 on the disk): its siblings are named, found and
 // judged under the programs' spelling, so a dead run's goes and a running one's stays.
 TEST(FileSystemPosixTest, SiblingsOfANameBeyondAscii) {
@@ -335,6 +361,26 @@ TEST(FileSystemPosixTest, SiblingsOfANameBeyondAscii) {
   EXPECT_EQ(names, std::vector<std::string>{live.substr(dir.size())});
   EXPECT_EQ(Siblings(backend.base()).size(), 1u);
   EXPECT_TRUE(backend.Exists(backend.base() + "/M\xC3\xBCller.pid"));
+}
+
+// A process that this run may not signal (another user's: here process 1, the system's own,
+// seen by the user "nobody") still runs: its sibling stays.
+TEST(FileSystemPosixTest, SiblingOfAnotherUsersProcessStays) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  const std::string other = base + "/~x.pid." + backend.Self().computer + "-1.tmp";
+  backend.AddFile(base + "/x.pid", "old");
+  backend.AddFile(other, "another user's run");
+  const int result = AsOrdinaryUser(base, [&] {
+    ReplaceStep failed = ReplaceStep::kNone;
+    std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+    return fs->ReplaceContent(base + "/x.pid", "new", &failed);
+  });
+  ASSERT_NE(result, -1) << "no ordinary user to run as";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
+  EXPECT_EQ(backend.Content(other), "another user's run");
 }
 
 // Under the usual umask (022), kOwnerOnly makes files 0600 and directories 0700 from their
@@ -374,32 +420,6 @@ TEST(FileSystemPosixTest, OwnerOnlyFromTheCreationOn) {
   ASSERT_EQ(backend.fs().AppendToFile(base + "/kept.log", "b\r\n", &end, own), 0);
   EXPECT_EQ(mode_of(base + "/kept.log"), 0640u);
   umask(umask_before);
-}
-
-// `body` as an ordinary user does it: here when this process is no root; as root in a child
-// that has become the user "nobody" (no groups beside its own), with `tree` handed over to it
-// first, so that a refused permission is really refused. Returns what `body` returned, or -1
-// when no such user could be become (the test fails then: it must not skip).
-int AsOrdinaryUser(const std::string& tree, const std::function<int()>& body) {
-  if (geteuid() != 0) return body();
-  const passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr) return -1;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
-    if (lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
-  }
-  if (lchown(tree.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 ||
-        setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
-        setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
-      _exit(255);
-    }
-    _exit(body() & 0x7F);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
 
 // A directory that takes no new entry from this run: the file is rewritten in place, as the
