@@ -2,6 +2,7 @@
 // cannot write, a directory that cannot be opened for its flush, a file system or kernel
 // without renameat2. Each case runs in a child process with the fault planted there
 // (tests/syscall_faults.h), since a planted fault stays for the process's life.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -156,6 +157,47 @@ TEST_F(FileSystemFaultsTest, ShortAppendIsCutBack) {
   SKIP_WHEN_NOT_PLANTED();
   EXPECT_EQ(results, (std::vector<int>{0, 24, 101, 0, 0, 40, 101, 0}));
   EXPECT_EQ(Content("log"), "one\r\n" + a + "0123456789abcd\r\n");
+}
+
+// While another process holds the append lock (a run stopped in its append), the append goes
+// on without it after about two seconds, and then cuts nothing: it cannot be sure that the
+// end of the file is still its own part. The part stays; the next line starts on its own.
+TEST_F(FileSystemFaultsTest, ShortAppendWithoutTheLockIsNotCut) {
+  ASSERT_FALSE(base_.empty());
+  AddFile("log", "one\r\n");
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    int fd = open(Path("log").c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const char byte = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? '1' : '0';
+    (void)!write(ready[1], &byte, 1);
+    char ignored;
+    (void)!read(release[0], &ignored, 1);
+    _exit(0);
+  }
+  char locked = '0';
+  ASSERT_EQ(read(ready[0], &locked, 1), 1);
+  ASSERT_EQ(locked, '1');
+  std::vector<int> results = InChild(
+      [](std::string* why) { return LimitFileSize(20, why); },
+      [&](FileSystem& fs) {
+        AppendOptions lines;
+        lines.line_end = "\r\n";
+        int64_t end = 0;
+        return std::vector<int>{fs.AppendToFile(Path("log"), "2027-01-04 line\r\n", &end, lines)};
+      });
+  (void)!write(release[1], "x", 1);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results, std::vector<int>{101});
+  EXPECT_EQ(Content("log"), "one\r\n2027-01-04 line");  // the first 20 bytes
 }
 
 // Where a part of a line stayed (the cut could not be done: a run killed right after its
