@@ -420,6 +420,31 @@ TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
   EXPECT_FALSE(this->backend_.Exists(this->Path("~sub.tmp")));
 }
 
+// With a line end asked for, an append to a file that does not end in it (a part line that a
+// failed append left) begins with it; an empty file or one that ends in it gets `data` alone.
+TYPED_TEST_P(FileSystemContractTest, AppendToFileBeginsALineOfItsOwnAfterAPart) {
+  struct Row {
+    const char* before;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"one\r\ntw", "one\r\ntw\r\nnext\r\n"},
+      {"one\r\n", "one\r\nnext\r\n"},
+      {"", "next\r\n"},
+      {"o", "o\r\nnext\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before);
+    this->backend_.AddFile(this->Path("runs.log"), row.before);
+    AppendOptions options;
+    options.line_end = "\r\n";
+    int64_t end = 0;
+    EXPECT_EQ(this->fs().AppendToFile(this->Path("runs.log"), "next\r\n", &end, options), 0);
+    EXPECT_EQ(this->backend_.Content(this->Path("runs.log")), row.after);
+    EXPECT_EQ(end, static_cast<int64_t>(std::string(row.after).size()));
+  }
+}
+
 // The siblings beside the file that other runs made: a run removes those of ended runs (its
 // own number on this computer, a process gone from this computer, older than a day), never
 // one that a running process may still write; names of another form stay whatever their age.
@@ -538,6 +563,6 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWrites
                             MakeDirectoryAndDelete, FindFirst, FindNames,
                             CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
                             ModifiedSecondsAgo, ReplaceContentLeavesTheSiblingsOfRunningRuns,
-                            NamesBeyondAscii);
+                            AppendToFileBeginsALineOfItsOwnAfterAPart, NamesBeyondAscii);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
