@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "common/program_end.h"
+#include "common/write_probe.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_record.h"
 #include "patimp/gdt_wait.h"
 #include "patimp/pid_file.h"
+#include "patimp/run_log_entry.h"
 
 namespace {
 
@@ -26,9 +28,9 @@ bool IsCheckSwitch(const ShortString& argument) {
   return true;
 }
 
-// The end of the check with `code`; `failure` for the exit path (the first line of its text),
-// `outcome` what an import would do.
-[[noreturn]] void EndCheck(int code, std::string_view failure, std::string_view outcome,
+// The end of the check with `code`; `failure` for the exit path (its text), `outcome` what an
+// import would do.
+[[noreturn]] void EndCheck(int code, const TextLines& failure, std::string_view outcome,
                            Console& console) {
   console.WriteLine();
   console.WriteLine("Ergebnis: Exit-Code " + IntText(code) + " (" + ShortString(outcome) + ").");
@@ -53,7 +55,7 @@ void WriteFields(const CapturedFields& fields, Console& console) {
   console.WriteLine("Eingelesene Felder:");
   for (int i = 0; i < CapturedFields::kCount; ++i) {
     console.WriteLine("  " + ShortString(CapturedFields::kIdentifiers[i]) + ": " +
-                      fields.values[i]);
+                      fields.values[i] + (fields.replaced[i] ? kReplacedMarker : ""));
   }
 }
 
@@ -164,7 +166,7 @@ void WriteSearch(const PatimpSettings& settings, const PatimpState& state, Platf
       notes += ShortString(notes.empty() ? "" : ", ") +
                "w\xFCrde \xFC"
                "bergangen, " +
-               IntText(seconds / 60) + " Minuten alt";
+               MinutesOld(seconds);
     } else if (taken.empty()) {
       taken = candidate;
     }
@@ -198,7 +200,7 @@ ShortString WriteAge(const PatimpSettings& settings, const PatimpState& state, P
     console.WriteLine(head + "unbekannt");
     return ShortString();
   }
-  const ShortString age = IntText(seconds / 60) + " Minuten alt";
+  const ShortString age = MinutesOld(seconds);
   if (!TooOldForImport(settings, seconds)) {
     console.WriteLine(head + "in Ordnung, " + age);
     return ShortString();
@@ -240,6 +242,9 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
     EndCheck(error, text, "ein Import w\xFCrde abbrechen", console);
   }
   console.WriteLine("Konfigurationsdatei: " + state.configuration_file_name);
+  const TextLines log = RunLogCheckLines(
+      platform.fs, settings, !settings.logfile.empty() && LogUnderAGdtName(platform.fs, settings));
+  for (int i = 0; i < log.count; ++i) console.WriteLine(log.lines[i]);
   console.WriteLine();
 
   if (int error = state.gdt_file.Open(state.gdt_file_name); error != io::kOk) {
@@ -288,7 +293,9 @@ void CheckGdtFile(PatimpSettings& settings, PatimpState& state, Platform& platfo
         "Ein Import w\xFCrde abbrechen; in der .pid-Datei st\xFC"
         "nde ab Zeile 5:");
     WriteContent(PidContent(true, settings, state), console);
-    EndCheck(failure.code, failure.lines[0], "ein Import w\xFCrde abbrechen", console);
+    EndCheck(failure.code,
+             TextLines(std::span<const ShortString>(failure.lines, failure.line_count)),
+             "ein Import w\xFCrde abbrechen", console);
   }
   console.WriteLine("Ein Import schriebe in die .pid-Datei ab Zeile 5:");
   WriteContent(PidContent(false, settings, state), console);

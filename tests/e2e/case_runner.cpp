@@ -82,6 +82,7 @@ struct Placeholders {
   std::string progdir;   // {progdir}: its directory, with separator
   std::string progname;  // {progname}: its base name
   std::string progext;   // {progext}: its extension
+  std::string startdir;  // {startdir}: the start directory, with separator
 };
 
 std::string Expand(std::string text, const Placeholders& p) {
@@ -89,6 +90,7 @@ std::string Expand(std::string text, const Placeholders& p) {
   text = Replace(text, "{progdir}", p.progdir);
   text = Replace(text, "{progname}", p.progname);
   text = Replace(text, "{progext}", p.progext);
+  text = Replace(text, "{startdir}", p.startdir);
   return Replace(text, "{prog}", p.prog);
 }
 
@@ -102,6 +104,7 @@ std::string Unexpand(std::string text, const Placeholders& p) {
       text.replace(at, p.prog.size(), "{prog}");
   }
   text = Replace(text, p.tempdir, "{tempdir}");
+  text = Replace(text, p.startdir, "{startdir}");
   return Replace(text, p.progdir, "{progdir}");
 }
 
@@ -237,9 +240,12 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
 
   const fs::path program = fs::canonical(binary);
   const std::string start = fs::canonical(dir.path()).string();
-  Placeholders places{ProgramSidePath(start + "/temp/"), ProgramSidePath(program.string()),
+  Placeholders places{ProgramSidePath(start + "/temp/"),
+                      ProgramSidePath(program.string()),
                       ProgramSidePath(program.parent_path().string() + "/"),
-                      program.stem().string(), program.extension().string()};
+                      program.stem().string(),
+                      program.extension().string(),
+                      ProgramSidePath(start + "/")};
 
   // Whole seconds: a log's time is cut to them.
   const time_t started = time(nullptr);

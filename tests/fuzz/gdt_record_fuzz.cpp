@@ -5,7 +5,8 @@
 // alone ending a line too when tolerant; a line counted only when its stated length is the
 // line's length plus 2 and its identifier converts to a number above 0; contents converted
 // from the character set the file declares in 9206 (9218 for ISO 8859-15), or UTF-8 when it
-// is that or begins with the byte-order mark, else code page 437; a second record type ends
+// is that or begins with the byte-order mark (composed, a letter 1252 lacks as its nearest
+// letters, a mark left over dropped), else code page 437; a second record type ends
 // with 99) and of the checks (97, 96, 95, 94, 93, 92, 91 in this order, then 90 for the
 // patient's fields; tolerant: the length in 8004 where 8100 is missing, 91 forgiven when no
 // line was skipped, and so is a record without any length field) gives the exit code. A record
@@ -132,7 +133,26 @@ Set ModelSet(const std::vector<std::string>& lines, bool bom, const Expectations
   return utf8 && high ? Set::kUtf8 : Set::kCp437;
 }
 
+// UTF-8 content: each sequence a code point, every other byte kept, then composed.
+std::string ConvertedUtf8(const std::string& content, bool* exact) {
+  std::vector<fuzz::ModelUnit> units;
+  for (size_t i = 0; i < content.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(content[i]);
+    const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    std::vector<uint32_t> points;
+    if (b < 0x80 || i + n > content.size() || !fuzz::DecodeUtf8(content.substr(i, n), &points) ||
+        points.size() != 1) {
+      units.push_back({b, b >= 0x80});  // not part of a sequence: kept
+      continue;
+    }
+    units.push_back({points[0], false});
+    i += n - 1;
+  }
+  return fuzz::Cp1252FromComposed(units, /*nearest=*/true, exact);
+}
+
 std::string Converted(const std::string& content, Set set, bool* exact) {
+  if (set == Set::kUtf8) return ConvertedUtf8(content, exact);
   std::string out;
   for (size_t i = 0; i < content.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(content[i]);
@@ -157,22 +177,8 @@ std::string Converted(const std::string& content, Set set, bool* exact) {
         if (at != std::string::npos) b = static_cast<unsigned char>(to[at]);
         break;
       }
-      case Set::kUtf8: {
-        size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        std::vector<uint32_t> points;
-        if (b < 0x80 || i + n > content.size() ||
-            !fuzz::DecodeUtf8(content.substr(i, n), &points) || points.size() != 1) {
-          break;  // not part of a sequence: kept
-        }
-        uint32_t cp = points[0];
-        i += n - 1;
-        if (cp >= 0x80 && cp < 0xA0) *exact = false;
-        b = cp <= 0xFF ? static_cast<unsigned char>(cp) : '?';
-        for (int k = 0; k < 32 && cp > 0xFF; ++k) {
-          if (fuzz::kCp1252High[k] == cp) b = static_cast<unsigned char>(0x80 + k);
-        }
-        break;
-      }
+      case Set::kUtf8:
+        break;  // ConvertedUtf8
     }
     out += static_cast<char>(b);
   }

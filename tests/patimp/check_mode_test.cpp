@@ -145,6 +145,56 @@ TEST(PatimpCheckTest, ShowsTheFieldsAndThePidLines) {
   EXPECT_FALSE(rig.fake.fs.Exists("/work/patimp.log"));
 }
 
+// Where the log is and whether a run could write it, asked without writing it.
+TEST(PatimpCheckTest, SaysWhetherTheLogCanBeWritten) {
+  struct Row {
+    const char* what;
+    std::string ini;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"none", "", {"Konfigurationsdatei: patimp.ini", "Protokolldatei (logfile): keine", ""}},
+      {"there",
+       "logfile=log/runs.log\r\n",
+       {"Protokolldatei (logfile): /work/log/runs.log", "  kann geschrieben werden (vorhanden)",
+        ""}},
+      {"made by the first run",
+       "logfile=log/new.log\r\n",
+       {"Protokolldatei (logfile): /work/log/new.log", "  kann geschrieben werden (wird angelegt)",
+        ""}},
+      {"its folder missing",
+       "logfile=/work/fehlt/patimp.log\r\n",
+       {"Protokolldatei (logfile): /work/fehlt/patimp.log", "  FEHLER 3: Das Verzeichnis fehlt.",
+        "  Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.", ""}},
+      {"refused",
+       "logfile=log/locked.log\r\n",
+       {"Protokolldatei (logfile): /work/log/locked.log",
+        "  FEHLER 5: Keine Datei, oder kein Schreibrecht.",
+        "  Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.", ""}},
+      {"a directory",
+       "logfile=log\r\n",
+       {"Protokolldatei (logfile): /work/log", "  FEHLER 5: Keine Datei, oder kein Schreibrecht.",
+        "  Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.", ""}},
+      {"under a GDT name",
+       "logfile=VIREDUZE.log\r\n",
+       {"Protokolldatei (logfile): /work/VIREDUZE.log",
+        "  wird nie geschrieben: die GDT-Suche k\xF6nnte sie f\xFCr eine GDT-Datei halten.", ""}},
+  };
+  const std::string gdt = Record(GoodFields());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PatimpRig rig(row.ini, &gdt);
+    rig.fake.fs.AddFile("/work/log/runs.log", "earlier\r\n");
+    rig.fake.fs.AddFile("/work/log/locked.log", "");
+    rig.fake.fs.FailPath(FakeOp::kProbe, "/work/log/locked.log", 5);
+    ASSERT_EQ(rig.Run({"/check", "VIREDUZE.000"}), 0);
+    EXPECT_TRUE(rig.Shows(row.lines)) << testing::PrintToString(rig.Lines());
+    EXPECT_EQ(rig.fake.fs.Content("/work/log/runs.log"), "earlier\r\n");
+    EXPECT_FALSE(rig.fake.fs.Exists("/work/log/new.log"));
+    EXPECT_EQ(rig.fake.fs.calls(FakeOp::kAppend), 0);
+    EXPECT_EQ(rig.fake.fs.calls(FakeOp::kCreate), 0);
+  }
+}
+
 // What an import's search would find: this file or not, the other candidates, the one taken;
 // and maxgdtfileage, by this computer's clock (a time ahead of it is age 0).
 TEST(PatimpCheckTest, TheSearchAndTheAgeOfAnImport) {

@@ -469,7 +469,13 @@ TEST(PatimpGdtRecordTest, CloseAndDeleteFailures) {
 TEST(PatimpGdtRecordTest, DebugTrace) {
   std::string gdt = FieldLine("8000", "6302") + FieldLine("3101", "M\x81ller");
   PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &gdt);
-  rig.fake.terminal.QueueKeys("abcd");
+  // A key for each of the two stops, long after the pause before the second read (keys typed
+  // during a pause go to it).
+  rig.fake.terminal.input_ends = false;
+  const uint32_t start = rig.fake.clock.now_ms;
+  rig.fake.terminal.on_wait = [&](uint32_t now) {
+    if (now - start == 10000 || now - start == 20000) rig.fake.terminal.QueueKey('a');
+  };
   EXPECT_EQ(rig.Run(), 95);
   EXPECT_TRUE(rig.Shows({"Lese GDT-Datei...", "<013 8000 6302>", "<015 3101 M\xFCller>",
                          "Datei vollst\xE4ndig eingelesen."}))
@@ -483,21 +489,23 @@ namespace {
 // Writes `whole` into the GDT file as a practice system that is slow about it: `first` bytes
 // at once, then `step` bytes every `every_ms` from `after_ms` after the start on (never more
 // when `step` is 0). The file system's clock of the modification times goes with the fake
-// clock.
+// clock, `skew_seconds` ahead of it (the exchange folder on a server whose clock differs).
 struct SlowWriter {
   SlowWriter(PatimpRig& rig, std::string whole, size_t first, uint32_t after_ms, size_t step,
-             uint32_t every_ms)
+             uint32_t every_ms, int64_t skew_seconds = 0)
       : whole(std::move(whole)), written(first) {
     rig.fake.fs.AddFile(kGdtPath, this->whole.substr(0, written));
+    rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, -skew_seconds);
     const uint32_t start = rig.fake.clock.now_ms;
     const int64_t start_seconds = rig.fake.fs.now_seconds;
-    rig.fake.terminal.on_wait = [this, &rig, start, start_seconds, after_ms, step,
-                                 every_ms](uint32_t now) {
+    rig.fake.terminal.on_wait = [this, &rig, start, start_seconds, after_ms, step, every_ms,
+                                 skew_seconds](uint32_t now) {
       rig.fake.fs.now_seconds = start_seconds + (now - start) / 1000;
       if (step == 0 || written >= this->whole.size() || now - start < after_ms) return;
       if ((now - start - after_ms) % every_ms != 0) return;
       written = std::min(this->whole.size(), written + step);
       rig.fake.fs.AddFile(kGdtPath, this->whole.substr(0, written));
+      rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, -skew_seconds);
     };
   }
   std::string whole;
@@ -514,10 +522,15 @@ int GdtOpens(PatimpRig& rig, const std::function<int()>& run) {
   return opens;
 }
 
+// File times ahead of the workstation's clock, behind it, an hour behind: none of them may
+// change what patimp makes of a file, which it judges by what it saw itself.
+constexpr int64_t kSkews[] = {0, 60, -60, -3600};
+
 }  // namespace
 
-// A file found while the practice system is still writing it is read again while it changes
-// or is young; what a finished file fails with stands as before.
+// A file found while the practice system is still writing it is read again until it has
+// settled (the same file, size and time at two looks at least foundwaitingtime apart, at least
+// 500 ms), whatever the file's time says; only the last read speaks.
 TEST(PatimpGdtRecordTest, FileStillBeingWrittenIsReadAgain) {
   const std::string whole = Record(GoodFields());  // 134 bytes
   const std::string patient = kPidHead +
@@ -531,16 +544,27 @@ TEST(PatimpGdtRecordTest, FileStillBeingWrittenIsReadAgain) {
   };
   const Row rows[] = {
       // The first 100 bytes end after the 3102 line: without 3103 and 8402 it would fail 93.
-      {"the rest 1.5 s later", "foundwaitingtime=300\r\n", 100, 34, 1500, 1},
+      // The pause before opening outlasts the writer's.
+      {"the rest 1.5 s later", "foundwaitingtime=2000\r\n", 100, 34, 1500, 1},
       {"byte by byte over 2 s", "foundwaitingtime=1000\r\n", 1, 1, 15, 15},
+      // Empty when found; 67 bytes 0.2 s later, opened and read at 0.3 s; the rest at 0.6 s.
+      {"two parts after it was found", "foundwaitingtime=300\r\n", 0, 67, 200, 400},
+      // Cut inside the 8315 line when read at 0.3 s (a malformed line, then no sender): the
+      // rest at 0.4 s. The second read succeeds, and nothing of the first is shown.
+      {"cut inside a line, then whole", "foundwaitingtime=300\r\n", 40, 94, 400, 1},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    PatimpRig rig(kShowFailures + row.ini);
-    SlowWriter writer(rig, whole, row.first, row.after_ms, row.step, row.every_ms);
-    EXPECT_EQ(rig.Run(), 0) << rig.fake.terminal.output;
-    EXPECT_EQ(rig.Pid(), patient);
-    EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+    for (int64_t skew : kSkews) {
+      SCOPED_TRACE(std::string(row.name) + ", file times " + std::to_string(skew) + " s ahead");
+      PatimpRig rig(kShowFailures + row.ini);
+      SlowWriter writer(rig, whole, row.first, row.after_ms, row.step, row.every_ms, skew);
+      EXPECT_EQ(rig.Run(), 0) << rig.fake.terminal.output;
+      EXPECT_EQ(rig.Pid(), patient);
+      EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+      // An import that succeeds shows no error of an earlier read.
+      EXPECT_EQ(rig.fake.terminal.output.find("Fehler"), std::string::npos)
+          << rig.fake.terminal.output;
+    }
   }
 }
 
@@ -556,32 +580,61 @@ TEST(PatimpGdtRecordTest, FailureOfAFileThatNoLongerChangesStands) {
   struct Row {
     const char* name;
     std::string ini;
-    int64_t seconds_ago;  // the cut file's modification before the start
-    int opens;            // of the GDT file: two for each read (the test line, then the lines)
+    int opens;  // of the GDT file: two for each read (the test line, then the lines)
   };
   const Row rows[] = {
-      // 300 ms old when opened, then 800, 1300 and 1800 at the three reads again.
-      {"young, never finished", "foundwaitingtime=300\r\n", 0, 8},
-      // 1 s old when opened, 2 s at the first read again, 3 s at the second: no longer young.
-      {"young, pause of 1 s", "foundwaitingtime=1000\r\n", 0, 6},
-      {"an hour old", "foundwaitingtime=300\r\n", 3600, 2},
+      // Found at 0, read at 0.3 s: not yet settled; read again at 0.5 s, when it has.
+      {"pause of 0.3 s", "foundwaitingtime=300\r\n", 4},
+      // Found at 0, read at 1 s: settled at the first read.
+      {"pause of 1 s", "foundwaitingtime=1000\r\n", 2},
+      {"no pause", "foundwaitingtime=0\r\n", 4},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    PatimpRig rig(kShowFailures + row.ini);
-    SlowWriter writer(rig, whole, 40, 0, 0, 1);
-    if (row.seconds_ago != 0) rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, row.seconds_ago);
+    for (int64_t skew : kSkews) {
+      SCOPED_TRACE(std::string(row.name) + ", file times " + std::to_string(skew) + " s ahead");
+      PatimpRig rig(kShowFailures + row.ini);
+      SlowWriter writer(rig, whole, 40, 0, 0, 1, skew);
+      int code = 0;
+      EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), row.opens);
+      EXPECT_EQ(code, 95);
+      // The messages of the last read, the one of the cut line once.
+      std::vector<std::string> lines = rig.Lines();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), cut_line[1]), 1);
+      EXPECT_TRUE(rig.Shows(cut_line));
+      EXPECT_TRUE(rig.Shows(AbortScreen(sender, "2")));
+      EXPECT_EQ(rig.Pid(), kPidAbort);
+      EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+    }
+  }
+}
+
+// A writer that pauses longer than foundwaitingtime leaves a file that looks finished: its
+// failure stands (as the guide says, foundwaitingtime is the writer's time). One that never
+// stops writing is read again for about 3 s, then its failure stands.
+TEST(PatimpGdtRecordTest, RereadingEndsAfterAboutThreeSeconds) {
+  const std::string whole = Record(GoodFields());
+  {
+    PatimpRig rig(kShowFailures + "foundwaitingtime=300\r\n");
+    SlowWriter writer(rig, whole, 100, 1500, 34, 1);
     int code = 0;
-    EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), row.opens);
-    EXPECT_EQ(code, 95);
-    // The messages as before, the one of the cut line once.
-    std::vector<std::string> lines = rig.Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), cut_line[1]), 1);
-    EXPECT_TRUE(rig.Shows(cut_line));
-    EXPECT_TRUE(rig.Shows(AbortScreen(sender, "2")));
-    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), 4);
+    EXPECT_EQ(code, 93);
     EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
   }
+  // 40 bytes at once, then a byte every 10 ms, for far longer than the rereading.
+  std::string endless = whole.substr(0, 40) + std::string(1000, 'x');
+  PatimpRig rig(kShowFailures + "foundwaitingtime=300\r\n");
+  SlowWriter writer(rig, endless, 40, 10, 1, 10);
+  std::vector<uint32_t> reads;
+  rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+    if (op == FakeOp::kOpen && path == "VIREDUZE.000") reads.push_back(rig.fake.clock.now_ms);
+  };
+  EXPECT_EQ(rig.Run(), 95);
+  // Read at 0.3 s, then every 0.5 s until 3 s after the first read: seven reads.
+  ASSERT_EQ(reads.size(), 14u);
+  EXPECT_EQ(reads.back() - reads.front(), 3000u);
+  std::vector<std::string> lines = rig.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "0178315Kondis"), 0);
 }
 
 // tolerantgdt: an LF alone ends a line too (counted as if it were CR LF), and a wrong 8100 is

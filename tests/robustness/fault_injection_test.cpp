@@ -42,8 +42,9 @@ struct Call {
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const char* OpName(FakeOp op) {
-  static const char* const kNames[] = {"open",   "create", "read",  "write", "close",   "delete",
-                                       "rename", "find",   "mkdir", "sync",  "syncdir", "append"};
+  static const char* const kNames[] = {"open",    "create", "read",    "write", "close",
+                                       "delete",  "rename", "find",    "mkdir", "sync",
+                                       "syncdir", "append", "identify"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -367,8 +368,12 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     }
     return {{Abort(e, fehler + " beim Lesen der Konfigurationsdatei patimp.ini."), Pid::kBefore}};
   }
-  // The log's line: a log that cannot be written changes nothing.
+  // The log's line: a log that cannot be written changes nothing; nor does a failed look at
+  // its folder and sourcedir (the log's guard), after which the log goes where it is set.
   if (f == "patimp.log") return {{Unaffected(), Pid::kPatient}};
+  if (call.op == FakeOp::kIdentify && (call.path == "gdt/" || call.path == ".")) {
+    return {{Unaffected(), Pid::kPatient}};
+  }
   if (f == "~x.pid.*.tmp" || f == "~x.pid.tmp" || f == "~x.pid.PRAXIS-PC1-4713.tmp") {
     // The look for siblings that ended runs left, and the removal of one: what fails stays
     // (for the next write to remove), the write goes on.
@@ -442,6 +447,10 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
                               "en der Datei " +
                               name + "."),
                  Pid::kAbort}};
+      case FakeOp::kIdentify:
+        // A look that fails is no settled file (read again) and no file to delete (kept):
+        // the patient is written either way.
+        return {{Unaffected(), Pid::kPatient}};
       case FakeOp::kDelete:
         // A refused delete is tried again, and the next try goes through.
         if (e == 5) return {{Unaffected(), Pid::kPatient}};
