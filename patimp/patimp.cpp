@@ -14,6 +14,7 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
+#include "platform/replace_sibling.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ bool IsPidName(const ShortString& name) { return name.EndsWith(".pid") || name.E
 
 // Refuses, before any file is touched, names formed from the settings that would not fit 255
 // bytes (a cut name is another file): a path setting whose variables made it too long, the log
-// and its "<logfile>.1", the .pid and its sibling ("~<name>.tmp" beside it), the search pattern
+// and its "<logfile>.1", the .pid and its sibling (platform/replace_sibling.h), the search pattern
 // and the candidates (sourcedir, infilename, ".000"). A log too long is not written.
 void RefuseNamesThatDoNotFit(PatimpSettings& settings, PatimpState& state, Console& console) {
   constexpr size_t kCapacity = ShortString::kCapacity;
@@ -37,9 +38,17 @@ void RefuseNamesThatDoNotFit(PatimpSettings& settings, PatimpState& state, Conso
   }
   const ShortString& pid = state.target_file_name;
   if (JoinedSize({settings.destdir, pid}) > kCapacity) refuse({settings.destdir, pid});
-  // The sibling: "~" in front of the name and ".tmp" behind it.
-  if (JoinedSize({settings.destdir, "~", pid, ".tmp"}) > kCapacity) {
-    refuse({settings.destdir, "~", pid, ".tmp"});
+  // The sibling beside it in its longest form, whichever computer and process run it
+  // ("~x.pid.", a computer name of 15 bytes, "-", a process number of 10 digits, ".tmp"), so
+  // that every run of this setting is refused alike.
+  // (Where the name starts changes only where "~" stands, not the length.)
+  const size_t name_start = pid.view().find_last_of("/\\") + 1;  // 0 when there is none
+  const std::string_view pid_directory = pid.view().substr(0, name_start);
+  const SiblingOwner longest{std::string(kSiblingComputerBytes, 'A'), UINT32_MAX};
+  const std::string sibling =
+      SiblingName(pid.view().substr(name_start), longest, std::string::npos);
+  if (JoinedSize({settings.destdir, pid_directory, sibling}) > kCapacity) {
+    refuse({settings.destdir, pid_directory, sibling});
   }
   if (JoinedSize({settings.sourcedir, settings.infilename, ".000"}) > kCapacity) {
     refuse({settings.sourcedir, settings.infilename, ".000"});

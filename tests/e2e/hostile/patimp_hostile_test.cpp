@@ -265,13 +265,15 @@ std::string DirectoryOf(size_t size) {
 
 // Every name formed from the settings fits 255 bytes or the run is refused with 3 before any
 // file is touched: the .pid keeps its content, the request stays, no log. The .pid's longest
-// name is its sibling "~x.pid.tmp" (destdir up to 245 bytes); the candidates'
+// name is its sibling in its longest form, "~x.pid." with a computer name of 15 bytes, "-", a
+// process number of 10 digits and ".tmp" (37 bytes: destdir up to 218 bytes); the candidates'
 // "VIREDUZE.000" (sourcedir up to 243).
 TEST(PatimpHostile, NamesThatDoNotFitAreRefusedWhole) {
   using path_lengths::DirectoryOf;
   using path_lengths::TooLong;
-  const std::string pid_fits = DirectoryOf(245);
-  const std::string pid_over = DirectoryOf(246);
+  const std::string pid_fits = DirectoryOf(218);
+  const std::string pid_over = DirectoryOf(219);
+  const std::string sibling = "~x.pid.AAAAAAAAAAAAAAA-4294967295.tmp";
   const std::string source_fits = DirectoryOf(243);
   const std::string source_over = DirectoryOf(244);
   struct Row {
@@ -285,12 +287,12 @@ TEST(PatimpHostile, NamesThatDoNotFitAreRefusedWhole) {
     std::string message;  // empty: the patient is imported
   } rows[] = {
       {"the longest destdir that fits", pid_fits, true, "in/", "", "", 0, ""},
-      {"one more", pid_over, true, "in/", "", "", 3, TooLong(pid_over + "~x.pid.tmp")},
+      {"one more", pid_over, true, "in/", "", "", 3, TooLong(pid_over + sibling)},
       {"a missing folder of that length", pid_over, false, "in/", "", "", 3,
-       TooLong(pid_over + "~x.pid.tmp")},
+       TooLong(pid_over + sibling)},
       {"a variable that makes destdir too long", pid_fits.substr(0, 200) + "%BIG%/", false, "in/",
-       "", std::string(46, 'v'), 3,
-       TooLong(pid_fits.substr(0, 200) + std::string(46, 'v') + "/~x.pid.tmp")},
+       "", std::string(18, 'v'), 3,
+       TooLong(pid_fits.substr(0, 200) + std::string(18, 'v') + "/" + sibling)},
       {"a variable of 100 KB", "out/%BIG%/", false, "in/", "", std::string(100 * 1024, 'B'), 3,
        TooLong("out/" + std::string(255, 'B') + "\x85/")},  // the variable holds 255 bytes
       {"the longest sourcedir that fits", "", true, source_fits, "", "", 0, ""},
