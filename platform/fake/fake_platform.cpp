@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/wildcard.h"
+#include "platform/internal/slash_path.h"
 #include "platform/paths.h"
 #include "platform/replace_sibling.h"
-#include "platform/slash_path.h"
-#include "platform/wildcard.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "platform/fake/fake_environment.h"
+#include "platform/internal/screen_buffer.h"
 #include "platform/platform.h"
-#include "platform/screen_buffer.h"
 
 // The kinds of platform calls that can be failed on purpose.
 enum class FakeOp {

@@ -13,8 +13,8 @@
 // mix. The run whose line takes the file past `logmaxsize` renames it to "<logfile>.1"
 // (replacing an older one); the next run begins a new file. Nothing here reaches the console
 // or the exit code: a log that cannot be written is simply not written.
-#ifndef PLATFORM_RUN_LOG_H_
-#define PLATFORM_RUN_LOG_H_
+#ifndef COMMON_RUN_LOG_H_
+#define COMMON_RUN_LOG_H_
 
 #include <cstdint>
 #include <string>
@@ -68,4 +68,4 @@ int WriteRunLog(Platform& platform, const RunLogSettings& settings, const RunLog
 // The version of the package, as the release names it ("1.0.0").
 std::string_view PackageVersion();
 
-#endif  // PLATFORM_RUN_LOG_H_
+#endif  // COMMON_RUN_LOG_H_

@@ -9,8 +9,8 @@
 //
 // A line longer than 255 bytes is cut to its first 255; the rest of it is skipped.
 // Written lines always end with CR LF.
-#ifndef PLATFORM_TEXT_FILE_H_
-#define PLATFORM_TEXT_FILE_H_
+#ifndef TEXT_TEXT_FILE_H_
+#define TEXT_TEXT_FILE_H_
 
 #include <algorithm>
 #include <memory>
@@ -180,4 +180,4 @@ class TextWriter {
   int error_ = 0;
 };
 
-#endif  // PLATFORM_TEXT_FILE_H_
+#endif  // TEXT_TEXT_FILE_H_

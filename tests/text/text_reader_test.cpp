@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The dry-run file system over the fake: what a run makes there is read back as from a disk,
 // each change fails with the error the disk would give, and the disk is never written.
-#include "platform/dry_run_file_system.h"
+#include "ergexp/dry_run_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

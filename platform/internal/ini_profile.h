@@ -1,7 +1,7 @@
 // The INI profile lookup over a FileSystem, for platforms without one of their own, and the
 // rules every side's profile lookup shares.
-#ifndef PLATFORM_INI_PROFILE_H_
-#define PLATFORM_INI_PROFILE_H_
+#ifndef PLATFORM_INTERNAL_INI_PROFILE_H_
+#define PLATFORM_INTERNAL_INI_PROFILE_H_
 
 #include <cstddef>
 #include <string>
@@ -45,4 +45,4 @@ class ProfileFile {
   std::unordered_map<std::string, Keys> sections_;
 };
 
-#endif  // PLATFORM_INI_PROFILE_H_
+#endif  // PLATFORM_INTERNAL_INI_PROFILE_H_

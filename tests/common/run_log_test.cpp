@@ -1,5 +1,5 @@
 // The run log's line and its file: layout, appending, the rename at logmaxsize.
-#include "platform/run_log.h"
+#include "common/run_log.h"
 
 #include <gtest/gtest.h>
 

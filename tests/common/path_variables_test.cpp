@@ -1,4 +1,4 @@
-#include "platform/path_variables.h"
+#include "common/path_variables.h"
 
 #include <gtest/gtest.h>
 

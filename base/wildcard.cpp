@@ -1,4 +1,4 @@
-#include "platform/wildcard.h"
+#include "base/wildcard.h"
 
 #include <cstddef>
 

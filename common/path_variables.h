@@ -1,7 +1,7 @@
 // Environment variables in the paths of a configuration: one .ini shared by several
 // workstations names each one's own directories ("sourcedir=\\server\gdt\%COMPUTERNAME%\").
-#ifndef PLATFORM_PATH_VARIABLES_H_
-#define PLATFORM_PATH_VARIABLES_H_
+#ifndef COMMON_PATH_VARIABLES_H_
+#define COMMON_PATH_VARIABLES_H_
 
 #include <string>
 #include <string_view>
@@ -42,4 +42,4 @@ bool ExpandPathSettings(Settings& settings, ShortString Settings::*const (&membe
   return fits;
 }
 
-#endif  // PLATFORM_PATH_VARIABLES_H_
+#endif  // COMMON_PATH_VARIABLES_H_

@@ -1,6 +1,6 @@
 // Full-path expansion for "/"-separated paths, shared by the POSIX side and the fake.
-#ifndef PLATFORM_SLASH_PATH_H_
-#define PLATFORM_SLASH_PATH_H_
+#ifndef PLATFORM_INTERNAL_SLASH_PATH_H_
+#define PLATFORM_INTERNAL_SLASH_PATH_H_
 
 #include <string>
 #include <string_view>
@@ -10,4 +10,4 @@
 // is kept. ".." at the root stays at the root. The result ends in "/" only when it is the root.
 std::string ResolveSlashPath(std::string_view current_directory, std::string_view path);
 
-#endif  // PLATFORM_SLASH_PATH_H_
+#endif  // PLATFORM_INTERNAL_SLASH_PATH_H_

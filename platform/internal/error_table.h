@@ -1,8 +1,8 @@
 // How a side turns the error codes of its operating system into the classic numbers of
 // platform.h: a table of the codes that have a classic counterpart, and for every other code
 // the number that fits the failed call.
-#ifndef PLATFORM_ERROR_TABLE_H_
-#define PLATFORM_ERROR_TABLE_H_
+#ifndef PLATFORM_INTERNAL_ERROR_TABLE_H_
+#define PLATFORM_INTERNAL_ERROR_TABLE_H_
 
 #include <span>
 
@@ -20,4 +20,4 @@ struct ErrorMapping {
 // The classic number of `code` in `table`, else the one of a failed `step`.
 int ClassicErrorFromTable(std::span<const ErrorMapping> table, unsigned long code, IoStep step);
 
-#endif  // PLATFORM_ERROR_TABLE_H_
+#endif  // PLATFORM_INTERNAL_ERROR_TABLE_H_

@@ -1,4 +1,4 @@
-#include "platform/prompt_rows.h"
+#include "platform/internal/prompt_rows.h"
 
 std::vector<std::string> PromptRows(const ScreenBuffer& buffer, int keep_first, int keep_last) {
   std::vector<std::string> rows;

@@ -1,7 +1,7 @@
 // Name matching with the wildcards "*" (any run of characters) and "?" (one character), for
 // the sides whose operating system does not match directory names itself.
-#ifndef PLATFORM_WILDCARD_H_
-#define PLATFORM_WILDCARD_H_
+#ifndef BASE_WILDCARD_H_
+#define BASE_WILDCARD_H_
 
 #include <string_view>
 
@@ -10,4 +10,4 @@ bool HasWildcard(std::string_view pattern);
 // Whether `name` matches `pattern` as a whole; letter case counts, "." is an ordinary character.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
-#endif  // PLATFORM_WILDCARD_H_
+#endif  // BASE_WILDCARD_H_

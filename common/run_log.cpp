@@ -1,4 +1,4 @@
-#include "platform/run_log.h"
+#include "common/run_log.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // A file operation that another program refuses for a moment: a scanner, a backup or a virus
 // checker that holds the file (on Windows a sharing violation), which all give 5. It is tried
 // again for about two seconds before the refusal stands.
-#ifndef PLATFORM_REFUSED_RETRY_H_
-#define PLATFORM_REFUSED_RETRY_H_
+#ifndef PATIMP_REFUSED_RETRY_H_
+#define PATIMP_REFUSED_RETRY_H_
 
 #include <cstdint>
 #include <string_view>
@@ -31,4 +31,4 @@ inline int DeleteRetryingWhileRefused(FileSystem& fs, Clock& clock, std::string_
   return RetryWhileRefused(clock, [&] { return fs.Delete(path); });
 }
 
-#endif  // PLATFORM_REFUSED_RETRY_H_
+#endif  // PATIMP_REFUSED_RETRY_H_

@@ -7,8 +7,8 @@
 // spelling (on POSIX its UTF-8 bytes, platform/posix/system_names.h); the programs never
 // change their current directory. The signal handlers and the console control handler call
 // RemoveOwnFiles() right before they end the process.
-#ifndef PLATFORM_INTERRUPT_CLEANUP_H_
-#define PLATFORM_INTERRUPT_CLEANUP_H_
+#ifndef PLATFORM_INTERNAL_INTERRUPT_CLEANUP_H_
+#define PLATFORM_INTERNAL_INTERRUPT_CLEANUP_H_
 
 #include <string_view>
 
@@ -65,4 +65,4 @@ void RemoveOwnFiles();
 // The side's own removal of one file by its NUL-terminated name (unlink, DeleteFile).
 void RemoveFileNow(const char* path);
 
-#endif  // PLATFORM_INTERRUPT_CLEANUP_H_
+#endif  // PLATFORM_INTERNAL_INTERRUPT_CLEANUP_H_

@@ -1,4 +1,4 @@
-#include "platform/slash_path.h"
+#include "platform/internal/slash_path.h"
 
 #include <vector>
 

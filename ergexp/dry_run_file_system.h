@@ -12,8 +12,8 @@
 // Names are compared as the other file system's FullPath gives them, letter case included.
 // Only a file made here can be renamed (the run renames only its own files); another one
 // gives 5.
-#ifndef PLATFORM_DRY_RUN_FILE_SYSTEM_H_
-#define PLATFORM_DRY_RUN_FILE_SYSTEM_H_
+#ifndef ERGEXP_DRY_RUN_FILE_SYSTEM_H_
+#define ERGEXP_DRY_RUN_FILE_SYSTEM_H_
 
 #include <map>
 #include <memory>
@@ -85,4 +85,4 @@ class DryRunFileSystem : public FileSystem {
   std::set<std::string> deleted_;  // files of the disk that are gone for the run
 };
 
-#endif  // PLATFORM_DRY_RUN_FILE_SYSTEM_H_
+#endif  // ERGEXP_DRY_RUN_FILE_SYSTEM_H_

@@ -1,11 +1,11 @@
-#include "platform/dry_run_file_system.h"
+#include "ergexp/dry_run_file_system.h"
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 
+#include "base/wildcard.h"
 #include "platform/paths.h"
-#include "platform/wildcard.h"
 
 namespace {
 

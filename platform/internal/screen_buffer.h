@@ -4,8 +4,8 @@
 // to show or check what the console window holds. Cells are Windows-1252 bytes, a blank where
 // nothing was written; every byte is one cell, control bytes included. Columns and rows count
 // from 1.
-#ifndef PLATFORM_SCREEN_BUFFER_H_
-#define PLATFORM_SCREEN_BUFFER_H_
+#ifndef PLATFORM_INTERNAL_SCREEN_BUFFER_H_
+#define PLATFORM_INTERNAL_SCREEN_BUFFER_H_
 
 #include <cstdint>
 #include <string>
@@ -56,4 +56,4 @@ class ScreenBuffer {
   int top_ = 0;
 };
 
-#endif  // PLATFORM_SCREEN_BUFFER_H_
+#endif  // PLATFORM_INTERNAL_SCREEN_BUFFER_H_

@@ -1,8 +1,8 @@
-#include "platform/ini_profile.h"
+#include "platform/internal/ini_profile.h"
 
 #include <string>
 
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

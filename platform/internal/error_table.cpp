@@ -1,4 +1,4 @@
-#include "platform/error_table.h"
+#include "platform/internal/error_table.h"
 
 #include "platform/platform.h"
 
