@@ -217,5 +217,4 @@ class FakeFileSystem : public FileSystem {
   std::map<FakeOp, int> op_calls_;
 };
 
-
 #endif  // PLATFORM_FAKE_FAKE_FILE_SYSTEM_H_
