@@ -23,6 +23,10 @@ class DiscardFile : public File {
   }
   int Sync() override { return io::kOk; }
   int Close() override { return io::kOk; }
+  int Identify(FileIdentity* identity) override {
+    identity->size = static_cast<int64_t>(written);
+    return io::kOk;
+  }
   size_t written = 0;
 };
 

@@ -7,17 +7,18 @@
 
 #include <string_view>
 
-#include "base/short_string.h"
+#include "base/text_lines.h"
 
 // The run is over with exit code `code`. `close_window`: the program closes its console
 // window itself (patimp's normal and abort ends); otherwise the window is left open (a plain
-// end), which on POSIX shows what was held back. `message`: the first line of the failure's
-// text, shown or not (errorwaitingtime=0 shows none), for the run log; empty when the run
-// failed without a text of its own or did not fail.
+// end), which on POSIX shows what was held back. `message`: the lines of the failure's text,
+// shown or not (errorwaitingtime=0 shows none), for the run log; the closing lines that every
+// failure of its kind shows ("Programm abgebrochen.", the warning and the abort text after it)
+// are no part of it. Empty when the run failed without a text of its own or did not fail.
 struct ProgramEnd {
   int code;
   bool close_window;
-  ShortString message;
+  TextLines message;
 };
 
 // An I/O failure that no step checks by its own message. Run() writes the run-time error
@@ -27,8 +28,8 @@ struct RunTimeFailure {
 };
 
 [[noreturn]] inline void EndProgram(int code, bool close_window = false,
-                                    std::string_view message = {}) {
-  throw ProgramEnd{code, close_window, ShortString(message)};
+                                    const TextLines& message = {}) {
+  throw ProgramEnd{code, close_window, message};
 }
 
 [[noreturn]] inline void FailAtRunTime(int code) { throw RunTimeFailure{code}; }

@@ -22,7 +22,23 @@ void Console::Create() { created_ = true; }
 
 void Console::AdvanceRow() {
   // Below the last row the buffer scrolls up by one row: the cursor stays on the last row.
-  if (row_ < rows_) ++row_;
+  if (row_ < rows_) {
+    ++row_;
+  } else if (keep_first_ > 0) {
+    // The kept rows move up with the text; those scrolled out of the buffer are gone.
+    if (keep_last_ <= 1) {
+      KeepRowsInView(0, 0);
+    } else {
+      KeepRowsInView(std::max(keep_first_ - 1, 1), keep_last_ - 1);
+    }
+  }
+}
+
+void Console::KeepRowsInView(int first_row, int last_row) {
+  if (first_row < 1 || last_row < first_row) first_row = last_row = 0;
+  keep_first_ = first_row;
+  keep_last_ = std::min(last_row, rows_);
+  terminal_.KeepRowsInView(keep_first_, keep_last_);
 }
 
 void Console::MarkTransientRows(int first_row, int row_count) {
@@ -80,9 +96,11 @@ int Console::ReadKey() {
   }
   // No key will ever come: as when the user closes the window.
   if (input_ended_) EndProgram(255);
+  terminal_.AwaitKey();
   for (;;) {
     int key = terminal_.WaitForKey(kReadBlockMs);
     if (key >= 0) return key;
+    if (key == Terminal::kInputGone) EndProgram(255);
     if (key == Terminal::kInputEnded) {
       input_ended_ = true;
       EndProgram(255);
@@ -99,6 +117,7 @@ bool Console::KeyPressed() {
     pending_key_ = key;
     return true;
   }
+  if (key == Terminal::kInputGone) EndProgram(255);
   if (key == Terminal::kInputEnded) input_ended_ = true;
   return false;
 }
@@ -119,6 +138,7 @@ bool Console::WaitForKeyPressed(int timeout_ms) {
       pending_key_ = key;
       return true;
     }
+    if (key == Terminal::kInputGone) EndProgram(255);
     if (key == Terminal::kInputEnded) input_ended_ = true;
   }
 }
@@ -130,6 +150,7 @@ void Console::DiscardKeys() {
   for (;;) {
     int key = terminal_.WaitForKey(0);
     if (key >= 0) continue;
+    if (key == Terminal::kInputGone) EndProgram(255);
     if (key == Terminal::kInputEnded) input_ended_ = true;
     return;
   }
@@ -156,6 +177,7 @@ void Console::ClearToEndOfLine() {
 void Console::ClearScreen() {
   Create();
   transient_count_ = 0;
+  if (keep_first_ > 0) KeepRowsInView(0, 0);
   column_ = 1;
   row_ = 1;
   terminal_.ClearScreen();
@@ -170,6 +192,11 @@ void Console::SetBufferSize(int columns, int rows) {
   column_ = Clamp(column_, 1, columns_);
   row_ = Clamp(row_, 1, rows_);
   terminal_.SetBufferSize(columns_, rows_);
+  if (keep_first_ > rows_) {
+    KeepRowsInView(0, 0);
+  } else if (keep_first_ > 0) {
+    KeepRowsInView(keep_first_, keep_last_);
+  }
 }
 
 void Console::SetOrigin(int x, int y) { terminal_.SetOrigin(x, y); }

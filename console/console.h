@@ -26,7 +26,7 @@ class Console {
   void WriteLine(std::string_view text = {});
 
   // Waits for one key without echo. When no key can ever come (input ended, window closed)
-  // the run ends with exit code 255.
+  // the run ends with exit code 255. The terminal is told that a person is asked for a key.
   int ReadKey();
   // Whether a key is waiting (it stays waiting). Lets other programs run.
   bool KeyPressed();
@@ -37,6 +37,14 @@ class Console {
   bool WaitForKeyPressed(int timeout_ms);
   // Discards every key already waiting (the waiting key of KeyPressed included).
   void DiscardKeys();
+  // Every key wait and test ends the run with exit code 255 when the terminal reports that it
+  // went away (Terminal::kInputGone): nobody is there to see or answer, not even a wait.
+
+  // Rows that must stay in view while a key is read (the patient whom a question confirms),
+  // whatever the size of the device's window; they move with the buffer when it scrolls.
+  // ClearScreen and KeepRowsInView(0, 0) end it.
+  void KeepRowsInView(int first_row, int last_row);
+  int kept_first_row() const { return keep_first_; }
 
   int Column() const { return column_; }
   int Row() const { return row_; }
@@ -87,6 +95,8 @@ class Console {
   bool input_ended_ = false;
   int transient_first_ = 1;
   int transient_count_ = 0;
+  int keep_first_ = 0;
+  int keep_last_ = 0;
 };
 
 #endif  // CONSOLE_CONSOLE_H_

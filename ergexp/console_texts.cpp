@@ -14,6 +14,10 @@ void Help(Console& console) {
       "Format kann von Praxis-Management-Programmen gelesen werden.",
       "",
       "Aufruf: ergexp [konfigurationsdatei.ini] quelldatei.frb [/debug]",
+      "Pr\xFC"
+      "fen: ergexp /check quelldatei.frb [konfigurationsdatei.ini]",
+      "        (zeigt nur, was geschrieben w\xFC"
+      "rde; schreibt, benennt und l\xF6scht nichts)",
       "",
       "Die umzusetzende Quelldatei mu\xDF beim Aufruf angegeben werden.",
       "",

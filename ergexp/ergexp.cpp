@@ -1,6 +1,7 @@
 #include "ergexp/ergexp.h"
 
 #include "common/program_end.h"
+#include "ergexp/check_mode.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
@@ -54,9 +55,10 @@ ErgexpRun::ErgexpRun(const std::vector<std::string>& args, Platform& platform)
       files(platform.fs) {}
 
 int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
+  if (IsCheckCommand(args)) return CheckResultFile(args, platform);
   ErgexpRun run(args, platform);
   int code = ergexp_exit::kSuccess;
-  ShortString message;
+  TextLines message;
   try {
     StartUp(run);
     Drive(run);
@@ -66,12 +68,13 @@ int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
     message = end.message;
   } catch (const RunTimeFailure& failure) {
     DiscardPendingOutput(platform.fs, run.files);
-    message = "Laufzeitfehler " + IntText(failure.code);
-    run.console.WriteLine(message.view());
+    const ShortString report = "Laufzeitfehler " + IntText(failure.code);
+    run.console.WriteLine(report.view());
+    message = report;
     code = failure.code;
   }
   // Its error is no concern of the run's: the outcome stands as it is.
-  WriteRunLog(platform, run.settings, ErgexpRunLogEntry(run, code, message.view()));
+  WriteRunLog(platform, run.settings, ErgexpRunLogEntry(run, code, message));
   return code;
 }
 

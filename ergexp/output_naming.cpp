@@ -101,10 +101,10 @@ void RefuseFullSeries(Console& console, const ErgexpSettings& settings) {
   Banner(console);
   const ShortString refusal =
       "Fehler: F\xFCr den Basisnamen " + settings.outfilename + " ist keine Dateinummer mehr frei.";
+  const ShortString reason = "Die Datei " + OutFileName(settings, kHighestOutputNumber) +
+                             " ist schon vorhanden; es wurde nichts geschrieben.";
   console.WriteLine(refusal.view());
-  console.WriteLine(("Die Datei " + OutFileName(settings, kHighestOutputNumber) +
-                     " ist schon vorhanden; es wurde nichts geschrieben.")
-                        .view());
+  console.WriteLine(reason.view());
   console.WriteLine("Programm abgebrochen.");
-  EndProgram(ergexp_exit::kOutputNumbersUsedUp, false, refusal.view());
+  EndProgram(ergexp_exit::kOutputNumbersUsedUp, false, {refusal.view(), reason.view()});
 }

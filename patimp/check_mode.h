@@ -1,10 +1,13 @@
 // patimp /check <gdt-file> [konfigurationsdatei.ini]: tries one GDT file without importing it.
 //
 // The file is read with every check and setting of a real import (the configuration, the
-// character set, tolerantgdt); the console shows the captured fields, the verdict of each
-// check and the lines a run would write into the .pid file, and the run ends with the exit
-// code an import of that file would give. Nothing is deleted, no .pid file is written, the
-// run log gets no line, and nothing waits (no pauses, no key stops, no confirmation).
+// character set, tolerantgdt, maxgdtfileage); the console shows the captured fields, the
+// verdict of each check, what an import's search would find (this file or not, the other
+// candidates, the one it would take), the file's age and the lines a run would write into the
+// .pid file, and the run ends with the exit code an import of that file would give (89 for a
+// file that maxgdtfileage passes over: an import would leave it and wait). Nothing is deleted, no
+// .pid file is written, the run log gets no line, and nothing waits (no pauses, no key stops, no
+// confirmation).
 #ifndef PATIMP_CHECK_MODE_H_
 #define PATIMP_CHECK_MODE_H_
 

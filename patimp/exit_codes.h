@@ -24,6 +24,18 @@ constexpr int kUnexpectedDeviceMethod = 93;  // 8402 of a 6302 not expectfield84
 
 constexpr int kRecordLengthNotANumber = 92;  // 8100 does not convert
 constexpr int kRecordLengthMismatch = 91;    // 8100 is not the count of bytes read
+// A field of the patient that the .pid file is to name is missing or unusable (3000, 3101,
+// 3103, each only where the settings write it).
+constexpr int kPatientFieldUnusable = 90;
+
+// The first and the last code of the record's checks above (a failure that a file still being
+// written may give).
+constexpr int kFirstRecordCheckCode = kPatientFieldUnusable;
+constexpr int kLastRecordCheckCode = kNoRecordType;
+
+// patimp /check only: the file is older than maxgdtfileage, so an import would pass it over and
+// go on waiting.
+constexpr int kCheckFileTooOld = 89;
 }  // namespace patimp_exit
 
 #endif  // PATIMP_EXIT_CODES_H_

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/encoding.h"
+#include "base/utf8_letters.h"
 #include "patimp/configuration.h"
 #include "patimp/settings.h"
 #include "xdt/field_line.h"
@@ -122,22 +123,11 @@ unsigned char FromIso8859_15(unsigned char b) {
   }
 }
 
-void RecodeFromUtf8(ShortString& content) {
-  // In place: every sequence becomes one byte, so writing never overtakes reading.
-  std::string_view from = content.view();
-  size_t out = 0;
-  for (size_t i = 0; i < from.size();) {
-    uint32_t code_point = 0;
-    size_t n =
-        static_cast<unsigned char>(from[i]) < 0x80 ? 0 : DecodeUtf8(from.substr(i), &code_point);
-    if (n == 0) {
-      content[out++] = from[i++];  // not part of a sequence: kept
-      continue;
-    }
-    content[out++] = static_cast<char>(Windows1252FromCodePoint(code_point));
-    i += n;
-  }
-  content.Truncate(out);
+bool RecodeFromUtf8(ShortString& content) {
+  bool replaced = false;
+  content =
+      ShortString(Windows1252FromUtf8Composed(content.view(), Utf8Lacking::kNearest, &replaced));
+  return replaced;
 }
 
 }  // namespace
@@ -221,27 +211,27 @@ ShortString GdtCharsetText(GdtCharset charset, const PatimpSettings& settings,
   return text + ")";
 }
 
-void RecodeGdtContent(GdtCharset charset, ShortString& content) {
+bool RecodeGdtContent(GdtCharset charset, ShortString& content) {
   switch (charset) {
     case GdtCharset::kUnconverted:
-      return;
+      return false;
     case GdtCharset::kCp437:
       xdt::RecodeCp437ToAnsi(content);
-      return;
+      return false;
     case GdtCharset::kGerman7Bit:
       for (size_t i = 0; i < content.size(); ++i) {
         content[i] = static_cast<char>(FromGerman7Bit(static_cast<unsigned char>(content[i])));
       }
-      return;
+      return false;
     case GdtCharset::kIso8859_1:
-      return;  // 1252 holds every character of ISO 8859-1 at its place
+      return false;  // 1252 holds every character of ISO 8859-1 at its place
     case GdtCharset::kIso8859_15:
       for (size_t i = 0; i < content.size(); ++i) {
         content[i] = static_cast<char>(FromIso8859_15(static_cast<unsigned char>(content[i])));
       }
-      return;
+      return false;
     case GdtCharset::kUtf8:
-      RecodeFromUtf8(content);
-      return;
+      return RecodeFromUtf8(content);
   }
+  return false;
 }

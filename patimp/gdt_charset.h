@@ -49,8 +49,12 @@ GdtCharset ChooseGdtCharset(const PatimpSettings& settings, const CharsetEvidenc
 ShortString GdtCharsetText(GdtCharset charset, const PatimpSettings& settings,
                            const CharsetEvidence& evidence);
 
-// Converts `content` from `charset` to Windows-1252 in place (UTF-8 may get shorter; a
-// character that 1252 lacks becomes '?').
-void RecodeGdtContent(GdtCharset charset, ShortString& content);
+// Converts `content` from `charset` to Windows-1252 in place. UTF-8 is composed first (a
+// letter and its combining marks become the one letter, "u" and U+0308 "ü"); a letter that
+// 1252 lacks becomes its nearest letters ("Ł" "L", "ş" "s", "ő" "ö", "Ĳ" "IJ"), a combining
+// mark left over is dropped, and anything else 1252 lacks becomes '?' (UTF-8 may get shorter).
+// Returns whether a character of UTF-8 was replaced so; the single-byte sets keep their
+// tables and give false.
+bool RecodeGdtContent(GdtCharset charset, ShortString& content);
 
 #endif  // PATIMP_GDT_CHARSET_H_

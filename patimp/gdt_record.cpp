@@ -1,6 +1,6 @@
 // A partial file (still being written when it was opened) cannot pass: its record length in
 // 8100 counts bytes that were not there, or 8100 or 8000 itself is missing. Such a failure
-// on a file that is young or still changing is read again before it stands.
+// on a file that has not yet settled is read again before it stands.
 #include "patimp/gdt_record.h"
 
 #include <algorithm>
@@ -44,20 +44,31 @@ LineFault CheckFieldLine(const ShortString& line, int32_t* stated) {
   return LineFault::kNone;
 }
 
-// One line of the GDT file, its messages to `console` unless that is null. Returns the failure
-// of a second record type, or none.
+// Where the lines of a reading go: to the console, or held for it.
+struct ReadingOutput {
+  Console& console;
+  std::vector<ShortString>* held;
+  void WriteLine(const ShortString& line) {
+    if (held != nullptr) {
+      held->push_back(line);
+    } else {
+      console.WriteLine(line);
+    }
+  }
+};
+
+// One line of the GDT file, its messages to `out`. Returns the failure of a second record
+// type, or none.
 RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& settings,
-                            PatimpState& state, Console* console) {
+                            PatimpState& state, ReadingOutput& out) {
   if (line.empty()) return {};
   int32_t stated = 0;
   if (LineFault fault = CheckFieldLine(line, &stated); fault != LineFault::kNone) {
-    if (console != nullptr) {
-      console->WriteLine(fault == LineFault::kLength
-                             ? "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
-                               "berein:"
-                             : "Fehler: kein g\xFCltiger Feldtyp angegeben:");
-      console->WriteLine(line);
-    }
+    out.WriteLine(fault == LineFault::kLength
+                      ? "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
+                        "berein:"
+                      : "Fehler: kein g\xFCltiger Feldtyp angegeben:");
+    out.WriteLine(line);
     ++state.skipped_lines;
     return {};
   }
@@ -67,14 +78,22 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
                                                static_cast<uint32_t>(stated));
 
   ShortString content = line.Substr(xdt::kContentStart);
-  RecodeGdtContent(state.gdt_charset, content);
+  const bool replaced = RecodeGdtContent(state.gdt_charset, content);
   if (settings.replaceCharsBelow32by128) xdt::ReplaceControlChars(content, 128);
-  if (settings.debug && console != nullptr) {
-    console->WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " + content +
-                       ">");
+  int index = CapturedFields::IndexOf(identifier);
+  if (settings.debug) {
+    out.WriteLine("<" + line.Substr(0, xdt::kLengthDigits) + " " + identifier + " " + content +
+                  ">");
+    if (replaced && index >= 0) {
+      out.WriteLine("Hinweis: Zeichen ohne Entsprechung in Windows-1252 in " + identifier +
+                    " ersetzt.");
+    }
   }
 
-  int index = CapturedFields::IndexOf(identifier);
+  if (identifier == "8004") {
+    state.field_8004 = content;
+    state.has_8004 = true;
+  }
   if (index < 0) return {};
   ShortString& field = state.fields.values[index];
   if (identifier == "8000" && !field.empty()) {
@@ -83,6 +102,8 @@ RecordFailure HandleGdtLine(const ShortString& line, const PatimpSettings& setti
                     "patimp kann jedoch nur einen Satz pro Datei verarbeiten"});
   }
   field = content;
+  state.fields.present[index] = true;
+  state.fields.replaced[index] = replaced;
   return {};
 }
 
@@ -141,14 +162,71 @@ bool Passes(const FieldCheck& check, const ShortString& setting, const ShortStri
   return ("," + setting).Contains(("," + value).view());
 }
 
+// A field of the patient that the .pid file names: required where the settings write it.
+struct PatientFieldCheck {
+  const char* identifier;
+  const char* missing;   // "enthält " + this + ","; nullptr: the record may lack it
+  const char* empty;     // the same for a line without content (or only blanks)
+  const char* found;     // "enthält " + this + " " + value + ",": a value in another form
+                         // (the date of birth only: the others take any text)
+  const char* expected;  // "Erwartet wird jedoch " + this + "."
+};
+
+constexpr PatientFieldCheck kPatientFieldChecks[] = {
+    {"3000", "keine Patientennummer (3000)", "eine leere Patientennummer (3000)", nullptr,
+     "eine Patientennummer"},
+    {"3101", "keinen Nachnamen (3101)", "einen leeren Nachnamen (3101)", nullptr, "ein Nachname"},
+    {"3103", nullptr, "ein leeres Geburtsdatum (3103)", "das Geburtsdatum (3103)",
+     "ein Geburtsdatum TTMMJJJJ oder TT.MM.JJJJ"},
+};
+
+bool Digits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Whether the .pid file writes this field with these settings.
+bool Written(const PatientFieldCheck& check, const PatimpSettings& settings) {
+  const std::string_view id = check.identifier;
+  if (id == "3000") return settings.writeout3000pid;
+  if (id == "3101")
+    return settings.writeout3101lastnameinline || settings.writeout3101lastnameseparate;
+  return settings.writeout3103dob;
+}
+
+// The failure of `value` in `check`, or none. A date of birth may be missing (the .pid gets an
+// empty date), but when it is there it must be a date.
+RecordFailure CheckPatientField(const PatientFieldCheck& check, const CapturedFields& fields,
+                                const ShortString& gdt_file_name) {
+  const ShortString& value = fields[check.identifier];
+  ShortString what;
+  if (!fields.Has(check.identifier)) {
+    if (check.missing == nullptr) return {};
+    what = check.missing;
+  } else if (TrimBlanks(value).empty()) {
+    what = check.empty;
+  } else if (check.found == nullptr || IsDateOfBirth(value)) {
+    return {};
+  } else {
+    what = ShortString(check.found) + " " + value;
+  }
+  return Failure(patimp_exit::kPatientFieldUnusable,
+                 {"Fehler: Die Datei " + gdt_file_name, "enth\xE4lt " + what + ",",
+                  "Erwartet wird jedoch " + ShortString(check.expected) + "."});
+}
+
 }  // namespace
 
 RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, Console& console,
-                           bool report) {
-  Console* out = report ? &console : nullptr;
+                           std::vector<ShortString>* held) {
+  ReadingOutput out{console, held};
   state.fields = CapturedFields();
   state.processed_bytes = 0;
   state.skipped_lines = 0;
+  state.field_8004.Clear();
+  state.has_8004 = false;
   state.gdt_file.SetExchangeKind(settings.tolerantgdt);
   // The first line once as a test, so that an unreadable file gets its message; where the
   // file's own set is looked for, the rest with it (9206 may come after the names).
@@ -167,10 +245,10 @@ RecordFailure ReadGdtLines(const PatimpSettings& settings, PatimpState& state, C
   state.gdt_charset = ChooseGdtCharset(settings, evidence);
   state.gdt_charset_evidence = evidence;
 
-  if (settings.debug && report) {
-    console.WriteLine("Zeichensatz der GDT-Datei: " +
-                      GdtCharsetText(state.gdt_charset, settings, evidence));
-    console.WriteLine("Lese GDT-Datei...");
+  if (settings.debug) {
+    out.WriteLine("Zeichensatz der GDT-Datei: " +
+                  GdtCharsetText(state.gdt_charset, settings, evidence));
+    out.WriteLine("Lese GDT-Datei...");
   }
   bool first_line = true;
   while (!state.gdt_file.Eof()) {
@@ -197,6 +275,9 @@ const char* RecordCheckName(int index) {
       "Ger\xE4t und Verfahren (8402)",
       "Satzl\xE4nge ist eine Zahl (8100)",
       "Satzl\xE4nge gleich gelesenen Bytes",
+      "Patientennummer (3000)",
+      "Nachname (3101)",
+      "Geburtsdatum (3103)",
   };
   return index >= 0 && index < kRecordCheckCount ? kNames[index] : "";
 }
@@ -237,12 +318,22 @@ RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
         {"Fehler: Die Datei " + name, "enth\xE4lt " + ShortString(check.found) + " " + value + ",",
          "Erwartet wird jedoch " + ShortString(expected) + " " + setting + "."}));
   }
+  if (index >= kFirstPatientFieldCheck) {
+    const PatientFieldCheck& check = kPatientFieldChecks[index - kFirstPatientFieldCheck];
+    if (!Written(check, settings)) {
+      result.verdict = CheckVerdict::kNotApplicable;
+      return result;
+    }
+    if (RecordFailure failure = CheckPatientField(check, f, name)) return fail(failure);
+    return result;
+  }
+  const RecordLengthField stated = StatedRecordLength(settings, state);
   int32_t length = 0;
-  const bool number = ConvertInteger(f["8100"], &length);
+  const bool number = ConvertInteger(stated.value, &length);
   if (index == 5) {
     if (number) return result;
     return fail(Failure(patimp_exit::kRecordLengthNotANumber,
-                        {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] +
+                        {"Fehler: Die angegebene Satzl\xE4nge, " + stated.value +
                          ", kann nicht ausgewertet werden."}));
   }
   if (!number) {
@@ -252,12 +343,25 @@ RecordCheckResult RunRecordCheck(int index, const PatimpSettings& settings,
   if (length == state.processed_bytes) return result;
   return fail(Failure(
       patimp_exit::kRecordLengthMismatch,
-      {"Fehler: Die angegebene Satzl\xE4nge, " + f["8100"] + ", entspricht nicht",
+      {"Fehler: Die angegebene Satzl\xE4nge, " + stated.value + ", entspricht nicht",
        "der Menge verarbeiteter Bytes aus der Datei, " + IntText(state.processed_bytes) + "."}));
 }
 
-RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state) {
-  for (int i = 0; i < kRecordCheckCount; ++i) {
+RecordLengthField StatedRecordLength(const PatimpSettings& settings, const PatimpState& state) {
+  RecordLengthField stated;
+  if (!settings.tolerantgdt || state.fields.Has("8100") || !state.has_8004) {
+    stated.value = state.fields["8100"];
+    stated.present = state.fields.Has("8100");
+    return stated;
+  }
+  stated.identifier = "8004";
+  stated.value = state.field_8004;
+  stated.present = true;
+  return stated;
+}
+
+RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& state, int first) {
+  for (int i = first; i < kRecordCheckCount; ++i) {
     RecordCheckResult result = RunRecordCheck(i, settings, state);
     if (result.verdict == CheckVerdict::kFailed) return result.failure;
   }
@@ -266,8 +370,22 @@ RecordFailure CheckGdtRecord(const PatimpSettings& settings, const PatimpState& 
 
 bool ToleratedLength(const RecordFailure& failure, const PatimpSettings& settings,
                      const PatimpState& state) {
-  return settings.tolerantgdt && failure.code == patimp_exit::kRecordLengthMismatch &&
-         state.skipped_lines == 0;
+  if (!settings.tolerantgdt || state.skipped_lines != 0) return false;
+  if (failure.code == patimp_exit::kRecordLengthMismatch) return true;
+  return failure.code == patimp_exit::kRecordLengthNotANumber &&
+         !StatedRecordLength(settings, state).present;
+}
+
+bool IsDateOfBirth(const ShortString& value) {
+  const std::string_view v = value.view();
+  if (v.size() == 8) return Digits(v);
+  return v.size() == 10 && v[2] == '.' && v[5] == '.' && Digits(v.substr(0, 2)) &&
+         Digits(v.substr(3, 2)) && Digits(v.substr(6));
+}
+
+ShortString DateOfBirthText(const ShortString& value) {
+  if (value.size() != 8 || !Digits(value.view())) return value;
+  return value.Substr(0, 2) + "." + value.Substr(2, 2) + "." + value.Substr(4, 4);
 }
 
 void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
@@ -292,13 +410,31 @@ int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& 
     console.WriteLine();
   }
   if (!settings.deleteinfile) return io::kOk;
+  DeleteVerdict verdict = DeleteVerdict::kChanged;
   // A scanner or backup may hold the file for a moment.
-  const int error = DeleteRetryingWhileRefused(platform.fs, platform.clock, name);
-  // Gone for good: after a power cut the file must not come back and give the next run
-  // this patient again. The flush is the best that can be done once the file is deleted:
-  // failing the import for it would withdraw a patient whose file no longer exists.
-  if (error == io::kOk) platform.fs.SyncDirectoryOf(name);
-  return error;
+  const int error = RetryWhileRefused(platform.clock, [&] {
+    return platform.fs.DeleteIfUnchanged(name, state.gdt_identity, &verdict);
+  });
+  if (error != io::kOk) return error;
+  if (verdict == DeleteVerdict::kChanged) {
+    if (settings.debug) {
+      console.WriteLine("Die GDT-Datei " + name +
+                        " wurde nach dem Lesen ersetzt oder ge\xE4ndert;");
+      console.WriteLine("sie bleibt als neue Anforderung liegen.");
+    }
+    state.log_note = ShortString(kKeptRequestNote);
+  } else if (verdict == DeleteVerdict::kGone) {
+    if (settings.debug) {
+      console.WriteLine("Die GDT-Datei " + name +
+                        " ist nicht mehr vorhanden; es gibt nichts zu l\xF6schen.");
+    }
+  } else {
+    // Gone for good: after a power cut the file must not come back and give the next run
+    // this patient again. The flush is the best that can be done once the file is deleted:
+    // failing the import for it would withdraw a patient whose file no longer exists.
+    platform.fs.SyncDirectoryOf(name);
+  }
+  return io::kOk;
 }
 
 void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state,
@@ -318,63 +454,85 @@ void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state
 namespace {
 
 // A file found while its writer is still at it lacks its later fields: it fails a check of
-// the record (91 to 97) as often as the length. It is read again this many times at most.
-constexpr int kRereads = 3;
-constexpr int32_t kShortestRereadPauseMs = 500;
-// A file last modified less than 2 s ago may still be written to. The system's clock and the
-// file's time differ by whole seconds, so a difference of 2 may be an age of just over 1 s:
-// up to 2 counts as young (an age below 3 s; a read too many costs a pause, no more).
-constexpr int64_t kYoungFileSeconds = 2;
+// the record (91 to 97) as often as the length. Such a file is read again until it has
+// settled, for this long at most after the first read.
+constexpr uint32_t kRereadingMs = 3000;
+constexpr int32_t kShortestSettlingMs = 500;
 
 bool IsRecordCheck(int code) {
-  return code >= patimp_exit::kRecordLengthMismatch && code <= patimp_exit::kNoRecordType;
+  return code >= patimp_exit::kFirstRecordCheckCode && code <= patimp_exit::kLastRecordCheckCode;
 }
 
-// Whether the file changed since `found` (when the search saw it before it was opened): its
-// size or its time.
-bool Changed(FileSystem& fs, const ShortString& name, const DirEntry& found) {
-  DirEntry now;
-  if (found.name.empty() || fs.FindFirst(name, &now) != io::kOk) return false;
-  return now.size != found.size || now.packed_time != found.packed_time;
+// How long the file must look the same to count as settled.
+uint32_t SettlingMs(const PatimpSettings& settings) {
+  return static_cast<uint32_t>(std::max(settings.foundwaitingtime, kShortestSettlingMs));
 }
 
-// Whether the file was last modified less than 2 s ago: its writer may be at it still.
-bool Young(FileSystem& fs, const ShortString& name) {
-  int64_t seconds = 0;
-  if (fs.ModifiedSecondsAgo(name, &seconds) != io::kOk) return false;
-  return seconds >= -kYoungFileSeconds && seconds <= kYoungFileSeconds;
+// A look at the GDT file through the open file and by its name. The file as it is now is the
+// one its record was read from; a name that leads elsewhere (or nowhere) is no settled file.
+void LookAtGdtFile(PatimpState& state, Platform& platform) {
+  File* file = state.gdt_file.file();
+  FileIdentity opened, named;
+  if (file == nullptr || file->Identify(&opened) != io::kOk) {
+    state.gdt_looks.Forget();
+    return;
+  }
+  state.gdt_identity = opened;
+  if (platform.fs.Identify(state.gdt_file_name, &named) != io::kOk || !(named == opened)) {
+    state.gdt_looks.Forget();
+    return;
+  }
+  state.gdt_looks.Look(opened, platform.clock.Milliseconds());
 }
 
-// foundwaitingtime, at least kShortestRereadPauseMs, whole: a key does not cut it short.
-void WaitBeforeRereading(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                         Console& console) {
-  const uint32_t wait =
-      static_cast<uint32_t>(std::max(settings.foundwaitingtime, kShortestRereadPauseMs));
+// `ms` whole: a key does not cut it short.
+void WaitBeforeRereading(uint32_t ms, const PatimpSettings& settings, PatimpState& state,
+                         Platform& platform, Console& console) {
   const uint32_t start = platform.clock.Milliseconds();
-  for (uint32_t spent = 0; spent < wait; spent = platform.clock.Milliseconds() - start) {
-    Pause(static_cast<int32_t>(wait - spent), settings, state, platform.clock, console);
+  for (uint32_t spent = 0; spent < ms; spent = platform.clock.Milliseconds() - start) {
+    Pause(static_cast<int32_t>(ms - spent), settings, state, platform.clock, console);
   }
 }
 
-// One read of the open file and the checks; a failure of the reading itself ends the run.
+// One read of the open file and the checks, its console lines held in `held`; a failure of
+// the reading itself ends the run (with the lines of this read shown first).
 RecordFailure ReadAndCheck(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                           Console& console, bool report) {
-  if (RecordFailure failure = ReadGdtLines(settings, state, console, report)) {
+                           Console& console, std::vector<ShortString>& held) {
+  held.clear();
+  RecordFailure failure;
+  try {
+    failure = ReadGdtLines(settings, state, console, &held);
+  } catch (const RunTimeFailure&) {
+    for (const ShortString& line : held) console.WriteLine(line);
+    throw;
+  }
+  if (failure) {
+    for (const ShortString& line : held) console.WriteLine(line);
     FailRecord(failure, settings, console, platform.clock);
   }
-  if (settings.debug && report) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
+  LookAtGdtFile(state, platform);
   return CheckGdtRecord(settings, state);
 }
 
 // tolerantgdt: a record whose lines were all right, but whose 8100 counts otherwise (line ends
-// of one byte, a writer that counts differently), is taken, and the console says so.
+// of one byte, a writer that counts differently) or that states no length at all, is taken
+// when its patient's fields pass, and the console says so. A failure of those fields ends the
+// run with their message.
 bool ForgivenLength(const RecordFailure& failure, const PatimpSettings& settings,
-                    const PatimpState& state, Console& console) {
+                    const PatimpState& state, Console& console, Clock& clock) {
   if (!ToleratedLength(failure, settings, state)) return false;
-  console.WriteLine("Hinweis: Die angegebene Satzl\xE4nge, " + state.fields["8100"] +
-                    ", entspricht nicht");
-  console.WriteLine("der Menge verarbeiteter Bytes aus der Datei, " +
-                    IntText(state.processed_bytes) + ".");
+  if (RecordFailure later = CheckGdtRecord(settings, state, kFirstPatientFieldCheck)) {
+    FailRecord(later, settings, console, clock);
+  }
+  const RecordLengthField stated = StatedRecordLength(settings, state);
+  if (!stated.present) {
+    console.WriteLine("Hinweis: Der Satz nennt keine Satzl\xE4nge (8100 oder 8004).");
+  } else {
+    console.WriteLine("Hinweis: Die angegebene Satzl\xE4nge, " + stated.value +
+                      ", entspricht nicht");
+    console.WriteLine("der Menge verarbeiteter Bytes aus der Datei, " +
+                      IntText(state.processed_bytes) + ".");
+  }
   console.WriteLine("Der Satz wird dennoch angenommen (tolerantgdt=1).");
   return true;
 }
@@ -384,33 +542,33 @@ bool ForgivenLength(const RecordFailure& failure, const PatimpSettings& settings
 void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                    Console& console) {
   const ShortString& name = state.gdt_file_name;
-  DirEntry& found = state.gdt_file_found;
-  RecordFailure failure = ReadAndCheck(settings, state, platform, console, true);
-  // Only a failure on a file that no longer changes stands. The messages of the reading are
-  // those of the first read; the reads after it are quiet.
-  // Settled: the last read saw the file as the one before it, and nothing changed since.
-  bool settled = true;
-  bool grew = false;
-  for (int reread = 1; failure && IsRecordCheck(failure.code); ++reread) {
-    const bool changed = Changed(platform.fs, name, found);
-    if (!changed && !Young(platform.fs, name)) break;
-    if (reread > kRereads) {
-      settled = !changed && !grew;
-      break;
-    }
+  const uint32_t settling = SettlingMs(settings);
+  const uint32_t start = platform.clock.Milliseconds();
+  std::vector<ShortString> held;
+  LookAtGdtFile(state, platform);  // as opened
+  RecordFailure failure = ReadAndCheck(settings, state, platform, console, held);
+  bool settled = state.gdt_looks.SettledFor(platform.clock.Milliseconds(), settling);
+  // Only a failure on a settled file stands; only the last read speaks.
+  while (failure && IsRecordCheck(failure.code) && !settled) {
+    const uint32_t now = platform.clock.Milliseconds();
+    const uint32_t spent = now - start;
+    if (spent >= kRereadingMs) break;
     if (settings.debug) {
       console.WriteLine("Die GDT-Datei " + name +
                         " wird noch geschrieben; sie wird erneut gelesen.");
     }
-    WaitBeforeRereading(settings, state, platform, console);
-    const DirEntry before = found;
-    if (platform.fs.FindFirst(name, &found) != io::kOk || state.gdt_file.Open(name) != io::kOk) {
-      break;  // gone or locked: what the last read found stands
-    }
-    grew = found.size != before.size || found.packed_time != before.packed_time;
-    failure = ReadAndCheck(settings, state, platform, console, false);
+    // Until it could have settled, as far as the time for rereading goes.
+    uint32_t wait = settling;
+    if (state.gdt_looks.seen) wait = settling - (now - state.gdt_looks.since_ms);
+    WaitBeforeRereading(std::min(wait, kRereadingMs - spent), settings, state, platform, console);
+    if (state.gdt_file.Open(name) != io::kOk) break;  // gone or locked: the last read stands
+    LookAtGdtFile(state, platform);
+    failure = ReadAndCheck(settings, state, platform, console, held);
+    settled = state.gdt_looks.SettledFor(platform.clock.Milliseconds(), settling);
   }
-  if (failure && !(settled && ForgivenLength(failure, settings, state, console))) {
+  for (const ShortString& line : held) console.WriteLine(line);
+  if (settings.debug) DebugStop("Datei vollst\xE4ndig eingelesen.", state, console);
+  if (failure && !(settled && ForgivenLength(failure, settings, state, console, platform.clock))) {
     FailRecord(failure, settings, console, platform.clock);
   }
   CloseGdtFile(settings, state, platform, console);

@@ -1,6 +1,9 @@
 #include "patimp/gdt_wait.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "patimp/exit_codes.h"
 #include "patimp/import_abort.h"
@@ -61,6 +64,12 @@ const char* DosErrorText(int error) {
 }
 
 }  // namespace
+
+ShortString OtherRequestsNote(const ShortString& others) {
+  return (others.Contains(",") ? "Weitere Anforderungen warten: "
+                               : "Weitere Anforderung wartet: ") +
+         others;
+}
 
 void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
            Console& console) {
@@ -148,6 +157,21 @@ void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Cons
   }
 }
 
+bool GdtFileAgeSeconds(FileSystem& fs, std::string_view name, int64_t* seconds) {
+  if (fs.ModifiedSecondsAgo(name, seconds) != io::kOk) return false;
+  if (*seconds < 0) *seconds = 0;
+  return true;
+}
+
+ShortString MinutesOld(int64_t seconds) {
+  const int64_t minutes = seconds / 60;
+  return IntText(minutes) + (minutes == 1 ? " Minute alt" : " Minuten alt");
+}
+
+bool TooOldForImport(const PatimpSettings& settings, int64_t seconds) {
+  return settings.maxgdtfileage > 0 && seconds > static_cast<int64_t>(settings.maxgdtfileage) * 60;
+}
+
 namespace {
 
 // Whether maxgdtfileage passes over the candidate, found as `entry`; it is then named in the
@@ -157,14 +181,54 @@ bool IsTooOld(const ShortString& candidate, const DirEntry& entry, const PatimpS
   if (settings.maxgdtfileage <= 0) return false;
   int64_t seconds = 0;
   // An age that cannot be had (no regular file) leaves the candidate to the open, as before.
-  if (platform.fs.ModifiedSecondsAgo(candidate, &seconds) != io::kOk) return false;
-  if (seconds <= static_cast<int64_t>(settings.maxgdtfileage) * 60) return false;
+  if (!GdtFileAgeSeconds(platform.fs, candidate, &seconds)) return false;
+  if (!TooOldForImport(settings, seconds)) return false;
   SetNotice(entry.name +
                 " \xFC"
                 "bergangen, " +
-                IntText(seconds / 60) + " Minuten alt",
+                MinutesOld(seconds),
             "", settings, state, console);
   return true;
+}
+
+// The candidates other than number `taken` that the search finds now, in the order of their
+// numbers ("VIREDUZE.001, VIREDUZE.002"); empty when there are none.
+ShortString OtherCandidates(int taken, const PatimpState& state, Platform& platform) {
+  const std::string_view base = state.gdt_base_name.view();
+  const std::string_view stem = base.substr(platform.fs.path_rules().NameStart(base));
+  std::vector<std::string> names;
+  if (platform.fs.FindNames(state.gdt_base_name + ".*", &names) != io::kOk) return {};
+  std::vector<std::pair<int, std::string>> others;
+  for (const std::string& name : names) {
+    if (name.size() != stem.size() + 4 || name[stem.size()] != '.') continue;
+    int number = 0;
+    bool digits = true;
+    for (size_t i = stem.size() + 1; i < name.size(); ++i) {
+      digits = digits && name[i] >= '0' && name[i] <= '9';
+      number = number * 10 + (name[i] - '0');
+    }
+    if (digits && number != taken) others.emplace_back(number, name);
+  }
+  std::sort(others.begin(), others.end());
+  others.erase(std::unique(others.begin(), others.end()), others.end());
+  ShortString list;
+  for (const auto& [number, name] : others) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
+// Names the other requests that wait beside the one about to be taken: on the waiting
+// display's notice row (drawn once more for it), in the debug trace and, later, in the log.
+void NameOtherRequests(const PatimpSettings& settings, PatimpState& state, Platform& platform,
+                       Console& console) {
+  state.other_requests = OtherCandidates(state.candidate_number, state, platform);
+  if (state.other_requests.empty()) return;
+  SetNotice(OtherRequestsNote(state.other_requests), "", settings, state, console);
+  if (!settings.debug && settings.displaywaitingmessage) {
+    DrawWaitingDisplay(settings, state, console);
+  }
 }
 
 }  // namespace
@@ -183,8 +247,15 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
       console.WriteLine("Datei " + entry.name + " gefunden. Ich warte kurz, um");
       console.WriteLine("sicherzustellen, da\xDF diese nicht mehr beschrieben wird.");
     }
-    // The writer may still be busy with the file: this pause, and the second reading of a
-    // record that fails while the file still changes (ReadGdtRecord).
+    NameOtherRequests(settings, state, platform, console);
+    // The first look of those that tell whether its writer is done with it.
+    FileIdentity found;
+    state.gdt_looks.Forget();
+    if (platform.fs.Identify(candidate, &found) == io::kOk) {
+      state.gdt_looks.Look(found, platform.clock.Milliseconds());
+    }
+    // The writer may still be busy with the file: this pause, and the reading again of a
+    // record that fails before the file has settled (ReadGdtRecord).
     Pause(settings.foundwaitingtime, settings, state, platform.clock, console);
     if (settings.debug) {
       console.WriteLine("Versuche, die Datei " + candidate +
@@ -195,7 +266,6 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     if (RetryWhileRefused(platform.clock, [&] { return state.gdt_file.Open(candidate); }) ==
         io::kOk) {
       state.gdt_file_name = candidate;
-      state.gdt_file_found = entry;
       return true;
     }
   }

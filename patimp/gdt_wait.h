@@ -22,6 +22,19 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
 bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                         Console& console);
 
+// The text that names the other requests `others` ("VIREDUZE.001, VIREDUZE.002"): on the
+// waiting display's notice row, in the debug trace and in the run log.
+ShortString OtherRequestsNote(const ShortString& others);
+
+// How long ago the GDT file `name` was last written, in whole seconds by this computer's clock;
+// a time ahead of that clock (another computer's, on a share) counts as 0. False when it has no
+// such time (no regular file).
+bool GdtFileAgeSeconds(FileSystem& fs, std::string_view name, int64_t* seconds);
+// Whether maxgdtfileage passes over a file of that age.
+bool TooOldForImport(const PatimpSettings& settings, int64_t seconds);
+// An age of `seconds` in whole minutes as the notices name it: "1 Minute alt", "N Minuten alt".
+ShortString MinutesOld(int64_t seconds);
+
 // Waits `ms` milliseconds or until a key is pressed; a pressed key goes into last_key.
 void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
            Console& console);

@@ -9,7 +9,7 @@ void FailImport(int code, std::initializer_list<std::string_view> message,
   if (settings.errorwaitingtime != 0) {
     for (std::string_view line : message) console.WriteLine(line);
   }
-  AbortImport(code, settings, console, clock, message.size() > 0 ? *message.begin() : "");
+  AbortImport(code, settings, console, clock, TextLines(message));
 }
 
 void FailImport(int code, std::span<const ShortString> message, const PatimpSettings& settings,
@@ -18,25 +18,28 @@ void FailImport(int code, std::span<const ShortString> message, const PatimpSett
   if (settings.errorwaitingtime != 0) {
     for (const ShortString& line : message) console.WriteLine(line);
   }
-  AbortImport(code, settings, console, clock, message.empty() ? "" : message.front().view());
+  AbortImport(code, settings, console, clock, TextLines(message));
 }
 
 void AbortImport(int code, const PatimpSettings& settings, Console& console, Clock& clock,
-                 std::string_view failure) {
+                 const TextLines& failure) {
   static constexpr std::string_view kAbortText =
       "GDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
       "ber";
+  static constexpr std::string_view kAbortTextEnd =
+      "informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.";
   const int32_t wait = settings.errorwaitingtime;
   if (wait != 0) {
     ShowConsoleWindow(console);
     console.WriteLine();
     console.WriteLine(kAbortText);
-    console.WriteLine("informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.");
+    console.WriteLine(kAbortTextEnd);
     console.WriteLine();
     console.DiscardKeys();
     if (wait > 0) {
-      console.Write("Dieses Fenster schlie\xDFt sich nach " + IntText(wait / 1000) +
-                    " Sekunden oder auf Tastendruck.");
+      const int32_t seconds = wait / 1000;
+      console.Write("Dieses Fenster schlie\xDFt sich nach " + IntText(seconds) +
+                    (seconds == 1 ? " Sekunde" : " Sekunden") + " oder auf Tastendruck.");
       const uint32_t start = clock.Milliseconds();
       for (;;) {
         uint32_t elapsed = clock.Milliseconds() - start;
@@ -53,5 +56,5 @@ void AbortImport(int code, const PatimpSettings& settings, Console& console, Clo
       console.ReadKey();
     }
   }
-  EndProgram(code, true, failure.empty() ? kAbortText : failure);
+  EndProgram(code, true, failure.empty() ? TextLines{kAbortText, kAbortTextEnd} : failure);
 }

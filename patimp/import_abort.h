@@ -9,15 +9,16 @@
 #include <string_view>
 
 #include "base/short_string.h"
+#include "base/text_lines.h"
 #include "console/console.h"
 #include "patimp/settings.h"
 #include "platform/platform.h"
 
 // The common end of every failed import: the abort text and its wait as errorwaitingtime says,
-// then the window is closed and the run ends with `code`. `failure`: the first line of the
-// failure's text, for the run log; without one (ESC) the abort text's first line stands in.
+// then the window is closed and the run ends with `code`. `failure`: the failure's text, for
+// the run log; without one (ESC) the abort text stands in.
 [[noreturn]] void AbortImport(int code, const PatimpSettings& settings, Console& console,
-                              Clock& clock, std::string_view failure = {});
+                              Clock& clock, const TextLines& failure = {});
 
 // A failed import: the banner, `message` when failures are shown (errorwaitingtime not 0),
 // then AbortImport(code).

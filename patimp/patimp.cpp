@@ -60,10 +60,11 @@ void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& sta
     ShowConsoleWindow(console);
     static constexpr std::string_view kRefusal =
         "Nur Dateinamen mit der Endung *.pid oder *.PID k\xF6nnen als Ausgabedatei";
+    static constexpr std::string_view kRefusalEnd = "angegeben werden.";
     console.WriteLine(kRefusal);
-    console.WriteLine("angegeben werden.");
+    console.WriteLine(kRefusalEnd);
     console.WriteLine("Programm abgebrochen");
-    EndProgram(patimp_exit::kNoTargetFileName, false, kRefusal);
+    EndProgram(patimp_exit::kNoTargetFileName, false, {kRefusal, kRefusalEnd});
   }
 
   RewritePidFile(true, settings, state, platform, console);
@@ -108,7 +109,7 @@ int RunPatimp(const std::vector<std::string>& args, Platform& platform) {
   PatimpState state(args, platform);
   PatimpSettings settings;
   int code = 0;
-  ShortString message;
+  TextLines message;
   try {
     RunSteps(settings, state, platform, console);
   } catch (const ProgramEnd& end) {
@@ -118,11 +119,12 @@ int RunPatimp(const std::vector<std::string>& args, Platform& platform) {
   } catch (const RunTimeFailure& failure) {
     // Left open, like every plain end, so that the report can be read.
     ShowConsoleWindow(console);
-    message = "Laufzeitfehler " + IntText(failure.code);
-    console.WriteLine(message);
+    const ShortString report = "Laufzeitfehler " + IntText(failure.code);
+    console.WriteLine(report);
+    message = report;
     code = failure.code;
   }
   // Its error is no concern of the run's: the outcome stands as it is.
-  if (!state.check_only) LogPatimpRun(platform, settings, state, code, message.view());
+  if (!state.check_only) LogPatimpRun(platform, settings, state, code, message);
   return code;
 }

@@ -9,6 +9,7 @@
 #include "patimp/pid_file.h"
 
 #include "common/program_end.h"
+#include "patimp/gdt_record.h"
 #include "patimp/window.h"
 
 namespace {
@@ -109,16 +110,9 @@ std::string PidContent(bool abort, const PatimpSettings& settings, PatimpState& 
   if (s.writeout3101lastnameinline) name.append(" ").append(f["3101"]);
   AppendItem(out, s.label3104_3102_3100_3101_inline, ": ", name);
 
-  std::string dob;
-  if (s.writeout3103dob) {
-    const ShortString& d = f["3103"];
-    dob.append(d.Substr(0, 2))
-        .append(".")
-        .append(d.Substr(2, 2))
-        .append(".")
-        .append(d.Substr(4, 4));
-  }
-  AppendItem(out, s.label3103dob, ": ", dob);
+  // The record's checks let only a date through that is eight digits, TT.MM.JJJJ or absent.
+  AppendItem(out, s.label3103dob, ": ",
+             s.writeout3103dob ? DateOfBirthText(f["3103"]).view() : std::string_view());
 
   if (s.writeout3100nameprefixseparate)
     AppendItem(out, s.label3100nameprefixseparate, ": ", f["3100"]);

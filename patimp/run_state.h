@@ -16,6 +16,26 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
+// What patimp itself saw of the GDT file: the same identity (file, size and time) since when,
+// by the millisecond counter. Never the file's time against the clock: the exchange folder
+// often lies on a server whose clock differs.
+struct FileLooks {
+  bool seen = false;
+  FileIdentity identity;
+  uint32_t since_ms = 0;
+
+  void Look(const FileIdentity& now_seen, uint32_t now_ms) {
+    if (seen && identity == now_seen) return;
+    seen = true;
+    identity = now_seen;
+    since_ms = now_ms;
+  }
+  // A look that found no file, or another one under the name.
+  void Forget() { seen = false; }
+  // Whether it has looked the same for `ms` at least.
+  bool SettledFor(uint32_t now_ms, uint32_t ms) const { return seen && now_ms - since_ms >= ms; }
+};
+
 struct PatimpState {
   static constexpr int kEscape = 27;
 
@@ -42,7 +62,6 @@ struct PatimpState {
   // Waiting for the GDT file.
   ShortString gdt_base_name;  // sourcedir + infilename
   ShortString gdt_file_name;  // the candidate that was opened
-  DirEntry gdt_file_found;    // what the search found of it before it was opened (name empty: none)
   int candidate_number = 0;
   DirEntry last_entry;  // what the last pattern search reported (debug output only)
   // The waiting display's two texts each move one column per drawing, to the right edge
@@ -61,11 +80,19 @@ struct PatimpState {
   ShortString wait_notice_tail;  // a directory: when the row is too narrow its start goes
   bool wait_notice_shown = false;
   TextReader gdt_file;  // open from WaitForGdtFile until ReadGdtRecord closes it
+  FileLooks gdt_looks;
+  FileIdentity gdt_identity;  // the file as its record was read, for DeleteGdtFile
+  // The other candidates present when the file was found ("VIREDUZE.001, VIREDUZE.002").
+  ShortString other_requests;
+  // What the run log's line says besides the message (the request kept, others waiting).
+  ShortString log_note;
 
   // The record.
   CapturedFields fields;
-  int32_t processed_bytes = 0;                  // sum of the stated lengths of the accepted lines
-  int skipped_lines = 0;                        // lines skipped for a wrong length or identifier
+  int32_t processed_bytes = 0;  // sum of the stated lengths of the accepted lines
+  int skipped_lines = 0;        // lines skipped for a wrong length or identifier
+  ShortString field_8004;       // the record's length where a GDT 3 writer puts it
+  bool has_8004 = false;
   GdtCharset gdt_charset = GdtCharset::kCp437;  // the set the record was read in
   CharsetEvidence gdt_charset_evidence;         // what the file told about its set
 

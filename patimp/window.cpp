@@ -71,8 +71,15 @@ int AskForConfirmation(const CapturedFields& fields, Console& console) {
   ShowConsoleWindow(console);
   console.WriteLine("Anzeige der eingelesenen Daten:");
   console.WriteLine();
+  // Whom the answer confirms: the patient's number, name and date of birth stay in view with
+  // the question in a terminal of any size.
+  // Marked as they are written, so that a long value that scrolls the buffer moves them too.
   for (int i = 0; i < CapturedFields::kCount; ++i) {
-    console.WriteLine(ShortString(CapturedFields::kIdentifiers[i]) + ": " + fields.values[i]);
+    const std::string_view identifier = CapturedFields::kIdentifiers[i];
+    if (identifier == "3000") console.KeepRowsInView(console.Row(), console.Row());
+    console.WriteLine(ShortString(identifier) + ": " + fields.values[i] +
+                      (fields.replaced[i] ? kReplacedMarker : ""));
+    if (identifier == "3103") console.KeepRowsInView(console.kept_first_row(), console.Row() - 1);
   }
   console.WriteLine();
   console.Write("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) ");
@@ -81,6 +88,7 @@ int AskForConfirmation(const CapturedFields& fields, Console& console) {
   do {
     key = console.ReadKey();
   } while (key <= 0 || key > 255 || std::strchr(kAnswers, key) == nullptr);
+  console.KeepRowsInView(0, 0);
   console.WriteLine(ShortString(1, static_cast<char>(key)));
   return key;
 }

@@ -34,6 +34,29 @@ constexpr int kDiskWriteError = 101;
 constexpr int kFileNotOpen = 103;
 }  // namespace io
 
+// What the file system says a file is, whatever its name: the same volume and index are the
+// same file (a rename keeps them, a file made anew under the old name has another index); a
+// write changes the size or the time, and a rewrite in place changes the time.
+struct FileIdentity {
+  uint64_t volume = 0;  // POSIX st_dev; Win32 volume serial number
+  uint64_t index = 0;   // POSIX st_ino; Win32 file index
+  int64_t size = 0;
+  int64_t modified = 0;  // the file system's own time stamp (POSIX ns, Win32 100 ns units)
+
+  // The same file, not necessarily unchanged.
+  bool SameFile(const FileIdentity& other) const {
+    return volume == other.volume && index == other.index;
+  }
+  bool operator==(const FileIdentity& other) const = default;
+};
+
+// What FileSystem::DeleteIfUnchanged found under the name.
+enum class DeleteVerdict {
+  kDeleted,  // the file was still the one given, unchanged, and is deleted
+  kChanged,  // the name holds another file, or this one has changed since: nothing deleted
+  kGone,     // nothing has that name any more: nothing deleted
+};
+
 // An open file. Reading and writing are byte-exact: no line-end translation anywhere.
 class File {
  public:
@@ -57,6 +80,9 @@ class File {
   // the failed read (as Read) or write (as Write). This one reads and writes in blocks; a
   // side may copy inside the system instead.
   virtual int CopyRestTo(File& target);
+  // What the file system says this open file is now, whatever has its name meanwhile.
+  // Returns 0 or the error number (103 after Close).
+  virtual int Identify(FileIdentity* identity) = 0;
 };
 
 // One directory entry as a search reports it.
@@ -119,6 +145,14 @@ class FileSystem {
   virtual int ReplaceContent(std::string_view path, std::string_view content,
                              ReplaceStep* failed) = 0;
   virtual int Delete(std::string_view path) = 0;
+  // Deletes the file `path` only when it is still the file `read` says (volume, index, size,
+  // modification time); `*verdict` says which. A side that can delete through a handle (Win32)
+  // opens the name, checks that handle and deletes through it, so that no other file can ever
+  // be hit; the others look at the name once more right before they delete it (a symbolic
+  // link there is judged by what it names, and the link itself is deleted). Returns 0 (with
+  // the verdict) or the error number of the delete (5 while another program refuses it).
+  virtual int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                                DeleteVerdict* verdict) = 0;
   // Makes the entries of the directory that holds `path` durable: names created, renamed or
   // deleted in it before this call survive a power cut. Returns 0 or 101.
   virtual int SyncDirectoryOf(std::string_view path) = 0;
@@ -138,6 +172,20 @@ class FileSystem {
   // clock (negative when its time lies ahead). A symbolic link is never followed. Returns 0,
   // 2 or 3 when nothing has that name, 5 when the entry is no regular file.
   virtual int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) = 0;
+  // What the file system says the entry `path` is (a file or a directory; a symbolic link is
+  // followed). Returns 0, 2 or 3 when nothing has that name, or the error number.
+  virtual int Identify(std::string_view path, FileIdentity* identity) = 0;
+  // Whether this run could write into the file `path` (append to it, or create it) as things
+  // stand, found out without writing, creating or changing anything (a check that reports
+  // what a real run would meet). Returns 0 with `*exists` telling whether the file is there
+  // already (false when missing in a directory that takes new entries); 3 when its directory
+  // is missing or no directory; 5 when the entry is no regular file, or writing it (or a new
+  // entry in its directory) is refused; or the error of the look.
+  virtual int ProbeFileForWriting(std::string_view path, bool* exists) = 0;
+  // Whether the directory `path` (empty: the current one) exists and this run could make new
+  // entries in it, found out without making one. Returns 0; 3 when it is missing or no
+  // directory; 5 when new entries are refused; or the error of the look.
+  virtual int ProbeDirectoryForWriting(std::string_view path) = 0;
   // The current directory (ends in the separator only at the root).
   virtual ShortString CurrentDirectory() = 0;
   // `path` made absolute against the current directory, with "." and ".." resolved.
@@ -217,9 +265,25 @@ class Terminal {
   // that time, kInputEnded when no key will ever come. The wait blocks; it never spins. When
   // no key comes it blocks for the whole timeout, also once the input has ended (Console waits
   // out its times by this alone); only the wait that finds the end may report it at once.
+  // kInputGone: the terminal that gives the keys went away or failed (a hang-up, an error of
+  // the console input): no key will come and nobody sees the window, so the run ends (at
+  // once, from every wait that finds it).
   static constexpr int kNoKey = -1;
   static constexpr int kInputEnded = -2;
+  static constexpr int kInputGone = -3;
   virtual int WaitForKey(int timeout_ms) = 0;
+
+  // A key read begins: a person is asked for a key now (not a mere key test). A side whose
+  // window nobody may see (its output redirected while its keys come from a terminal) shows
+  // the prompt there.
+  virtual void AwaitKey() {}
+  // While a key is awaited, rows `first_row` to `last_row` of the buffer stay in view together
+  // with the cursor's row (the patient whom a question confirms), whatever the size of the
+  // device's window; a first row of 0 ends it.
+  virtual void KeepRowsInView(int first_row, int last_row) {
+    (void)first_row;
+    (void)last_row;
+  }
 };
 
 // What the program learns about itself and its surroundings.

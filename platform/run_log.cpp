@@ -56,7 +56,13 @@ std::string RunLogLine(const RunLogEntry& entry, bool with_patient, const System
   AppendField(line, entry.input.view());
   AppendField(line, entry.output.view());
   AppendField(line, std::to_string(entry.exit_code));
-  AppendField(line, entry.message.view());
+  std::string message = entry.message.Joined();
+  if (!entry.notes.empty()) {
+    if (!message.empty()) message += "; ";
+    message += entry.notes.view();
+  }
+  if (message.size() > kLogMessageCapacity) message.resize(kLogMessageCapacity);
+  AppendField(line, message);
   if (with_patient) {
     AppendField(line, entry.patient_number.view());
     AppendField(line, entry.surname.view());

@@ -3,7 +3,8 @@
 //
 // A line holds, separated by tabs: date and time (local, "YYYY-MM-DD HH:MM:SS"), the computer's
 // name, the program and the package version ("ergexp 1.0.0"), the input file, the output
-// file, the exit code and the first line of the failure's text (empty for a success); with
+// file, the exit code and the failure's text, its lines joined by a blank (empty for a
+// success; at most TextLines::kMaxJoined = 1023 bytes, cut there); with
 // `logpatientdata` then the patient's number, surname, first name and date of birth (DDMMYYYY).
 // Windows-1252, ending in CR LF. Control bytes from the data become blanks, so that a line
 // stays one line with its fields.
@@ -20,6 +21,7 @@
 #include <string_view>
 
 #include "base/short_string.h"
+#include "base/text_lines.h"
 #include "platform/platform.h"
 
 // The settings of the run log, with their defaults; both programs' settings hold them under
@@ -42,13 +44,17 @@ struct RunLogEntry {
   ShortString input;         // the input file, as the run named it; empty when it had none
   ShortString output;        // the output file; empty when the run wrote none
   int exit_code = 0;
-  ShortString message;  // the first line of the failure's text
+  TextLines message;  // the failure's text, as its lines
+  ShortString notes;  // what the run adds about its input after the message, "; " between
   // The patient, as the run read it (written only with logpatientdata).
   ShortString patient_number;
   ShortString surname;
   ShortString first_name;
   ShortString date_of_birth;
 };
+
+// The most bytes the message field holds: a longer text is cut there.
+constexpr size_t kLogMessageCapacity = TextLines::kMaxJoined;
 
 // The line of `entry`, CR LF included.
 std::string RunLogLine(const RunLogEntry& entry, bool with_patient, const SystemTime& now,

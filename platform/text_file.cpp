@@ -6,6 +6,7 @@
 
 #include "base/byte_search.h"
 #include "base/encoding.h"
+#include "base/utf8_letters.h"
 
 namespace {
 
@@ -92,10 +93,13 @@ void TextReader::LoadLocalText() {
     return;
   }
   if (cut_at_last_line_end) cut(&raw);
+  // Composed as well: an editor that writes "u" and U+0308 for "ü" gives "ü", not "u?". A
+  // letter that 1252 lacks stays '?': a setting's name or path must not silently change.
   if (raw.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-    local_text_ = Windows1252FromUtf8(std::string_view(raw).substr(kByteOrderMark.size()));
+    local_text_ = Windows1252FromUtf8Composed(std::string_view(raw).substr(kByteOrderMark.size()),
+                                              Utf8Lacking::kQuestionMark);
   } else if (IsUtf8WithMultiByte(raw)) {
-    local_text_ = Windows1252FromUtf8(raw);
+    local_text_ = Windows1252FromUtf8Composed(raw, Utf8Lacking::kQuestionMark);
   } else {
     local_text_ = std::move(raw);
   }

@@ -36,6 +36,8 @@ class TextReader {
   // so a read error shows once the lines read whole before it have been used.
   int Open(std::string_view path);
   bool is_open() const;
+  // The open file (for its identity), or nullptr.
+  File* file() { return file_.get(); }
   // Changes between the two exchange kinds, also while a file is open (the lines from here
   // on follow the new rules); a local reader stays local.
   void SetExchangeKind(bool lf_ends_line) {

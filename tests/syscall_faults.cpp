@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -87,6 +88,7 @@ bool SyscallFaultNamed(std::string_view name, SyscallFault* fault) {
       {"directory-open-fails", SyscallFault::kDirectoryOpenFails},
       {"renameat2-einval", SyscallFault::kRenameat2Einval},
       {"renameat2-enosys", SyscallFault::kRenameat2Enosys},
+      {"write-access-refused", SyscallFault::kWriteAccessRefused},
   };
   for (const Named& named : kNames) {
     if (named.name == name) {
@@ -118,6 +120,15 @@ bool PlantSyscallFault(SyscallFault fault, std::string* why) {
       break;
     case SyscallFault::kRenameat2Enosys:
       filter.Fail(SYS_renameat2, ENOSYS);
+      break;
+    case SyscallFault::kWriteAccessRefused:
+      filter.FailWhen(SYS_faccessat, 2, W_OK, W_OK, EACCES);
+#ifdef SYS_faccessat2
+      filter.FailWhen(SYS_faccessat2, 2, W_OK, W_OK, EACCES);
+#endif
+#ifdef SYS_access
+      filter.FailWhen(SYS_access, 1, W_OK, W_OK, EACCES);
+#endif
       break;
   }
   return filter.Install(why);

@@ -28,6 +28,11 @@ class FakeFile : public File {
  public:
   FakeFile(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
     ++fs_.open_count_;
+    auto it = fs_.nodes_.find(path_);
+    if (it != fs_.nodes_.end()) {
+      id_ = it->second.id;
+      last_ = FakeFileSystem::IdentityOf(it->second);
+    }
   }
   ~FakeFile() override {
     if (open_) --fs_.open_count_;
@@ -59,7 +64,16 @@ class FakeFile : public File {
     if (content.size() < pos_ + n) content.resize(pos_ + n);
     std::memcpy(content.data() + pos_, data, n);
     pos_ += n;
-    it->second.modified = fs_.now_seconds;
+    fs_.Touch(it->second);
+    return io::kOk;
+  }
+
+  // The file it opened wherever it is now (renamed, or under its name still); one that has
+  // no name any more keeps the identity it was last seen with.
+  int Identify(FileIdentity* identity) override {
+    if (!open_) return io::kFileNotOpen;
+    if (const FakeFileSystem::Node* node = Opened()) last_ = FakeFileSystem::IdentityOf(*node);
+    *identity = last_;
     return io::kOk;
   }
 
@@ -80,8 +94,17 @@ class FakeFile : public File {
   }
 
  private:
+  const FakeFileSystem::Node* Opened() const {
+    for (const auto& [full, node] : fs_.nodes_) {
+      if (node.id == id_ && !node.directory) return &node;
+    }
+    return nullptr;
+  }
+
   FakeFileSystem& fs_;
   std::string path_;
+  uint64_t id_ = 0;
+  FileIdentity last_;
   size_t pos_ = 0;
   bool open_ = true;
 };
@@ -99,8 +122,22 @@ FakeFileSystem::Node& FakeFileSystem::NewNode(const std::string& full, bool dire
   node.directory = directory;
   node.content.clear();
   node.id = next_id_++;
-  node.modified = now_seconds;
+  Touch(node);
   return node;
+}
+
+void FakeFileSystem::Touch(Node& node, int64_t seconds_ago) {
+  node.modified = now_seconds - seconds_ago;
+  node.stamp = node.modified * 1000000000 + (++changes_ % 1000000);
+}
+
+FileIdentity FakeFileSystem::IdentityOf(const Node& node) {
+  FileIdentity identity;
+  identity.volume = 1;
+  identity.index = node.id;
+  identity.size = node.directory ? 0 : static_cast<int64_t>(node.content.size());
+  identity.modified = node.stamp;
+  return identity;
 }
 
 void FakeFileSystem::MakeDurable(const std::string& full) {
@@ -122,7 +159,7 @@ void FakeFileSystem::AddFile(std::string_view path, std::string_view content) {
   auto it = nodes_.find(full);
   Node& node = it != nodes_.end() && !it->second.directory ? it->second : NewNode(full, false);
   node.content = std::string(content);
-  node.modified = now_seconds;
+  Touch(node);
   MakeDurable(full);
 }
 
@@ -132,7 +169,7 @@ void FakeFileSystem::SetModifiedSecondsAgo(std::string_view path, int64_t second
     ADD_FAILURE() << "no entry " << path;
     return;
   }
-  it->second.modified = now_seconds - seconds;
+  Touch(it->second, seconds);
 }
 
 void FakeFileSystem::AddDirectory(std::string_view path) {
@@ -283,7 +320,7 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
   if (it != nodes_.end()) {
     if (it->second.directory) return io::kAccessDenied;
     it->second.content.clear();
-    it->second.modified = now_seconds;
+    Touch(it->second);
     // The truncation is a change of the file's size, which the file system's journal may
     // commit at any later moment, long before the data written after it: a cut from now on
     // until the next Sync may leave the file empty. The model takes that worst case.
@@ -357,6 +394,7 @@ int FakeFileSystem::AppendToFile(std::string_view path, std::string_view data, i
   }
   if (it->second.directory) return io::kAccessDenied;
   it->second.content.append(data);
+  Touch(it->second);
   *end = static_cast<int64_t>(it->second.content.size());
   return io::kOk;
 }
@@ -411,6 +449,21 @@ int FakeFileSystem::Delete(std::string_view path) {
   if (it == nodes_.end()) return MissingError(nodes_, full);
   if (it->second.directory) return io::kAccessDenied;
   nodes_.erase(it);
+  return io::kOk;
+}
+
+int FakeFileSystem::DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                                      DeleteVerdict* verdict) {
+  *verdict = DeleteVerdict::kChanged;
+  if (int error = CheckCall(FakeOp::kDelete, path)) return error;
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  if (it == nodes_.end()) {
+    *verdict = DeleteVerdict::kGone;
+    return io::kOk;
+  }
+  if (it->second.directory || !(IdentityOf(it->second) == read)) return io::kOk;
+  nodes_.erase(it);
+  *verdict = DeleteVerdict::kDeleted;
   return io::kOk;
 }
 
@@ -520,6 +573,35 @@ int FakeFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds) 
   return io::kOk;
 }
 
+int FakeFileSystem::Identify(std::string_view path, FileIdentity* identity) {
+  if (int error = CheckCall(FakeOp::kIdentify, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) return MissingError(nodes_, full);
+  *identity = IdentityOf(it->second);
+  return io::kOk;
+}
+
+int FakeFileSystem::ProbeFileForWriting(std::string_view path, bool* exists) {
+  const int failed = CheckCall(FakeOp::kProbe, path);
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  // A planted refusal of an existing file is one of writing it.
+  *exists = it != nodes_.end();
+  if (failed != io::kOk) return failed;
+  if (it != nodes_.end()) {
+    return it->second.directory ? io::kAccessDenied : io::kOk;
+  }
+  auto parent = nodes_.find(ParentOf(full));
+  return parent != nodes_.end() && parent->second.directory ? io::kOk : io::kPathNotFound;
+}
+
+int FakeFileSystem::ProbeDirectoryForWriting(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kProbe, path)) return error;
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  return it != nodes_.end() && it->second.directory ? io::kOk : io::kPathNotFound;
+}
+
 const PathRules& FakeFileSystem::path_rules() const { return kPosixPaths; }
 
 ShortString FakeFileSystem::CurrentDirectory() { return ShortString(cwd_); }
@@ -602,6 +684,7 @@ int FakeTerminal::WaitForKey(int timeout_ms) {
     return key;
   };
   if (!keys_.empty()) return take();
+  if (input_gone) return kInputGone;
   // The end of input is told at once when a wait finds it; later waits last their time.
   if (input_ends && !end_told_) {
     end_told_ = true;
@@ -617,7 +700,21 @@ int FakeTerminal::WaitForKey(int timeout_ms) {
       clock_.Advance(1);
       on_wait(clock_.now_ms);
       if (!keys_.empty()) return take();
+      if (input_gone) return kInputGone;
     }
   }
   return input_ends ? kInputEnded : kNoKey;
+}
+
+void FakeTerminal::AwaitKey() {
+  AwaitedKey key{keep_first, keep_last, {}, std::string(screen.Text(screen.row()))};
+  for (int row = keep_first; row >= 1 && row <= keep_last; ++row) {
+    key.kept_rows.emplace_back(screen.Text(row));
+  }
+  awaited.push_back(std::move(key));
+}
+
+void FakeTerminal::KeepRowsInView(int first_row, int last_row) {
+  keep_first = first_row;
+  keep_last = last_row;
 }

@@ -1,6 +1,9 @@
 // An in-memory platform for tests: files and directories in a map, errors injectable per
 // path or per call, a queue of keys, captured console output, a clock moved by hand.
 //
+// Open files read and write whatever has their name now; their identity (File::Identify)
+// follows the file they opened, as a real handle's does.
+//
 // Paths are POSIX-style. A path without "/" at its start is relative to the current
 // directory (initially "/work"). The directories "/" and the current directory exist at start.
 //
@@ -48,6 +51,8 @@ enum class FakeOp {
   kSync,           // File::Sync
   kSyncDirectory,  // FileSystem::SyncDirectoryOf
   kAppend,         // FileSystem::AppendToFile
+  kIdentify,       // FileSystem::Identify
+  kProbe,          // FileSystem::ProbeFileForWriting, ProbeDirectoryForWriting
 };
 
 class FakeFileSystem : public FileSystem {
@@ -107,11 +112,20 @@ class FakeFileSystem : public FileSystem {
   // failable on its own.
   int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
+  // Counted as kDelete.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override;
   int SyncDirectoryOf(std::string_view path) override;
   int MakeDirectory(std::string_view path) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
+  // Volume 1, the node's id as its index, its size and its stamp.
+  int Identify(std::string_view path, FileIdentity* identity) override;
+  // From the entries alone (the fake has no permissions): a refusal is planted with
+  // FailPath(FakeOp::kProbe, ...).
+  int ProbeFileForWriting(std::string_view path, bool* exists) override;
+  int ProbeDirectoryForWriting(std::string_view path) override;
   ShortString CurrentDirectory() override;
   ShortString FullPath(std::string_view path) override;
 
@@ -121,7 +135,14 @@ class FakeFileSystem : public FileSystem {
     std::string content;
     uint64_t id = 0;       // which file or directory this is, across renames
     int64_t modified = 0;  // now_seconds at the last create or write
+    // The stamp of its identity in ns: `modified` and a count of the changes, so that every
+    // change moves it, as a real file system's time stamp moves, even within one second.
+    int64_t stamp = 0;
   };
+  // Stamps `node` as changed now (or `seconds` earlier).
+  void Touch(Node& node, int64_t seconds_ago = 0);
+  // The identity of `node`.
+  static FileIdentity IdentityOf(const Node& node);
   std::map<std::string, Node> nodes_;
   std::string cwd_ = "/work";
   int CheckCall(FakeOp op, std::string_view path);
@@ -152,6 +173,7 @@ class FakeFileSystem : public FileSystem {
   void ForEachEntryIn(const std::string& directory, Take take) const;
 
   uint64_t next_id_ = 1;
+  int64_t changes_ = 0;
   std::map<uint64_t, std::string> durable_content_;
   std::map<std::string, DurableEntry> durable_entries_;
 
@@ -200,6 +222,9 @@ class FakeTerminal : public Terminal {
   void QueueKey(int key);
   // After the queued keys are gone: no key will ever come (as after the end of standard input).
   bool input_ends = true;
+  // After the queued keys are gone: the terminal went away (every wait reports kInputGone at
+  // once), whatever `input_ends` says.
+  bool input_gone = false;
 
   // Everything written: text as given, "\n" for NewLine and Wrap, "\r" for CarriageReturn.
   std::string output;
@@ -219,6 +244,16 @@ class FakeTerminal : public Terminal {
   int clear_screens = 0;
   // Cursor moves as (column, row), in order.
   std::vector<std::pair<int, int>> moves;
+  // The rows to keep in view as last told (0, 0: none).
+  int keep_first = 0, keep_last = 0;
+  // At each AwaitKey: the rows kept in view then, and the buffer's text of those rows and of
+  // the cursor's row, one line each.
+  struct AwaitedKey {
+    int keep_first, keep_last;
+    std::vector<std::string> kept_rows;
+    std::string cursor_row;
+  };
+  std::vector<AwaitedKey> awaited;
   // A WaitForKey call without a key blocks: it advances the clock millisecond by millisecond
   // up to its timeout (at least 1 ms), calling this with the clock's new value after each step
   // (to let files appear or keys come while a program waits); a key it queues ends the wait
@@ -247,6 +282,8 @@ class FakeTerminal : public Terminal {
   void SetBreakCheck(bool on) override;
   void Close() override;
   int WaitForKey(int timeout_ms) override;
+  void AwaitKey() override;
+  void KeepRowsInView(int first_row, int last_row) override;
 
  private:
   FakeClock& clock_;

@@ -89,6 +89,16 @@ int SyncDescriptor(int fd) {
   }
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  FileIdentity identity;
+  identity.volume = static_cast<uint64_t>(info.st_dev);
+  identity.index = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<int64_t>(info.st_size);
+  identity.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                      static_cast<int64_t>(info.st_mtim.tv_nsec);
+  return identity;
+}
+
 class PosixFile : public File {
  public:
   PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -152,6 +162,14 @@ class PosixFile : public File {
       }
       if (errno != EINTR) return ClassicError(errno, IoStep::kWrite, path_);
     }
+  }
+
+  int Identify(FileIdentity* identity) override {
+    if (fd_ < 0) return io::kFileNotOpen;
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return ClassicError(errno, IoStep::kOther, path_);
+    *identity = IdentityOf(info);
+    return io::kOk;
   }
 
   // The file position: after an append, where the appended bytes end.
@@ -405,6 +423,32 @@ class PosixFileSystem : public FileSystem {
     });
   }
 
+  // No delete through a descriptor here: the name is looked at once more and unlinked when it
+  // still names the file read.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kChanged;
+    const std::string name = PathText(path);
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0 ||
+        (S_ISLNK(info.st_mode) && stat(name.c_str(), &info) != 0)) {
+      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    if (!S_ISREG(info.st_mode) || !(IdentityOf(info) == read)) return io::kOk;
+    EndingSignalsHeld held;
+    return ChangeOwnFile(name, [&] {
+      if (unlink(name.c_str()) == 0) {
+        *verdict = DeleteVerdict::kDeleted;
+        return io::kOk;
+      }
+      if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    });
+  }
+
   int SyncDirectoryOf(std::string_view path) override {
     return SyncDirectory(PathText(DirectoryOf(path)));
   }
@@ -485,6 +529,33 @@ class PosixFileSystem : public FileSystem {
     return io::kOk;
   }
 
+  int Identify(std::string_view path, FileIdentity* identity) override {
+    std::string name = PathText(path);
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
+    *identity = IdentityOf(info);
+    return io::kOk;
+  }
+
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    *exists = false;
+    std::string name = PathText(path);
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0) {
+      *exists = true;
+      if (!S_ISREG(info.st_mode)) return io::kAccessDenied;
+      // The effective ids, as an open for writing would be judged.
+      if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return io::kOk;
+      return ClassicError(errno, IoStep::kOther, name);
+    }
+    if (errno != ENOENT) return ClassicError(errno, IoStep::kOther, name);
+    return ProbeDirectory(DirectoryOf(name));
+  }
+
+  int ProbeDirectoryForWriting(std::string_view path) override {
+    return ProbeDirectory(path.empty() ? std::string(".") : PathText(path));
+  }
+
   ShortString CurrentDirectory() override { return ShortString(WorkingDirectory()); }
 
   ShortString FullPath(std::string_view path) override {
@@ -492,6 +563,18 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  // A new entry in `directory` needs write and search permission there.
+  static int ProbeDirectory(const std::string& directory) {
+    struct stat info;
+    if (stat(directory.c_str(), &info) != 0) {
+      return errno == ENOENT || errno == ENOTDIR ? io::kPathNotFound
+                                                 : ClassicError(errno, IoStep::kOther, directory);
+    }
+    if (!S_ISDIR(info.st_mode)) return io::kPathNotFound;
+    if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return io::kOk;
+    return ClassicError(errno, IoStep::kOther, directory);
+  }
+
   static std::string WorkingDirectory() {
     std::string buffer(4096, '\0');
     for (;;) {

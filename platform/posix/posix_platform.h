@@ -25,7 +25,10 @@ std::unique_ptr<Clock> NewPosixClock();
 // WaitForKey(timeout) blocks in one poll(2) on standard input for the whole time. The wait that
 // finds the end of input returns Terminal::kInputEnded at once; every later one only after
 // waiting out its timeout: a loop that waits for something else with a dead standard input
-// (</dev/null) still does not spin.
+// (</dev/null) still does not spin. A terminal on standard input that hangs up or fails
+// (POLLHUP, POLLERR, POLLNVAL, a read failing with EIO or reading nothing in raw mode) gives
+// Terminal::kInputGone from every wait, at once. With standard output redirected and standard
+// input a terminal, AwaitKey writes the prompt to that terminal.
 std::unique_ptr<Terminal> NewPosixTerminal();
 // `fs` must outlive the environment. The start directory is the current one at this call.
 std::unique_ptr<Environment> NewPosixEnvironment(FileSystem& fs);

@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -12,12 +13,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/encoding.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/terminal_keys.h"
 #include "platform/posix/terminal_screen.h"
+#include "platform/prompt_rows.h"
 
 namespace {
 
@@ -33,6 +36,10 @@ volatile sig_atomic_t window_drawn = 0;
 // Set by SIGWINCH and by SIGCONT; the window is drawn anew at the next terminal operation or
 // wake-up.
 volatile sig_atomic_t redraw = 0;
+// Whether the user's title waits on the terminal's title stack; set again when a stop gave it
+// back (title_popped).
+volatile sig_atomic_t title_pushed = 0;
+volatile sig_atomic_t title_popped = 0;
 
 // Only async-signal-safe calls here.
 void RestoreTerminal() {
@@ -41,6 +48,13 @@ void RestoreTerminal() {
                             TerminalScreen::kLeaveWindow.size());
     (void)ignored;
     window_shown = 0;
+  }
+  if (title_pushed) {
+    ssize_t ignored =
+        write(STDOUT_FILENO, TerminalScreen::kPopTitle.data(), TerminalScreen::kPopTitle.size());
+    (void)ignored;
+    title_pushed = 0;
+    title_popped = 1;
   }
   if (saved_mode_valid) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
 }
@@ -180,17 +194,31 @@ ConsoleCharset LocaleCharset() {
   return charset;
 }
 
+// The terminal that standard input reads, opened for writing: where a prompt goes when
+// standard output is redirected while a person types the keys. -1 when there is none.
+int OpenPromptTerminal() {
+  if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) == 1) return -1;
+  const char* name = ttyname(STDIN_FILENO);
+  int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  if (fd < 0) fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  return fd;
+}
+
 class PosixTerminal : public Terminal {
  public:
   PosixTerminal()
       : output_is_terminal_(OutputTakesSequences()),
         input_is_terminal_(isatty(STDIN_FILENO) == 1),
-        screen_(output_is_terminal_, 80, 24, LocaleCharset()),
-        keys_(input_is_terminal_) {
+        charset_(LocaleCharset()),
+        screen_(output_is_terminal_, 80, 24, charset_),
+        keys_(input_is_terminal_),
+        prompt_fd_(OpenPromptTerminal()) {
     if (output_is_terminal_) {
       int columns, rows;
       TerminalSize(&columns, &rows);
       screen_.SetTerminalSize(columns, rows);
+    } else if (isatty(STDOUT_FILENO) == 1) {
+      screen_.SetPlainTerminal();
     }
     if (input_is_terminal_ && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
       saved_mode_valid = 1;
@@ -218,6 +246,11 @@ class PosixTerminal : public Terminal {
   ~PosixTerminal() override {
     // A plain end: the window stays readable below the user's earlier output.
     if (!closed_) Send(screen_.End());
+    if (prompt_fd_ >= 0) {
+      // The shell's next output on a line of its own.
+      if (prompt_line_has_text_) WriteAll(prompt_fd_, "\n");
+      close(prompt_fd_);
+    }
     RestoreTerminal();
     saved_mode_valid = 0;
     run_mode_valid = 0;
@@ -238,10 +271,12 @@ class PosixTerminal : public Terminal {
   bool InputIsInteractive() override { return input_is_terminal_; }
 
   void Write(std::string_view text) override {
+    ++operations_;
     screen_.Write(text);
     FlushWhenLarge();
   }
   void NewLine() override {
+    ++operations_;
     screen_.NewLine();
     FlushWhenLarge();
   }
@@ -252,9 +287,37 @@ class PosixTerminal : public Terminal {
   void CarriageReturn() override { screen_.CarriageReturn(); }
   void MoveCursor(int column, int row) override { screen_.MoveCursor(column, row); }
   void ClearToEndOfLine() override { screen_.ClearToEndOfLine(); }
-  void ClearScreen() override { screen_.ClearScreen(); }
+  void ClearScreen() override {
+    ++operations_;
+    screen_.ClearScreen();
+  }
   void SetTitle(std::string_view title) override { screen_.SetTitle(title); }
   void SetBufferSize(int columns, int rows) override { screen_.SetBufferSize(columns, rows); }
+  void KeepRowsInView(int first_row, int last_row) override {
+    screen_.KeepRowsInView(first_row, last_row);
+    keep_first_ = first_row;
+    keep_last_ = last_row;
+  }
+
+  // Output redirected, keys from a terminal: the prompt (and the rows kept with it) also goes
+  // to that terminal as plain lines; asked again with nothing written since (a key that is no
+  // answer), it is not written again.
+  void AwaitKey() override {
+    if (prompt_fd_ < 0 || closed_) return;
+    if (prompt_shown_ && operations_ == prompt_operations_) return;
+    prompt_shown_ = true;
+    prompt_operations_ = operations_;
+    std::vector<std::string> rows = PromptRows(screen_.buffer(), keep_first_, keep_last_);
+    if (rows.empty()) return;
+    const bool ends_at_cursor = screen_.buffer().column() > 1;
+    std::string bytes = prompt_line_has_text_ ? "\n" : "";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      TerminalScreen::AppendForTerminal(rows[i], charset_, &bytes);
+      if (i + 1 < rows.size() || !ends_at_cursor) bytes += "\n";
+    }
+    WriteAll(prompt_fd_, bytes);
+    prompt_line_has_text_ = ends_at_cursor;
+  }
   void SetPixelSize(int, int) override {}
 
   void SetOrigin(int x, int y) override {
@@ -301,6 +364,7 @@ class PosixTerminal : public Terminal {
       uint64_t now = MonotonicMs();
       int key = keys_.Next(now);
       if (key >= 0) return key;
+      if (input_gone_) return kInputGone;
       if (input_ended_) break;
       if (now >= deadline) return kNoKey;
       uint64_t wake = deadline;
@@ -312,9 +376,20 @@ class PosixTerminal : public Terminal {
         continue;
       }
       if (ready == 0) continue;
+      // A terminal that hung up or fails (its window closed, the master side of a pseudo-
+      // terminal gone) takes no more keys; in raw mode it reads 0 bytes only then. The end of
+      // a pipe or file is no such thing: its last bytes are still keys.
+      if (input_is_terminal_ && ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        input_gone_ = true;
+        continue;
+      }
       unsigned char chunk[64];
       ssize_t count = ready > 0 ? read(STDIN_FILENO, chunk, sizeof chunk) : -1;
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (input_is_terminal_ && (count == 0 || (count < 0 && errno == EIO))) {
+        input_gone_ = true;
+        continue;
+      }
       if (count <= 0) {
         input_ended_ = true;
         keys_.EndOfInput();
@@ -334,6 +409,10 @@ class PosixTerminal : public Terminal {
   }
 
   void Flush() {
+    if (title_popped) {
+      title_popped = 0;
+      screen_.TitleLost();
+    }
     if (redraw) {
       redraw = 0;
       int columns, rows;
@@ -341,6 +420,21 @@ class PosixTerminal : public Terminal {
       screen_.SetTerminalSize(columns, rows);
     }
     Send(screen_.TakeOutput());
+  }
+
+  // A terminal that cannot be written to loses the text; the run goes on.
+  static void WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+      if (count > 0) {
+        done += static_cast<size_t>(count);
+      } else if (count < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
   }
 
   // A console that cannot be written to loses the text; the run goes on.
@@ -363,10 +457,12 @@ class PosixTerminal : public Terminal {
     }
     window_shown = screen_.window_shown() ? 1 : 0;
     window_drawn = window_shown;
+    title_pushed = screen_.title_pushed() ? 1 : 0;
   }
 
   const bool output_is_terminal_;
   const bool input_is_terminal_;
+  const ConsoleCharset charset_;
   struct sigaction old_int_ {};
   struct sigaction old_hup_ {};
   struct sigaction old_term_ {};
@@ -377,8 +473,19 @@ class PosixTerminal : public Terminal {
   struct sigaction old_cont_ {};
   TerminalScreen screen_;
   TerminalKeys keys_;
+  int keep_first_ = 0;
+  int keep_last_ = 0;
+  // Writing operations so far. The terminal of the keys while the output is redirected (-1:
+  // none), whether and after which operation it was shown a prompt, whether its cursor stands
+  // after text.
+  uint64_t operations_ = 0;
+  const int prompt_fd_;
+  bool prompt_shown_ = false;
+  uint64_t prompt_operations_ = 0;
+  bool prompt_line_has_text_ = false;
   bool closed_ = false;
   bool input_ended_ = false;
+  bool input_gone_ = false;
 };
 
 }  // namespace

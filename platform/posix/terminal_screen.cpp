@@ -19,8 +19,17 @@ bool IsC1(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 
 
 // `cells` as the device shows them: every byte one character, none of them a control.
 void TerminalScreen::AppendCells(std::string_view cells, std::string* out) const {
-  if (!terminal_ || charset_ != ConsoleCharset::kUtf8) {
+  if (!terminal_) {
     AppendWindows1252AsConsole(cells, charset_, out);
+    return;
+  }
+  AppendForTerminal(cells, charset_, out);
+}
+
+void TerminalScreen::AppendForTerminal(std::string_view cells, ConsoleCharset charset,
+                                       std::string* out) {
+  if (charset != ConsoleCharset::kUtf8) {
+    AppendWindows1252AsConsole(cells, charset, out);
     return;
   }
   size_t run = 0;
@@ -50,6 +59,10 @@ TerminalScreen::TerminalScreen(bool terminal, int columns, int rows, ConsoleChar
 
 void TerminalScreen::Flowing(std::string_view bytes) {
   if (window_mode_ || closed_) return;
+  if (frame_open_) {
+    frame_bytes_.append(bytes);
+    return;
+  }
   if (hidden_) bytes = bytes.substr(0, kHeldLimit - std::min(kHeldLimit, pending_.size()));
   pending_.append(bytes);
 }
@@ -102,7 +115,14 @@ void TerminalScreen::MoveCursor(int column, int row) {
   if (closed_) return;
   int old_row = buffer_.row();
   buffer_.MoveCursor(column, row);
-  if (!terminal_) return;
+  if (!terminal_) {
+    // Back up to rows already written: a display draws itself again over them.
+    if (plain_ && buffer_.row() < old_row) {
+      EndFrame();
+      StartFrame();
+    }
+    return;
+  }
   if (buffer_.row() != old_row) {
     EnterWindowMode();
     return;
@@ -157,6 +177,52 @@ void TerminalScreen::SetBufferSize(int columns, int rows) {
   view_top_ = ViewLine{1, 0};
 }
 
+std::string TerminalScreen::WordsFrom(int first_row) const {
+  std::string words;
+  for (int row = first_row; row <= buffer_.rows(); ++row) {
+    bool blank = true;
+    for (char c : buffer_.Text(row)) {
+      if (c == ' ') {
+        blank = true;
+        continue;
+      }
+      if (blank && !words.empty() && words.back() != '\n') words.push_back(' ');
+      blank = false;
+      words.push_back(c);
+    }
+    words.push_back('\n');
+  }
+  return words;
+}
+
+void TerminalScreen::StartFrame() {
+  frame_open_ = true;
+  frame_row_ = buffer_.row();
+  frame_words_ = WordsFrom(frame_row_);
+  frame_bytes_.clear();
+  frame_line_has_text_ = pending_line_has_text_;
+}
+
+void TerminalScreen::EndFrame() {
+  if (!frame_open_) return;
+  frame_open_ = false;
+  if (WordsFrom(frame_row_) == frame_words_) {
+    // Only moved: the terminal shows these words already.
+    frame_bytes_.clear();
+    pending_line_has_text_ = frame_line_has_text_;
+    return;
+  }
+  // Written anew below what is there, on a line of its own.
+  if (frame_line_has_text_) Flowing("\n");
+  Flowing(frame_bytes_);
+  frame_bytes_.clear();
+}
+
+void TerminalScreen::KeepRowsInView(int first_row, int last_row) {
+  keep_first_ = first_row;
+  keep_last_ = last_row;
+}
+
 void TerminalScreen::SetTerminalSize(int columns, int rows) {
   terminal_columns_ = std::max(1, columns);
   terminal_rows_ = std::max(1, rows);
@@ -181,7 +247,12 @@ int TerminalScreen::FlowedRowsNow() const {
 std::string TerminalScreen::TakeOutput() {
   std::string out;
   if (closed_ || hidden_) return out;
+  // A display drawn again is decided on when it is due, not before it has been drawn.
+  if (frame_open_ && !frame_bytes_.empty()) EndFrame();
   if (title_pending_) {
+    // The user's title is kept on the terminal's title stack for the end.
+    if (!title_pushed_) out += kPushTitle;
+    title_pushed_ = true;
     out += "\x1b]0;" + title_ + "\a";
     title_pending_ = false;
   }
@@ -221,11 +292,10 @@ std::vector<TerminalScreen::ViewLine> TerminalScreen::Layout(size_t* cursor_line
   return lines;
 }
 
-void TerminalScreen::Draw(std::string* out) {
-  size_t cursor = 0;
-  const std::vector<ViewLine> lines = Layout(&cursor);
+std::vector<TerminalScreen::ViewLine> TerminalScreen::ChooseView(const std::vector<ViewLine>& lines,
+                                                                 size_t cursor,
+                                                                 size_t* cursor_index) {
   const size_t height = static_cast<size_t>(terminal_rows_);
-  const size_t width = static_cast<size_t>(terminal_columns_);
   // The lines that hold the cursor, moved no further than needed, as a console window
   // scrolls to its cursor. Scrolled back to the cursor, the view shows its row from the start
   // where it can, so that the text left of the cursor stays in view.
@@ -240,12 +310,46 @@ void TerminalScreen::Draw(std::string* out) {
     top = cursor - std::min(cursor_part, height - 1);
   }
   if (cursor >= top + height) top = cursor - height + 1;
+  // The rows to keep in view (above the cursor's row): from their first line down.
+  const int cursor_row = buffer_.row();
+  const bool keep = keep_first_ >= 1 && keep_first_ <= keep_last_ && keep_last_ < cursor_row;
+  size_t kept_begin = 0;
+  while (keep && lines[kept_begin].row < keep_first_) ++kept_begin;
+  if (keep && cursor - kept_begin + 1 > height) {
+    // They and the cursor do not fit together: the view shows the kept rows' lines from the
+    // first down and, at its bottom, the cursor's row from its start to the cursor. Where
+    // even these do not fit, the cursor's lines come first, the kept ones as room is left.
+    size_t cursor_begin = cursor - lines[cursor].part;
+    if (cursor - cursor_begin + 1 > height) cursor_begin = cursor - height + 1;
+    const size_t cursor_count = cursor - cursor_begin + 1;
+    const size_t room = height - cursor_count;
+    // Room left below the kept rows goes to the rows that follow them.
+    std::vector<ViewLine> shown(
+        lines.begin() + static_cast<std::ptrdiff_t>(kept_begin),
+        lines.begin() + static_cast<std::ptrdiff_t>(std::min(kept_begin + room, cursor_begin)));
+    *cursor_index = shown.size() + cursor_count - 1;
+    shown.insert(shown.end(), lines.begin() + static_cast<std::ptrdiff_t>(cursor_begin),
+                 lines.begin() + static_cast<std::ptrdiff_t>(cursor) + 1);
+    view_top_ = shown.front();
+    return shown;
+  }
+  if (keep) top = std::min(top, kept_begin);
   // The view stays full where the buffer has lines enough, and shows them all where it can.
   top = std::min(top, lines.size() > height ? lines.size() - height : 0);
   view_top_ = lines[top];
-  const std::vector<ViewLine> shown(
+  *cursor_index = cursor - top;
+  return std::vector<ViewLine>(
       lines.begin() + static_cast<std::ptrdiff_t>(top),
       lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), top + height)));
+}
+
+void TerminalScreen::Draw(std::string* out) {
+  size_t cursor = 0;
+  const std::vector<ViewLine> lines = Layout(&cursor);
+  const size_t height = static_cast<size_t>(terminal_rows_);
+  const size_t width = static_cast<size_t>(terminal_columns_);
+  size_t cursor_index = 0;
+  const std::vector<ViewLine> shown = ChooseView(lines, cursor, &cursor_index);
   // A row that grew or shrank by a line moves every line below it.
   if (shown != drawn_lines_) redraw_all_ = true;
   drawn_lines_ = shown;
@@ -273,7 +377,7 @@ void TerminalScreen::Draw(std::string* out) {
   std::fill(dirty_.begin(), dirty_.end(), false);
   redraw_all_ = false;
 
-  int cursor_row = static_cast<int>(cursor - top) + 1;
+  int cursor_row = static_cast<int>(cursor_index) + 1;
   int cursor_column = (buffer_.column() - 1) % terminal_columns_ + 1;
   if (drew || cursor_row != drawn_cursor_row_ || cursor_column != drawn_cursor_column_) {
     AppendPosition(cursor_row, cursor_column, out);
@@ -285,6 +389,7 @@ void TerminalScreen::Draw(std::string* out) {
 std::string TerminalScreen::Close() {
   std::string out;
   if (closed_) return out;
+  EndFrame();
   if (hidden_) {
     pending_.clear();
   } else if (!window_mode_) {
@@ -292,18 +397,33 @@ std::string TerminalScreen::Close() {
   }
   if (window_shown_) out += kLeaveWindow;
   window_shown_ = false;
-  if (terminal_ && line_has_text_) out += "\n";
+  PopTitle(&out);
+  if ((terminal_ || plain_) && line_has_text_) out += "\n";
   closed_ = true;
   return out;
+}
+
+void TerminalScreen::PopTitle(std::string* out) {
+  if (title_pushed_) *out += kPopTitle;
+  title_pushed_ = false;
+}
+
+void TerminalScreen::TitleLost() {
+  if (!title_pushed_) return;
+  // Given back during a stop: pushed and set again.
+  title_pushed_ = false;
+  title_pending_ = true;
 }
 
 std::string TerminalScreen::End() {
   if (closed_) return std::string();
   hidden_ = false;
+  EndFrame();
   if (!window_mode_) return Close();
   std::string out;
   if (window_shown_) out += kLeaveWindow;
   window_shown_ = false;
+  PopTitle(&out);
   if (line_has_text_) out += "\n";
   int last = buffer_.row();
   if (buffer_.Text(last).empty()) --last;

@@ -2,7 +2,6 @@
 
 #include "base/encoding.h"
 #include "platform/platform.h"
-#include "platform/win32/input_pump.h"
 
 int KeyOfInputRecord(const INPUT_RECORD& record) {
   if (record.EventType != KEY_EVENT) return -1;
@@ -39,9 +38,9 @@ int WaitForConsoleKey(HANDLE input, DWORD timeout, std::deque<int>* repeats) {
   for (;;) {
     INPUT_RECORD records[32];
     DWORD count = 0;
-    if (!PeekConsoleInputW(input, records, 32, &count)) {
-      return InputEndedAfterTheTime(start, timeout);
-    }
+    // A console input that fails (its console gone, the handle no longer one) takes no more
+    // keys: the terminal went away.
+    if (!PeekConsoleInputW(input, records, 32, &count)) return Terminal::kInputGone;
     DWORD used = count;
     int key = -1;
     for (DWORD i = 0; i < count && key < 0; ++i) {
@@ -61,6 +60,6 @@ int WaitForConsoleKey(HANDLE input, DWORD timeout, std::deque<int>* repeats) {
     if (count > 0) continue;
     DWORD elapsed = GetTickCount() - start;
     if (elapsed >= timeout) return Terminal::kNoKey;
-    WaitForSingleObject(input, timeout - elapsed);
+    if (WaitForSingleObject(input, timeout - elapsed) == WAIT_FAILED) return Terminal::kInputGone;
   }
 }

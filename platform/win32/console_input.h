@@ -15,7 +15,8 @@ int KeyOfInputRecord(const INPUT_RECORD& record);
 // Waits at most `timeout` ms for a key on the console input `input` and returns it, or
 // Terminal::kNoKey when none came. Records that type no character are taken away, so that the
 // wait does not wake for them again; a key's repetitions beyond the first go to `repeats`.
-// When the input cannot be read, no key will come: Terminal::kInputEnded after the time.
+// When the input cannot be read or waited on, the console went away: Terminal::kInputGone at
+// once.
 int WaitForConsoleKey(HANDLE input, DWORD timeout, std::deque<int>* repeats);
 
 #endif  // PLATFORM_WIN32_CONSOLE_INPUT_H_

@@ -17,6 +17,36 @@ constexpr DWORD kDosAttributes = 0x3F;
 // A NUL-terminated copy for the API.
 std::string CString(std::string_view text) { return std::string(text); }
 
+int64_t Ticks(const FILETIME& time) {  // 100 ns since 1601
+  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                              time.dwLowDateTime);
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileIdentity identity;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity.size =
+      static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  identity.modified = Ticks(info.ftLastWriteTime);
+  return identity;
+}
+
+// The identity of whatever `path` names (a link followed, a directory too); 0 or the error.
+int IdentifyPath(const std::string& path, FileIdentity* identity) {
+  HANDLE handle =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  const DWORD error = GetLastError();
+  CloseHandle(handle);
+  if (!known) return ClassicError(error, IoStep::kOther);
+  *identity = IdentityOf(info);
+  return io::kOk;
+}
+
 class Win32File : public File {
  public:
   explicit Win32File(HANDLE handle) : handle_(handle) {}
@@ -60,6 +90,16 @@ class Win32File : public File {
     if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
     // The data it cannot write through is a failed write, whatever the system calls it.
     if (!FlushFileBuffers(handle_)) return io::kDiskWriteError;
+    return io::kOk;
+  }
+
+  int Identify(FileIdentity* identity) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_, &info)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    *identity = IdentityOf(info);
     return io::kOk;
   }
 
@@ -126,6 +166,25 @@ int StartSearch(std::string_view pattern, WIN32_FIND_DATAA* found, HANDLE* searc
   std::string text = CString(pattern);
   *search = FindFirstFileA(text.c_str(), found);
   if (*search == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  return io::kOk;
+}
+
+// Whether the directory `path` takes new entries, asked of the system by opening it for just
+// that right (FILE_ADD_FILE), which makes nothing.
+int ProbeDirectory(std::string_view path) {
+  std::string name = CString(path);
+  if (name.empty() || name.back() == '\\' || name.back() == '/' || name.back() == ':') name += ".";
+  DWORD attributes = GetFileAttributesA(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    int error = ClassicError(GetLastError(), IoStep::kOther);
+    return error == io::kFileNotFound ? io::kPathNotFound : error;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return io::kPathNotFound;
+  HANDLE handle = CreateFileA(name.c_str(), FILE_ADD_FILE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+  CloseHandle(handle);
   return io::kOk;
 }
 
@@ -316,6 +375,41 @@ class Win32FileSystem : public FileSystem {
     });
   }
 
+  // Through a handle: the name is opened with delete access (shared, so that nobody who has
+  // the file open is disturbed), the file that handle has is checked, and only that file can
+  // be deleted, whatever has the name meanwhile. The file read is not held open with delete
+  // access all along: its writer, who rewrites it in place without delete sharing, could not.
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    *verdict = DeleteVerdict::kChanged;
+    std::string name = CString(path);
+    HANDLE handle = CreateFileA(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const int error = ClassicError(GetLastError(), IoStep::kOther);
+      if (error != io::kFileNotFound && error != io::kPathNotFound) return error;
+      *verdict = DeleteVerdict::kGone;
+      return io::kOk;
+    }
+    Win32File file(handle);
+    FileIdentity now;
+    int error = file.Identify(&now);
+    if (error == io::kOk && now == read) {
+      FILE_DISPOSITION_INFO disposition{};
+      disposition.DeleteFile = TRUE;
+      if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                     sizeof disposition)) {
+        *verdict = DeleteVerdict::kDeleted;
+      } else {
+        error = ClassicError(GetLastError(), IoStep::kOther);
+      }
+    }
+    // The delete is complete when the handle is closed.
+    const int closed = file.Close();
+    return error != io::kOk ? error : closed;
+  }
+
   // Renames are written through by MoveFileEx itself, and Win32 offers no flush of a
   // directory's entries short of the whole volume (which needs administrator rights).
   int SyncDirectoryOf(std::string_view /*path*/) override { return io::kOk; }
@@ -370,13 +464,37 @@ class Win32FileSystem : public FileSystem {
     if ((data.dwFileAttributes & kNoRegularFile) != 0) return io::kAccessDenied;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    auto ticks = [](const FILETIME& time) {  // 100 ns since 1601
-      return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
-                                  time.dwLowDateTime);
-    };
-    *seconds = (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000;
+    *seconds = (Ticks(now) - Ticks(data.ftLastWriteTime)) / 10000000;
     return io::kOk;
   }
+
+  int Identify(std::string_view path, FileIdentity* identity) override {
+    return IdentifyPath(CString(path), identity);
+  }
+
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    *exists = false;
+    std::string name = CString(path);
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      int error = ClassicError(GetLastError(), IoStep::kOther);
+      if (error != io::kFileNotFound) return error;
+      return ProbeDirectory(path.substr(0, kWin32Paths.NameStart(path)));
+    }
+    *exists = true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return io::kAccessDenied;
+    // Opened for appending, as the log is, and closed again: nothing is written, no time
+    // of the file changes.
+    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
+    int error = GetFileType(handle) == FILE_TYPE_DISK ? io::kOk : io::kAccessDenied;
+    CloseHandle(handle);
+    return error;
+  }
+
+  int ProbeDirectoryForWriting(std::string_view path) override { return ProbeDirectory(path); }
 
   ShortString CurrentDirectory() override {
     char buffer[MAX_PATH + 1];

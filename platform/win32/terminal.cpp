@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "platform/prompt_rows.h"
+#include "platform/screen_buffer.h"
 #include "platform/win32/console_control.h"
 #include "platform/win32/console_input.h"
 #include "platform/win32/console_window.h"
@@ -75,6 +77,11 @@ class Win32Terminal : public Terminal {
   }
 
   ~Win32Terminal() override {
+    if (prompt_ != INVALID_HANDLE_VALUE) {
+      // The next output in the console on a line of its own.
+      if (prompt_line_has_text_) WriteTo(prompt_, L"\r\n");
+      CloseHandle(prompt_);
+    }
     if (!closed_) {
       if (out_of_sight_) Show();
       stream_.Flush();
@@ -115,6 +122,7 @@ class Win32Terminal : public Terminal {
     columns_ = std::max(1, std::min(columns, 9999));
     rows_ = std::max(1, std::min(rows, 9999));
     has_buffer_size_ = true;
+    model_.Resize(columns_, rows_);
     if (created_) ApplyBufferSize();
   }
 
@@ -165,6 +173,21 @@ class Win32Terminal : public Terminal {
     if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
   }
 
+  void KeepRowsInView(int first_row, int last_row) override {
+    keep_first_ = first_row;
+    keep_last_ = last_row;
+  }
+
+  void AwaitKey() override {
+    if (closed_) return;
+    stream_.Flush();
+    if (out_console_) {
+      ScrollToKeptRows();
+    } else if (in_console_) {
+      ShowPromptInTheConsole();
+    }
+  }
+
   int WaitForKey(int timeout_ms) override {
     stream_.Flush();
     if (!closed_) Create();
@@ -176,6 +199,7 @@ class Win32Terminal : public Terminal {
  private:
   void Do(ConsoleOp op) {
     if (closed_) return;
+    ++operations_;
     Create();
     // A window of our own lies out of sight by itself; without one the output waits.
     if (out_of_sight_ && window_ == nullptr) {
@@ -250,9 +274,71 @@ class Win32Terminal : public Terminal {
     }
   }
 
+  // While a key is awaited the window shows the kept rows with the cursor, where its height
+  // holds them together (a console window shows one piece of its buffer).
+  void ScrollToKeptRows() {
+    if (keep_first_ < 1 || keep_last_ < keep_first_) return;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return;
+    const SHORT first = ConsolePosition(info, 1, keep_first_).Y;
+    const SHORT cursor = info.dwCursorPosition.Y;
+    const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (first >= info.srWindow.Top || first > cursor || cursor - first + 1 > height) return;
+    SMALL_RECT shown = {info.srWindow.Left, first, info.srWindow.Right,
+                        static_cast<SHORT>(first + height - 1)};
+    SetConsoleWindowInfo(out_, TRUE, &shown);
+  }
+
+  // Output redirected, keys from the console: the prompt (and the rows kept with it) also goes
+  // to the console as plain lines; asked again with nothing written since (a key that is no
+  // answer), it is not written again.
+  void ShowPromptInTheConsole() {
+    if (prompt_shown_ && operations_ == prompt_operations_) return;
+    prompt_shown_ = true;
+    prompt_operations_ = operations_;
+    std::vector<std::string> rows = PromptRows(model_, keep_first_, keep_last_);
+    if (rows.empty()) return;
+    if (prompt_ == INVALID_HANDLE_VALUE && !prompt_tried_) {
+      prompt_tried_ = true;
+      prompt_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    if (prompt_ == INVALID_HANDLE_VALUE) return;
+    const bool ends_at_cursor = model_.column() > 1;
+    std::wstring text = prompt_line_has_text_ ? L"\r\n" : L"";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      text += ConsoleText(rows[i]);
+      if (i + 1 < rows.size() || !ends_at_cursor) text += L"\r\n";
+    }
+    WriteTo(prompt_, text);
+    prompt_line_has_text_ = ends_at_cursor;
+  }
+
   // Redirected output: text, line ends and carriage returns; the buffer's wrap, cursor and
-  // clear operations have no meaning there.
+  // clear operations have no meaning there. The model of the buffer follows every one of them
+  // for a prompt shown in the console.
   void PerformOnStream(const ConsoleOp& op) {
+    switch (op.kind) {
+      case ConsoleOp::kText:
+        model_.Write(op.text);
+        break;
+      case ConsoleOp::kNewLine:
+      case ConsoleOp::kWrap:
+        model_.NewLine();
+        break;
+      case ConsoleOp::kCarriageReturn:
+        model_.CarriageReturn();
+        break;
+      case ConsoleOp::kMove:
+        model_.MoveCursor(op.column, op.row);
+        break;
+      case ConsoleOp::kClearToEndOfLine:
+        model_.ClearToEndOfLine();
+        break;
+      case ConsoleOp::kClearScreen:
+        model_.Clear();
+        break;
+    }
     switch (op.kind) {
       case ConsoleOp::kText:
         stream_.Text(op.text);
@@ -268,12 +354,14 @@ class Win32Terminal : public Terminal {
     }
   }
 
-  void WriteConsoleText(const std::wstring& text) {
+  void WriteConsoleText(const std::wstring& text) { WriteTo(out_, text); }
+
+  static void WriteTo(HANDLE console, const std::wstring& text) {
     size_t done = 0;
     while (done < text.size()) {
       DWORD written = 0;
       DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - done, 8192));
-      if (!WriteConsoleW(out_, text.data() + done, want, &written, nullptr) || written == 0) {
+      if (!WriteConsoleW(console, text.data() + done, want, &written, nullptr) || written == 0) {
         return;
       }
       done += written;
@@ -342,6 +430,18 @@ class Win32Terminal : public Terminal {
   bool has_origin_ = false;
   int pixel_width_ = 0, pixel_height_ = 0;
   bool has_pixel_size_ = false;
+
+  int keep_first_ = 0, keep_last_ = 0;
+  // Output redirected, keys from the console: the buffer as the console's operations left it,
+  // the writing operations so far, the console opened for the prompt (CONOUT$), whether and
+  // after which operation it was shown a prompt, whether its cursor stands after text.
+  ScreenBuffer model_;
+  uint64_t operations_ = 0;
+  HANDLE prompt_ = INVALID_HANDLE_VALUE;
+  bool prompt_tried_ = false;
+  bool prompt_shown_ = false;
+  uint64_t prompt_operations_ = 0;
+  bool prompt_line_has_text_ = false;
 
   HeldOutput held_;
   StreamOutput stream_;

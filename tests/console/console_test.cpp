@@ -376,4 +376,49 @@ TEST_F(ConsoleTest, DiscardKeysAtTheEndOfInputLeavesNothing) {
   EXPECT_THROW(console.ReadKey(), ProgramEnd);
 }
 
+// A terminal that went away ends every key read, key test and wait with 255, not only a read.
+TEST_F(ConsoleTest, EveryKeyWaitEndsTheRunWhenTheTerminalWentAway) {
+  const std::vector<std::pair<const char*, void (*)(Console&)>> waits = {
+      {"ReadKey", [](Console& c) { c.ReadKey(); }},
+      {"KeyPressed", [](Console& c) { c.KeyPressed(); }},
+      {"WaitForKeyPressed", [](Console& c) { c.WaitForKeyPressed(500); }},
+      {"DiscardKeys", [](Console& c) { c.DiscardKeys(); }},
+  };
+  for (const auto& [name, wait] : waits) {
+    SCOPED_TRACE(name);
+    FakeClock wait_clock;
+    FakeTerminal gone{wait_clock};
+    gone.interactive_input = true;
+    gone.input_gone = true;
+    Console c(gone, wait_clock);
+    try {
+      wait(c);
+      ADD_FAILURE() << "returned after the terminal went away";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.code, 255);
+    }
+  }
+}
+
+// Kept rows go to the terminal, move up with the text when the buffer scrolls, and end with a
+// clear of the screen; a read tells the terminal that a key is awaited.
+TEST_F(ConsoleTest, KeptRowsFollowTheBuffer) {
+  console.SetBufferSize(10, 4);
+  console.KeepRowsInView(2, 3);
+  EXPECT_EQ(std::make_pair(terminal.keep_first, terminal.keep_last), std::make_pair(2, 3));
+  for (int i = 0; i < 4; ++i) console.WriteLine("z");
+  // The cursor was on row 1: three line ends to the last row, the fourth scrolls once.
+  EXPECT_EQ(std::make_pair(terminal.keep_first, terminal.keep_last), std::make_pair(1, 2));
+  console.WriteLine("z");
+  console.WriteLine("z");
+  EXPECT_EQ(std::make_pair(terminal.keep_first, terminal.keep_last), std::make_pair(0, 0));
+  console.KeepRowsInView(1, 2);
+  console.ClearScreen();
+  EXPECT_EQ(std::make_pair(terminal.keep_first, terminal.keep_last), std::make_pair(0, 0));
+  terminal.QueueKeys("k");
+  EXPECT_TRUE(terminal.awaited.empty());
+  EXPECT_EQ(console.ReadKey(), 'k');
+  EXPECT_EQ(terminal.awaited.size(), 1u);
+}
+
 }  // namespace

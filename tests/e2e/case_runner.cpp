@@ -4,6 +4,7 @@
 // With the environment variable E2E_REBASE=1 the case's expected exit code, console text and
 // expected files are rewritten from the run instead.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -81,6 +82,7 @@ struct Placeholders {
   std::string progdir;   // {progdir}: its directory, with separator
   std::string progname;  // {progname}: its base name
   std::string progext;   // {progext}: its extension
+  std::string startdir;  // {startdir}: the start directory, with separator
 };
 
 std::string Expand(std::string text, const Placeholders& p) {
@@ -88,6 +90,7 @@ std::string Expand(std::string text, const Placeholders& p) {
   text = Replace(text, "{progdir}", p.progdir);
   text = Replace(text, "{progname}", p.progname);
   text = Replace(text, "{progext}", p.progext);
+  text = Replace(text, "{startdir}", p.startdir);
   return Replace(text, "{prog}", p.prog);
 }
 
@@ -101,6 +104,7 @@ std::string Unexpand(std::string text, const Placeholders& p) {
       text.replace(at, p.prog.size(), "{prog}");
   }
   text = Replace(text, p.tempdir, "{tempdir}");
+  text = Replace(text, p.startdir, "{startdir}");
   return Replace(text, p.progdir, "{progdir}");
 }
 
@@ -120,6 +124,20 @@ void CopyInput(const fs::path& from, const fs::path& to) {
       fs::create_directories(to / relative.parent_path());
       fs::copy_file(entry.path(), to / relative, fs::copy_options::overwrite_existing);
     }
+  }
+}
+
+// Sets the times of the copied files that `ages` names, one "NAME MINUTES" a line: last
+// written that many minutes before the run (a negative number: ahead of the clock).
+void SetAges(const fs::path& ages, const fs::path& dir) {
+  if (!fs::exists(ages)) return;
+  for (const std::string& line : SplitLines(ReadFile(ages))) {
+    std::istringstream words(line);
+    std::string name;
+    long minutes = 0;
+    if (!(words >> name >> minutes)) continue;
+    fs::last_write_time(dir / name,
+                        fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
   }
 }
 
@@ -204,6 +222,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
   ScratchDir dir;
   CopyInput(folder / "in", dir.path());
+  SetAges(folder / "ages", dir.path());
   std::vector<std::string> args;
   if (fs::exists(folder / "args")) args = Words(folder / "args");
   std::string input = ReadFile(folder / "stdin");
@@ -221,9 +240,12 @@ int RunCase(const std::string& binary, const fs::path& folder, bool rebase) {
 
   const fs::path program = fs::canonical(binary);
   const std::string start = fs::canonical(dir.path()).string();
-  Placeholders places{ProgramSidePath(start + "/temp/"), ProgramSidePath(program.string()),
+  Placeholders places{ProgramSidePath(start + "/temp/"),
+                      ProgramSidePath(program.string()),
                       ProgramSidePath(program.parent_path().string() + "/"),
-                      program.stem().string(), program.extension().string()};
+                      program.stem().string(),
+                      program.extension().string(),
+                      ProgramSidePath(start + "/")};
 
   // Whole seconds: a log's time is cut to them.
   const time_t started = time(nullptr);

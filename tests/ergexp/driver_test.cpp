@@ -76,7 +76,7 @@ TEST(ErgexpCommandLineTest, ReadOnce) {
 
 TEST(ErgexpDriverTest, HelpText) {
   const std::vector<std::string> help = expected_texts::CaseFileLines("ergexp/common/help.txt");
-  ASSERT_EQ(help.size(), 24u);
+  ASSERT_EQ(help.size(), 26u);
   struct Row {
     const char* name;
     std::vector<std::string> args;

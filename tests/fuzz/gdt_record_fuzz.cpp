@@ -5,12 +5,16 @@
 // alone ending a line too when tolerant; a line counted only when its stated length is the
 // line's length plus 2 and its identifier converts to a number above 0; contents converted
 // from the character set the file declares in 9206 (9218 for ISO 8859-15), or UTF-8 when it
-// is that or begins with the byte-order mark, else code page 437; a second record type ends
-// with 99) and of the checks (97, 96, 95, 94, 93, 92, 91 in this order; tolerant: 91 forgiven
-// when no line was skipped) gives the exit code. A record
-// that passes really has one 8000, the configured type, sender and receiver, and an 8100
-// equal to the bytes counted; only then does the .pid file get patient content, and exactly
-// the model's; after any failure it holds the abort content and the GDT file is still there.
+// is that or begins with the byte-order mark (composed, a letter 1252 lacks as its nearest
+// letters, a mark left over dropped), else code page 437; a second record type ends
+// with 99) and of the checks (97, 96, 95, 94, 93, 92, 91 in this order, then 90 for the
+// patient's fields; tolerant: the length in 8004 where 8100 is missing, 91 forgiven when no
+// line was skipped, and so is a record without any length field) gives the exit code. A record
+// that passes really has one 8000, the configured type, sender and receiver, an 8100 (or
+// tolerantly 8004) equal to the bytes counted, a patient number and a last name that are not
+// blank, and a date of birth of eight digits, TT.MM.JJJJ or none; only then does the .pid file
+// get patient content, and exactly the model's; after any failure it holds the abort content
+// and the GDT file is still there.
 //
 // Input: byte 0 selects the configuration (bit 0 no recoding, bit 1 no control-character
 // replacement, bit 2 only type 6301 expected, bit 3 no sender and receiver checks, bit 4 no
@@ -42,9 +46,26 @@ struct Expectations {
 
 struct Outcome {
   int code = 0;
-  std::map<std::string, std::string> fields;
+  std::map<std::string, std::string> fields;  // only those the record has
   bool exact = true;
 };
+
+bool AllDigits(const std::string& text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Blank: nothing but code 32.
+bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// A date of birth the .pid can take: TTMMJJJJ or TT.MM.JJJJ.
+bool DateOfBirth(const std::string& d) {
+  if (d.size() == 8) return AllDigits(d);
+  return d.size() == 10 && d[2] == '.' && d[5] == '.' && AllDigits(d.substr(0, 2)) &&
+         AllDigits(d.substr(3, 2)) && AllDigits(d.substr(6));
+}
 
 enum class Set { kNone, kCp437, kGerman7Bit, kLatin1, kLatin9, kUtf8 };
 
@@ -112,7 +133,26 @@ Set ModelSet(const std::vector<std::string>& lines, bool bom, const Expectations
   return utf8 && high ? Set::kUtf8 : Set::kCp437;
 }
 
+// UTF-8 content: each sequence a code point, every other byte kept, then composed.
+std::string ConvertedUtf8(const std::string& content, bool* exact) {
+  std::vector<fuzz::ModelUnit> units;
+  for (size_t i = 0; i < content.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(content[i]);
+    const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    std::vector<uint32_t> points;
+    if (b < 0x80 || i + n > content.size() || !fuzz::DecodeUtf8(content.substr(i, n), &points) ||
+        points.size() != 1) {
+      units.push_back({b, b >= 0x80});  // not part of a sequence: kept
+      continue;
+    }
+    units.push_back({points[0], false});
+    i += n - 1;
+  }
+  return fuzz::Cp1252FromComposed(units, /*nearest=*/true, exact);
+}
+
 std::string Converted(const std::string& content, Set set, bool* exact) {
+  if (set == Set::kUtf8) return ConvertedUtf8(content, exact);
   std::string out;
   for (size_t i = 0; i < content.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(content[i]);
@@ -137,22 +177,8 @@ std::string Converted(const std::string& content, Set set, bool* exact) {
         if (at != std::string::npos) b = static_cast<unsigned char>(to[at]);
         break;
       }
-      case Set::kUtf8: {
-        size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        std::vector<uint32_t> points;
-        if (b < 0x80 || i + n > content.size() ||
-            !fuzz::DecodeUtf8(content.substr(i, n), &points) || points.size() != 1) {
-          break;  // not part of a sequence: kept
-        }
-        uint32_t cp = points[0];
-        i += n - 1;
-        if (cp >= 0x80 && cp < 0xA0) *exact = false;
-        b = cp <= 0xFF ? static_cast<unsigned char>(cp) : '?';
-        for (int k = 0; k < 32 && cp > 0xFF; ++k) {
-          if (fuzz::kCp1252High[k] == cp) b = static_cast<unsigned char>(0x80 + k);
-        }
-        break;
-      }
+      case Set::kUtf8:
+        break;  // ConvertedUtf8
     }
     out += static_cast<char>(b);
   }
@@ -188,31 +214,46 @@ Outcome Expected(std::string_view file, const Expectations& e) {
     for (char& c : content) {
       if (e.replace && static_cast<unsigned char>(c) < 32) c = static_cast<char>(0x80);
     }
+    if (id == "8004") out.fields["8004"] = content;
     for (std::string_view known : kCaptured) {
       if (id != known) continue;
-      if (id == "8000" && !out.fields["8000"].empty()) {
+      if (id == "8000" && out.fields.count("8000") && !out.fields["8000"].empty()) {
         out.code = 99;
         return out;
       }
       out.fields[id] = content;
     }
   }
-  const std::string& type = out.fields["8000"];
+  auto has = [&out](const char* id) { return out.fields.count(id) != 0; };
+  auto value = [&out](const char* id) {
+    auto it = out.fields.find(id);
+    return it == out.fields.end() ? std::string() : it->second;
+  };
+  const std::string type = value("8000");
+  // Tolerantly, 8004 stands in for a missing 8100; a record without either has no length.
+  const bool from8004 = e.tolerant && !has("8100") && has("8004");
+  const bool no_length = e.tolerant && !has("8100") && !has("8004");
+  const std::string stated = from8004 ? value("8004") : value("8100");
   int32_t length = 0;
+  const bool number = fuzz::ConvertInteger(stated, &length, &out.exact);
+  const bool forgiven = e.tolerant && skipped == 0;
   if (type.empty()) {
     out.code = 97;
   } else if (!e.types.empty() && ("," + e.types).find("," + type) == std::string::npos) {
     out.code = 96;
-  } else if (!e.sender.empty() && e.sender != out.fields["8316"]) {
+  } else if (!e.sender.empty() && e.sender != value("8316")) {
     out.code = 95;
-  } else if (!e.receiver.empty() && e.receiver != out.fields["8315"]) {
+  } else if (!e.receiver.empty() && e.receiver != value("8315")) {
     out.code = 94;
-  } else if (type == "6302" && !e.device.empty() && e.device != out.fields["8402"]) {
+  } else if (type == "6302" && !e.device.empty() && e.device != value("8402")) {
     out.code = 93;
-  } else if (!fuzz::ConvertInteger(out.fields["8100"], &length, &out.exact)) {
+  } else if (!number && !(no_length && forgiven)) {
     out.code = 92;
-  } else if (length != processed && !(e.tolerant && skipped == 0)) {
+  } else if (number && length != processed && !forgiven) {
     out.code = 91;
+  } else if (!has("3000") || Blank(value("3000")) || !has("3101") || Blank(value("3101")) ||
+             (has("3103") && !DateOfBirth(value("3103")))) {
+    out.code = 90;
   }
   return out;
 }
@@ -280,9 +321,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!want.exact) return 0;
   std::map<std::string, std::string>& f = want.fields;
   const std::string& dob = f["3103"];
+  const std::string date =
+      dob.size() == 8 ? Substr(dob, 0, 2) + "." + Substr(dob, 2, 2) + "." + Substr(dob, 4, 4) : dob;
   std::string patient = "group/pid: " + f["3000"] + "\r\nname:  " + f["3102"] + " " + f["3101"] +
-                        "\r\ndate of birth: " + Substr(dob, 0, 2) + "." + Substr(dob, 2, 2) + "." +
-                        Substr(dob, 4, 4) + "\r\n";
+                        "\r\ndate of birth: " + date + "\r\n";
   FUZZ_CHECK(pid == head + patient,
              ".pid " + fuzz::Escaped(pid) + ", model " + fuzz::Escaped(head + patient));
   return 0;

@@ -24,6 +24,7 @@ class ShortReadFile : public File {
   int Write(const char* data, size_t n) override { return inner_->Write(data, n); }
   int Sync() override { return inner_->Sync(); }
   int Close() override { return inner_->Close(); }
+  int Identify(FileIdentity* identity) override { return inner_->Identify(identity); }
 
  private:
   std::unique_ptr<File> inner_;
@@ -61,6 +62,10 @@ class ShortReadFileSystem : public FileSystem {
     return inner_.ReplaceContent(path, content, failed);
   }
   int Delete(std::string_view path) override { return inner_.Delete(path); }
+  int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
+                        DeleteVerdict* verdict) override {
+    return inner_.DeleteIfUnchanged(path, read, verdict);
+  }
   int SyncDirectoryOf(std::string_view path) override { return inner_.SyncDirectoryOf(path); }
   int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
   int FindFirst(std::string_view pattern, DirEntry* entry) override {
@@ -71,6 +76,15 @@ class ShortReadFileSystem : public FileSystem {
   }
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
     return inner_.ModifiedSecondsAgo(path, seconds);
+  }
+  int Identify(std::string_view path, FileIdentity* identity) override {
+    return inner_.Identify(path, identity);
+  }
+  int ProbeFileForWriting(std::string_view path, bool* exists) override {
+    return inner_.ProbeFileForWriting(path, exists);
+  }
+  int ProbeDirectoryForWriting(std::string_view path) override {
+    return inner_.ProbeDirectoryForWriting(path);
   }
   ShortString CurrentDirectory() override { return inner_.CurrentDirectory(); }
   ShortString FullPath(std::string_view path) override { return inner_.FullPath(path); }

@@ -81,6 +81,20 @@ TEST(PatimpCheckTest, TheExitCodeOfAnImportAndNothingChanged) {
       {"length wrong, tolerantgdt", Record(With(good, "8100", "00999")), "tolerantgdt=1\r\n", 0,
        "  Die Satzl\xE4nge wird dennoch angenommen (tolerantgdt=1)."},
       {"two records", Record(good) + Record(good), "", 99, "Lesen: FEHLER, Exit-Code 99"},
+      {"no patient number", Record(With(good, "3000", nullptr)), "", 90,
+       "  Patientennummer (3000):               FEHLER, Exit-Code 90"},
+      {"no patient number, not written", Record(With(good, "3000", nullptr)),
+       "writeout3000pid=0\r\n", 0, "  Patientennummer (3000):               entf\xE4llt"},
+      {"date of birth", Record(With(good, "3103", "1950-12-24")), "", 90,
+       "  Geburtsdatum (3103):                  FEHLER, Exit-Code 90"},
+      // A forgiven length leaves the patient's fields to their checks.
+      {"length wrong, tolerantgdt, no last name",
+       Record(With(With(good, "8100", "00999"), "3101", nullptr)), "tolerantgdt=1\r\n", 90,
+       "  Nachname (3101):                      FEHLER, Exit-Code 90"},
+      {"length in 8004, tolerantgdt", Record(With(With(good, "8100", nullptr), "8004", "00134")),
+       "tolerantgdt=1\r\n", 0, "  Die Satzl\xE4nge steht in 8004 (tolerantgdt=1, kein 8100)."},
+      {"no length field, tolerantgdt", Record(With(good, "8100", nullptr)), "tolerantgdt=1\r\n", 0,
+       "  Der Satz ohne Satzl\xE4nge wird dennoch angenommen (tolerantgdt=1)."},
       // Skipped and not counted: the length of the rest still matches.
       {"a malformed line", Record(good) + "0123000Meier\r\n", "", 0,
        "Fehler: angegebene und gefundene Feld\xE4nge stimmen nicht \xFC"
@@ -129,6 +143,157 @@ TEST(PatimpCheckTest, ShowsTheFieldsAndThePidLines) {
                          "ft: nichts gel\xF6scht, keine .pid-Datei geschrieben."}));
   // The check is no run: the run log gets no line.
   EXPECT_FALSE(rig.fake.fs.Exists("/work/patimp.log"));
+}
+
+// Where the log is and whether a run could write it, asked without writing it.
+TEST(PatimpCheckTest, SaysWhetherTheLogCanBeWritten) {
+  struct Row {
+    const char* what;
+    std::string ini;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"none", "", {"Konfigurationsdatei: patimp.ini", "Protokolldatei (logfile): keine", ""}},
+      {"there",
+       "logfile=log/runs.log\r\n",
+       {"Protokolldatei (logfile): /work/log/runs.log", "  kann geschrieben werden (vorhanden)",
+        ""}},
+      {"made by the first run",
+       "logfile=log/new.log\r\n",
+       {"Protokolldatei (logfile): /work/log/new.log", "  kann geschrieben werden (wird angelegt)",
+        ""}},
+      {"its folder missing",
+       "logfile=/work/fehlt/patimp.log\r\n",
+       {"Protokolldatei (logfile): /work/fehlt/patimp.log", "  FEHLER 3: Das Verzeichnis fehlt.",
+        "  Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.", ""}},
+      {"refused",
+       "logfile=log/locked.log\r\n",
+       {"Protokolldatei (logfile): /work/log/locked.log",
+        "  FEHLER 5: Keine Datei, oder kein Schreibrecht.",
+        "  Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.", ""}},
+      {"a directory",
+       "logfile=log\r\n",
+       {"Protokolldatei (logfile): /work/log", "  FEHLER 5: Keine Datei, oder kein Schreibrecht.",
+        "  Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.", ""}},
+      {"under a GDT name",
+       "logfile=VIREDUZE.log\r\n",
+       {"Protokolldatei (logfile): /work/VIREDUZE.log",
+        "  wird nie geschrieben: die GDT-Suche k\xF6nnte sie f\xFCr eine GDT-Datei halten.", ""}},
+  };
+  const std::string gdt = Record(GoodFields());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PatimpRig rig(row.ini, &gdt);
+    rig.fake.fs.AddFile("/work/log/runs.log", "earlier\r\n");
+    rig.fake.fs.AddFile("/work/log/locked.log", "");
+    rig.fake.fs.FailPath(FakeOp::kProbe, "/work/log/locked.log", 5);
+    ASSERT_EQ(rig.Run({"/check", "VIREDUZE.000"}), 0);
+    EXPECT_TRUE(rig.Shows(row.lines)) << testing::PrintToString(rig.Lines());
+    EXPECT_EQ(rig.fake.fs.Content("/work/log/runs.log"), "earlier\r\n");
+    EXPECT_FALSE(rig.fake.fs.Exists("/work/log/new.log"));
+    EXPECT_EQ(rig.fake.fs.calls(FakeOp::kAppend), 0);
+    EXPECT_EQ(rig.fake.fs.calls(FakeOp::kCreate), 0);
+  }
+}
+
+// What an import's search would find: this file or not, the other candidates, the one taken;
+// and maxgdtfileage, by this computer's clock (a time ahead of it is age 0).
+TEST(PatimpCheckTest, TheSearchAndTheAgeOfAnImport) {
+  const std::string gdt = Record(GoodFields());
+  struct Row {
+    const char* what;
+    std::string ini;
+    std::string name;                                    // as given to /check
+    std::vector<std::pair<std::string, int64_t>> files;  // beside /work/VIREDUZE.000: seconds old
+    int code;
+    std::vector<std::string> shown;
+  } rows[] = {
+      {"the file itself",
+       "",
+       "VIREDUZE.000",
+       {},
+       0,
+       {"Suche eines Imports: VIREDUZE.000 bis .999", "  Vorhanden: VIREDUZE.000 (diese Datei)",
+        "  Ein Import f\xE4nde diese Datei.", "Alter (maxgdtfileage=0): nicht begrenzt"}},
+      {"another spelling of its path",
+       "",
+       "./../work/VIREDUZE.000",
+       {},
+       0,
+       {"  Vorhanden: VIREDUZE.000 (diese Datei)", "  Ein Import f\xE4nde diese Datei."}},
+      {"outside the search, a candidate there",
+       "sourcedir=gdt/\r\n",
+       "VIREDUZE.000",
+       {{"/work/gdt/VIREDUZE.003", 0}},
+       0,
+       {"Suche eines Imports: gdt/VIREDUZE.000 bis .999", "  Vorhanden: gdt/VIREDUZE.003",
+        "  Ein Import f\xE4nde diese Datei nicht.",
+        "  Ein Import n\xE4hme gdt/VIREDUZE.003 (die niedrigste Nummer), nicht diese Datei."}},
+      {"a lower number first",
+       "maxgdtfileage=60\r\n",
+       "VIREDUZE.001",
+       {{"/work/VIREDUZE.001", 0}},
+       0,
+       {"  Vorhanden: VIREDUZE.000", "  Vorhanden: VIREDUZE.001 (diese Datei)",
+        "  Ein Import f\xE4nde diese Datei.",
+        "  Ein Import n\xE4hme VIREDUZE.000 (die niedrigste Nummer), nicht diese Datei.",
+        "Alter (maxgdtfileage=60): in Ordnung, 0 Minuten alt"}},
+      {"the lower number too old",
+       "maxgdtfileage=60\r\n",
+       "VIREDUZE.001",
+       {{"/work/VIREDUZE.000", 3 * 24 * 3600}, {"/work/VIREDUZE.001", 59}},
+       0,
+       {"  Vorhanden: VIREDUZE.000 (w\xFCrde \xFC"
+        "bergangen, 4320 Minuten alt)",
+        "  Vorhanden: VIREDUZE.001 (diese Datei)", "  Ein Import f\xE4nde diese Datei.",
+        "  Ein Import n\xE4hme VIREDUZE.001 (die niedrigste Nummer)."}},
+      {"this file too old",
+       "maxgdtfileage=60\r\n",
+       "VIREDUZE.000",
+       {{"/work/VIREDUZE.000", 3601}},
+       89,
+       {"  Vorhanden: VIREDUZE.000 (diese Datei, w\xFCrde \xFC"
+        "bergangen, 60 Minuten alt)",
+        "  Ein Import f\xE4nde diese Datei.",
+        "  Ein Import \xFC"
+        "berginge jede und wartete weiter.",
+        "Alter (maxgdtfileage=60): w\xFCrde \xFC"
+        "bergangen, 60 Minuten alt",
+        "",
+        "Ein Import \xFC"
+        "berginge die Datei; in der .pid-Datei st\xFC"
+        "nde ab Zeile 5:",
+        "  group/pid:     (abort)", "  name:          (abort)", "  date of birth: (abort)", "",
+        "Ergebnis: Exit-Code 89 (ein Import w\xFCrde die Datei \xFC"
+        "bergehen und warten)."}},
+      {"exactly as old as allowed",
+       "maxgdtfileage=60\r\n",
+       "VIREDUZE.000",
+       {{"/work/VIREDUZE.000", 3600}},
+       0,
+       {"Alter (maxgdtfileage=60): in Ordnung, 60 Minuten alt"}},
+      {"stamped a day ahead of this clock",
+       "maxgdtfileage=60\r\n",
+       "VIREDUZE.000",
+       {{"/work/VIREDUZE.000", -24 * 3600}},
+       0,
+       {"Alter (maxgdtfileage=60): in Ordnung, 0 Minuten alt"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PatimpRig rig("errorwaitingtime=0\r\n" + row.ini, &gdt);
+    for (const auto& [path, seconds] : row.files) {
+      if (!rig.fake.fs.Exists(path)) {
+        rig.fake.fs.AddDirectory("/work/gdt");
+        rig.fake.fs.AddFile(path, gdt);
+      }
+      rig.fake.fs.SetModifiedSecondsAgo(path, seconds);
+    }
+    EXPECT_EQ(rig.Run({"/check", row.name}), row.code);
+    std::string console;
+    for (const std::string& line : rig.Lines()) console += line + "\n";
+    EXPECT_TRUE(rig.Shows(row.shown)) << console;
+    EXPECT_EQ(rig.fake.fs.Content(kGdtPath), gdt);
+  }
 }
 
 TEST(PatimpCheckTest, AFileOrConfigurationThatCannotBeRead) {

@@ -61,4 +61,51 @@ TEST(PatimpConfirmationTest, ReducedWindowGrowsBackToShowTheWholePatient) {
   }
 }
 
+// While the question waits, the terminal is told to keep the patient's rows in view: from the
+// number to the date of birth, and nothing kept once the answer is in.
+TEST(PatimpConfirmationTest, PatientsRowsAreKeptInViewWhileTheQuestionWaits) {
+  PatimpRig rig("waitingtime=10\r\nfoundwaitingtime=0\r\naskforconfirmation=1\r\n");
+  FakeTerminal& terminal = rig.fake.terminal;
+  rig.fake.fs.AddFile(kGdtPath, Record(With(GoodFields(), "3101", "M\x81ller")));
+  // An answer that is none first: the question is asked again, the rows still kept.
+  terminal.input_ends = false;
+  size_t answered = 0;
+  terminal.on_wait = [&](uint32_t) {
+    if (terminal.awaited.size() > answered) terminal.QueueKey("xj"[answered++]);
+  };
+  EXPECT_EQ(rig.Run(), 0);
+  ASSERT_EQ(terminal.awaited.size(), 2u);
+  for (const FakeTerminal::AwaitedKey& key : terminal.awaited) {
+    EXPECT_EQ(key.keep_first, 8);
+    EXPECT_EQ(key.keep_last, 12);
+    EXPECT_EQ(key.kept_rows, (std::vector<std::string>{"3000: 4711", "3100:", "3101: M\xFCller",
+                                                       "3102: Anna", "3103: 05031961"}));
+    EXPECT_EQ(key.cursor_row,
+              "Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N)");
+  }
+  EXPECT_EQ(terminal.keep_first, 0);
+  EXPECT_EQ(terminal.keep_last, 0);
+}
+
+// A terminal that goes away (a hang-up the signal never told) ends the run with 255 and the
+// abort content, while patimp waits for the GDT file and at the question; the request stays.
+TEST(PatimpConfirmationTest, TerminalThatWentAwayEndsTheRunWith255) {
+  for (bool at_question : {false, true}) {
+    SCOPED_TRACE(at_question ? "at the question" : "waiting for the GDT file");
+    PatimpRig rig("waitingtime=100\r\nfoundwaitingtime=0\r\naskforconfirmation=1\r\n");
+    FakeTerminal& terminal = rig.fake.terminal;
+    terminal.input_ends = false;
+    if (at_question) rig.fake.fs.AddFile(kGdtPath, Record(GoodFields()));
+    const uint32_t gone_at = rig.fake.clock.now_ms + 2000;
+    terminal.on_wait = [&](uint32_t now) {
+      if (now >= gone_at) terminal.input_gone = true;
+    };
+    EXPECT_EQ(rig.Run(), 255);
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_EQ(rig.fake.fs.Exists(kGdtPath), at_question);
+    // Ended when it went away, not a wait later.
+    EXPECT_LT(rig.fake.clock.now_ms, gone_at + 200);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,8 +292,12 @@ TEST(PatimpDriverTest, AbortImportWaits) {
        "Dieses Fenster schlie\xDFt sich nach 2 Sekunden oder auf Tastendruck."},
       {"60 s, key after 1 s", "60000", 1000, 98, 1000, 1040,
        "Dieses Fenster schlie\xDFt sich nach 60 Sekunden oder auf Tastendruck."},
-      {"1500 ms shows 1", "1500", -1, 98, 1500, 1520,
-       "Dieses Fenster schlie\xDFt sich nach 1 Sekunden oder auf Tastendruck."},
+      {"1500 ms shows 1, in the singular", "1500", -1, 98, 1500, 1520,
+       "Dieses Fenster schlie\xDFt sich nach 1 Sekunde oder auf Tastendruck."},
+      {"1000 ms", "1000", -1, 98, 1000, 1020,
+       "Dieses Fenster schlie\xDFt sich nach 1 Sekunde oder auf Tastendruck."},
+      {"2000 ms", "2000", -1, 98, 2000, 2020,
+       "Dieses Fenster schlie\xDFt sich nach 2 Sekunden oder auf Tastendruck."},
       {"until a key", "-1", 100000, 98, 100000, 100040,
        "Bitte dr\xFC"
        "cken Sie eine Taste..."},
@@ -357,3 +362,109 @@ TEST(PatimpDriverTest, DebugWithEveryFieldLineTraced) {
 }
 
 }  // namespace
+
+namespace {
+
+// What happens to the request while its outcome is written: the practice system writes the
+// next patient's request under the same name, or withdraws it.
+struct RequestChange {
+  const char* name;
+  std::function<void(FakeFileSystem&)> change;
+  bool survives;         // the file under the name afterwards is the one the change left
+  bool kept_in_the_log;  // the log line says that a new request was kept
+};
+
+const std::string kNextRequest = Record(With(GoodFields(), "3000", "4712"));
+
+std::vector<RequestChange> RequestChanges() {
+  const std::string gdt = "/work/VIREDUZE.000";
+  return {
+      {"unchanged", [](FakeFileSystem&) {}, false, false},
+      {"removed and written anew",
+       [gdt](FakeFileSystem& fs) {
+         fs.Delete(gdt);
+         fs.AddFile(gdt, kNextRequest);
+       },
+       true, true},
+      {"renamed over it",
+       [gdt](FakeFileSystem& fs) {
+         fs.AddFile("/work/next.tmp", kNextRequest);
+         fs.RenameReplacing("/work/next.tmp", gdt);
+       },
+       true, true},
+      // cat B > VIREDUZE.000: the same file, another content of the same size.
+      {"rewritten in place", [gdt](FakeFileSystem& fs) { fs.AddFile(gdt, kNextRequest); }, true,
+       true},
+      {"appended to",
+       [gdt](FakeFileSystem& fs) { fs.AddFile(gdt, fs.Content(gdt) + kNextRequest); }, true, true},
+      // Only its time moved (written again with the same bytes).
+      {"time alone changed", [gdt](FakeFileSystem& fs) { fs.SetModifiedSecondsAgo(gdt, -1); }, true,
+       true},
+      {"withdrawn", [gdt](FakeFileSystem& fs) { fs.Delete(gdt); }, false, false},
+  };
+}
+
+}  // namespace
+
+// Only the request that was read is deleted: one written meanwhile under its name stays as a
+// new request (the log says so), one withdrawn meanwhile is no failure; the outcome stands.
+TEST(PatimpDriverTest, OnlyTheRequestThatWasReadIsDeleted) {
+  const char* const kWindows[] = {"during the confirmation", "during a slow .pid flush"};
+  for (const char* window : kWindows) {
+    for (const RequestChange& row : RequestChanges()) {
+      SCOPED_TRACE(std::string(window) + ": " + row.name);
+      const bool confirmation = window == kWindows[0];
+      std::string gdt = Record(GoodFields());
+      PatimpRig rig(std::string("foundwaitingtime=0\r\nlogfile=/work/log/patimp.log\r\n") +
+                        (confirmation ? "askforconfirmation=1\r\n" : "") + "debug=1\r\n",
+                    &gdt);
+      rig.fake.fs.AddDirectory("/work/log");
+      std::string left;  // what the change left under the name
+      bool changed = false;
+      auto change = [&] {
+        if (changed) return;
+        changed = true;
+        row.change(rig.fake.fs);
+        if (rig.fake.fs.Exists("/work/VIREDUZE.000"))
+          left = rig.fake.fs.Content("/work/VIREDUZE.000");
+      };
+      // Every key stop gets its key long after the pauses; the confirmation's question waits
+      // for its answer while the change comes.
+      rig.fake.terminal.input_ends = false;
+      const uint32_t start = rig.fake.clock.now_ms;
+      rig.fake.terminal.on_wait = [&](uint32_t now) {
+        if ((now - start) % 10000 != 0) return;
+        if (confirmation && rig.Shows({ConfirmationLines().back()})) change();
+        rig.fake.terminal.QueueKey('j');
+      };
+      int pid_syncs = 0;
+      rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+        // The second sync of the sibling is the patient's content.
+        if (!confirmation && op == FakeOp::kSync && path == patimp_test::kPidSibling &&
+            ++pid_syncs == 2) {
+          change();
+        }
+      };
+      EXPECT_EQ(rig.Run(), 0) << rig.fake.terminal.output;
+      EXPECT_TRUE(changed);
+      EXPECT_EQ(rig.Pid(), kPatient);
+      EXPECT_EQ(rig.fake.fs.Exists("/work/VIREDUZE.000"), row.survives);
+      if (row.survives) {
+        EXPECT_EQ(rig.fake.fs.Content("/work/VIREDUZE.000"), left);
+      }
+      const std::string log = rig.fake.fs.Content("/work/log/patimp.log");
+      EXPECT_EQ(log.find("\t0\tNeue Anforderung behalten: GDT-Datei nach dem Lesen ersetzt oder "
+                         "ge\xE4ndert\r\n") != std::string::npos,
+                row.kept_in_the_log)
+          << log;
+      EXPECT_EQ(
+          rig.Shows({"Die GDT-Datei VIREDUZE.000 wurde nach dem Lesen ersetzt oder ge\xE4ndert;",
+                     "sie bleibt als neue Anforderung liegen."}),
+          row.kept_in_the_log);
+      EXPECT_EQ(rig.Shows({"Die GDT-Datei VIREDUZE.000 ist nicht mehr vorhanden; es gibt nichts zu "
+                           "l\xF6schen."}),
+                std::string(row.name) == "withdrawn");
+      EXPECT_EQ(rig.fake.fs.open_files(), 0);
+    }
+  }
+}

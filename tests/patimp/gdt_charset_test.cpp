@@ -2,6 +2,7 @@
 // without its byte-order mark, code page 437 otherwise, and the settings that fix the reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,21 @@ TEST(PatimpGdtCharsetTest, NamesReachThePidFileInWindows1252) {
                   "e",
                   {}),
        juergen},
-      {"UTF-8: what 1252 lacks becomes ?", "",
-       NameRecord("\xC5\x81ukasz", "\xE2\x82\xAC\xE2\x98\x83\xC5\xBD", {}), "?ukasz \x80?\x8E"},
+      {"UTF-8: a letter 1252 lacks becomes its nearest, the rest ?", "",
+       NameRecord("\xC5\x81ukasz", "\xE2\x82\xAC\xE2\x98\x83\xC5\xBD", {}), "Lukasz \x80?\x8E"},
+      {"UTF-8: Polish letters", "", NameRecord("\xC5\x81ukasz", "Wi\xC5\x9Bniewski", {}),
+       "Lukasz Wisniewski"},
+      {"UTF-8: Turkish letters", "",
+       NameRecord("Ay\xC5\x9F"
+                  "e",
+                  "\xC5\x9E"
+                  "ahin",
+                  {}),
+       "Ayse Sahin"},
+      {"UTF-8: decomposed umlaut", "", NameRecord("Ju\xCC\x88rgen", "Mu\xCC\x88ller", {}),
+       "J\xFCrgen M\xFCller"},
+      {"UTF-8: decomposed in 9206=3's place is not UTF-8", "",
+       NameRecord("Ju\xCC\x88rgen", "M", {{"9206", "3"}}), "Ju\xCC\x88rgen M"},
       {"UTF-8 with its byte-order mark", "",
        kBom + NameRecord("J\xC3\xBCrgen",
                          "M\xC3\xBCller-L\xC3\xB6\xC3\x9F"
@@ -179,6 +193,36 @@ TEST(PatimpGdtCharsetTest, DebugTraceNamesTheSet) {
     EXPECT_TRUE(rig.Shows({"Zeichensatz der GDT-Datei: " + row.line, "Lese GDT-Datei..."}))
         << rig.fake.terminal.output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The debug trace says which captured field lost a character to the conversion; one that was
+// only composed is no change.
+TEST(PatimpGdtCharsetTest, DebugTraceNamesAFieldWithReplacedCharacters) {
+  const std::string gdt = NameRecord("\xC5\x81ukasz", "Mu\xCC\x88ller", {{"3107", "\xE6\x9D\x8E"}});
+  PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\n", &gdt);
+  rig.fake.terminal.input_ends = false;
+  uint32_t next_key = 0;
+  rig.fake.terminal.on_wait = [&](uint32_t now) {
+    if (now >= next_key) {
+      rig.fake.terminal.QueueKey('k');
+      next_key = now + 100;
+    }
+  };
+  EXPECT_EQ(rig.Run(), 0);
+  EXPECT_EQ(rig.Pid(), PidWithName("Lukasz M\xFCller"));
+  EXPECT_TRUE(rig.Shows({"<016 3102 Lukasz>",
+                         "Hinweis: Zeichen ohne Entsprechung in Windows-1252 in 3102 ersetzt."}));
+  EXPECT_TRUE(rig.Shows(
+      {"<012 3107 ?>", "Hinweis: Zeichen ohne Entsprechung in Windows-1252 in 3107 ersetzt."}));
+  const std::vector<std::string> lines = rig.Lines();
+  const auto mueller = std::find(lines.begin(), lines.end(), "<017 3101 M\xFCller>");
+  ASSERT_NE(mueller, lines.end());
+  ASSERT_NE(mueller + 1, lines.end());
+  EXPECT_NE((mueller + 1)->substr(0, 8), "Hinweis:");
 }
 
 }  // namespace

@@ -166,6 +166,100 @@ TEST(PatimpGdtRecordTest, ChecksInOrderWithTheirMessages) {
   }
 }
 
+// The fields of the patient that the .pid file is to name: missing or unusable ones are refused
+// like a failed check (90), each only where the settings write it.
+TEST(PatimpGdtRecordTest, PatientFieldsRequired) {
+  const Fields good = GoodFields();
+  const std::string file = "Fehler: Die Datei VIREDUZE.000";
+  const std::string number = "Erwartet wird jedoch eine Patientennummer.";
+  const std::string last_name = "Erwartet wird jedoch ein Nachname.";
+  const std::string date = "Erwartet wird jedoch ein Geburtsdatum TTMMJJJJ oder TT.MM.JJJJ.";
+  struct Row {
+    const char* name;
+    std::string ini;  // after kShowFailures
+    Fields fields;
+    std::vector<std::string> message;  // empty: accepted
+  };
+  const Row rows[] = {
+      {"no 3000",
+       "",
+       With(good, "3000", nullptr),
+       {file, "enth\xE4lt keine Patientennummer (3000),", number}},
+      {"empty 3000",
+       "",
+       With(good, "3000", ""),
+       {file, "enth\xE4lt eine leere Patientennummer (3000),", number}},
+      {"3000 of blanks",
+       "",
+       With(good, "3000", "   "),
+       {file, "enth\xE4lt eine leere Patientennummer (3000),", number}},
+      {"no 3000, not written", "writeout3000pid=0\r\n", With(good, "3000", nullptr), {}},
+      {"no 3101",
+       "",
+       With(good, "3101", nullptr),
+       {file, "enth\xE4lt keinen Nachnamen (3101),", last_name}},
+      {"empty 3101",
+       "",
+       With(good, "3101", ""),
+       {file, "enth\xE4lt einen leeren Nachnamen (3101),", last_name}},
+      {"no 3101, written on a line of its own",
+       "writeout3101lastnameinline=0\r\nwriteout3101lastnameseparate=1\r\n",
+       With(good, "3101", nullptr),
+       {file, "enth\xE4lt keinen Nachnamen (3101),", last_name}},
+      {"no 3101, not written", "writeout3101lastnameinline=0\r\n", With(good, "3101", nullptr), {}},
+      {"no first name is no failure", "", With(good, "3102", nullptr), {}},
+      {"3103 with points", "", With(good, "3103", "24.12.1950"), {}},
+      {"3103 with unknown day and month", "", With(good, "3103", "00001950"), {}},
+      {"no 3103", "", With(good, "3103", nullptr), {}},
+      {"3103 ISO",
+       "",
+       With(good, "3103", "1950-12-24"),
+       {file, "enth\xE4lt das Geburtsdatum (3103) 1950-12-24,", date}},
+      {"3103 with a blank in front",
+       "",
+       With(good, "3103", " 24121950"),
+       {file, "enth\xE4lt das Geburtsdatum (3103)  24121950,", date}},
+      {"3103 short",
+       "",
+       With(good, "3103", "1961"),
+       {file, "enth\xE4lt das Geburtsdatum (3103) 1961,", date}},
+      {"3103 with points in other places",
+       "",
+       With(good, "3103", "2412.1950."),
+       {file, "enth\xE4lt das Geburtsdatum (3103) 2412.1950.,", date}},
+      {"empty 3103",
+       "",
+       With(good, "3103", ""),
+       {file, "enth\xE4lt ein leeres Geburtsdatum (3103),", date}},
+      {"3103 not written", "writeout3103dob=0\r\n", With(good, "3103", "1950-12-24"), {}},
+      // The first of them is the one reported; every other check comes first.
+      {"no 3000 and no 3101",
+       "",
+       With(With(good, "3000", nullptr), "3101", nullptr),
+       {file, "enth\xE4lt keine Patientennummer (3000),", number}},
+      {"no 3000 and a wrong sender",
+       "",
+       With(With(good, "3000", nullptr), "8316", "X"),
+       {file, "enth\xE4lt die GDT-Sender-Identifikation X,",
+        "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string gdt = Record(row.fields);
+    PatimpRig rig(kShowFailures + row.ini, &gdt);
+    const int code = rig.Run();
+    if (row.message.empty()) {
+      EXPECT_EQ(code, 0);
+      EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+      continue;
+    }
+    EXPECT_EQ(code, row.message[2].find("Sender") == std::string::npos ? 90 : 95);
+    EXPECT_TRUE(rig.Shows(AbortScreen(row.message, "2")));
+    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+  }
+}
+
 TEST(PatimpGdtRecordTest, AcceptedRecords) {
   const Fields good = GoodFields();
   struct Row {
@@ -375,7 +469,13 @@ TEST(PatimpGdtRecordTest, CloseAndDeleteFailures) {
 TEST(PatimpGdtRecordTest, DebugTrace) {
   std::string gdt = FieldLine("8000", "6302") + FieldLine("3101", "M\x81ller");
   PatimpRig rig("debug=1\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &gdt);
-  rig.fake.terminal.QueueKeys("abcd");
+  // A key for each of the two stops, long after the pause before the second read (keys typed
+  // during a pause go to it).
+  rig.fake.terminal.input_ends = false;
+  const uint32_t start = rig.fake.clock.now_ms;
+  rig.fake.terminal.on_wait = [&](uint32_t now) {
+    if (now - start == 10000 || now - start == 20000) rig.fake.terminal.QueueKey('a');
+  };
   EXPECT_EQ(rig.Run(), 95);
   EXPECT_TRUE(rig.Shows({"Lese GDT-Datei...", "<013 8000 6302>", "<015 3101 M\xFCller>",
                          "Datei vollst\xE4ndig eingelesen."}))
@@ -389,21 +489,23 @@ namespace {
 // Writes `whole` into the GDT file as a practice system that is slow about it: `first` bytes
 // at once, then `step` bytes every `every_ms` from `after_ms` after the start on (never more
 // when `step` is 0). The file system's clock of the modification times goes with the fake
-// clock.
+// clock, `skew_seconds` ahead of it (the exchange folder on a server whose clock differs).
 struct SlowWriter {
   SlowWriter(PatimpRig& rig, std::string whole, size_t first, uint32_t after_ms, size_t step,
-             uint32_t every_ms)
+             uint32_t every_ms, int64_t skew_seconds = 0)
       : whole(std::move(whole)), written(first) {
     rig.fake.fs.AddFile(kGdtPath, this->whole.substr(0, written));
+    rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, -skew_seconds);
     const uint32_t start = rig.fake.clock.now_ms;
     const int64_t start_seconds = rig.fake.fs.now_seconds;
-    rig.fake.terminal.on_wait = [this, &rig, start, start_seconds, after_ms, step,
-                                 every_ms](uint32_t now) {
+    rig.fake.terminal.on_wait = [this, &rig, start, start_seconds, after_ms, step, every_ms,
+                                 skew_seconds](uint32_t now) {
       rig.fake.fs.now_seconds = start_seconds + (now - start) / 1000;
       if (step == 0 || written >= this->whole.size() || now - start < after_ms) return;
       if ((now - start - after_ms) % every_ms != 0) return;
       written = std::min(this->whole.size(), written + step);
       rig.fake.fs.AddFile(kGdtPath, this->whole.substr(0, written));
+      rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, -skew_seconds);
     };
   }
   std::string whole;
@@ -420,10 +522,15 @@ int GdtOpens(PatimpRig& rig, const std::function<int()>& run) {
   return opens;
 }
 
+// File times ahead of the workstation's clock, behind it, an hour behind: none of them may
+// change what patimp makes of a file, which it judges by what it saw itself.
+constexpr int64_t kSkews[] = {0, 60, -60, -3600};
+
 }  // namespace
 
-// A file found while the practice system is still writing it is read again while it changes
-// or is young; what a finished file fails with stands as before.
+// A file found while the practice system is still writing it is read again until it has
+// settled (the same file, size and time at two looks at least foundwaitingtime apart, at least
+// 500 ms), whatever the file's time says; only the last read speaks.
 TEST(PatimpGdtRecordTest, FileStillBeingWrittenIsReadAgain) {
   const std::string whole = Record(GoodFields());  // 134 bytes
   const std::string patient = kPidHead +
@@ -437,16 +544,27 @@ TEST(PatimpGdtRecordTest, FileStillBeingWrittenIsReadAgain) {
   };
   const Row rows[] = {
       // The first 100 bytes end after the 3102 line: without 3103 and 8402 it would fail 93.
-      {"the rest 1.5 s later", "foundwaitingtime=300\r\n", 100, 34, 1500, 1},
+      // The pause before opening outlasts the writer's.
+      {"the rest 1.5 s later", "foundwaitingtime=2000\r\n", 100, 34, 1500, 1},
       {"byte by byte over 2 s", "foundwaitingtime=1000\r\n", 1, 1, 15, 15},
+      // Empty when found; 67 bytes 0.2 s later, opened and read at 0.3 s; the rest at 0.6 s.
+      {"two parts after it was found", "foundwaitingtime=300\r\n", 0, 67, 200, 400},
+      // Cut inside the 8315 line when read at 0.3 s (a malformed line, then no sender): the
+      // rest at 0.4 s. The second read succeeds, and nothing of the first is shown.
+      {"cut inside a line, then whole", "foundwaitingtime=300\r\n", 40, 94, 400, 1},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    PatimpRig rig(kShowFailures + row.ini);
-    SlowWriter writer(rig, whole, row.first, row.after_ms, row.step, row.every_ms);
-    EXPECT_EQ(rig.Run(), 0) << rig.fake.terminal.output;
-    EXPECT_EQ(rig.Pid(), patient);
-    EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+    for (int64_t skew : kSkews) {
+      SCOPED_TRACE(std::string(row.name) + ", file times " + std::to_string(skew) + " s ahead");
+      PatimpRig rig(kShowFailures + row.ini);
+      SlowWriter writer(rig, whole, row.first, row.after_ms, row.step, row.every_ms, skew);
+      EXPECT_EQ(rig.Run(), 0) << rig.fake.terminal.output;
+      EXPECT_EQ(rig.Pid(), patient);
+      EXPECT_FALSE(rig.fake.fs.Exists(kGdtPath));
+      // An import that succeeds shows no error of an earlier read.
+      EXPECT_EQ(rig.fake.terminal.output.find("Fehler"), std::string::npos)
+          << rig.fake.terminal.output;
+    }
   }
 }
 
@@ -462,32 +580,61 @@ TEST(PatimpGdtRecordTest, FailureOfAFileThatNoLongerChangesStands) {
   struct Row {
     const char* name;
     std::string ini;
-    int64_t seconds_ago;  // the cut file's modification before the start
-    int opens;            // of the GDT file: two for each read (the test line, then the lines)
+    int opens;  // of the GDT file: two for each read (the test line, then the lines)
   };
   const Row rows[] = {
-      // 300 ms old when opened, then 800, 1300 and 1800 at the three reads again.
-      {"young, never finished", "foundwaitingtime=300\r\n", 0, 8},
-      // 1 s old when opened, 2 s at the first read again, 3 s at the second: no longer young.
-      {"young, pause of 1 s", "foundwaitingtime=1000\r\n", 0, 6},
-      {"an hour old", "foundwaitingtime=300\r\n", 3600, 2},
+      // Found at 0, read at 0.3 s: not yet settled; read again at 0.5 s, when it has.
+      {"pause of 0.3 s", "foundwaitingtime=300\r\n", 4},
+      // Found at 0, read at 1 s: settled at the first read.
+      {"pause of 1 s", "foundwaitingtime=1000\r\n", 2},
+      {"no pause", "foundwaitingtime=0\r\n", 4},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    PatimpRig rig(kShowFailures + row.ini);
-    SlowWriter writer(rig, whole, 40, 0, 0, 1);
-    if (row.seconds_ago != 0) rig.fake.fs.SetModifiedSecondsAgo(kGdtPath, row.seconds_ago);
+    for (int64_t skew : kSkews) {
+      SCOPED_TRACE(std::string(row.name) + ", file times " + std::to_string(skew) + " s ahead");
+      PatimpRig rig(kShowFailures + row.ini);
+      SlowWriter writer(rig, whole, 40, 0, 0, 1, skew);
+      int code = 0;
+      EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), row.opens);
+      EXPECT_EQ(code, 95);
+      // The messages of the last read, the one of the cut line once.
+      std::vector<std::string> lines = rig.Lines();
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), cut_line[1]), 1);
+      EXPECT_TRUE(rig.Shows(cut_line));
+      EXPECT_TRUE(rig.Shows(AbortScreen(sender, "2")));
+      EXPECT_EQ(rig.Pid(), kPidAbort);
+      EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
+    }
+  }
+}
+
+// A writer that pauses longer than foundwaitingtime leaves a file that looks finished: its
+// failure stands (as the guide says, foundwaitingtime is the writer's time). One that never
+// stops writing is read again for about 3 s, then its failure stands.
+TEST(PatimpGdtRecordTest, RereadingEndsAfterAboutThreeSeconds) {
+  const std::string whole = Record(GoodFields());
+  {
+    PatimpRig rig(kShowFailures + "foundwaitingtime=300\r\n");
+    SlowWriter writer(rig, whole, 100, 1500, 34, 1);
     int code = 0;
-    EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), row.opens);
-    EXPECT_EQ(code, 95);
-    // The messages as before, the one of the cut line once.
-    std::vector<std::string> lines = rig.Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), cut_line[1]), 1);
-    EXPECT_TRUE(rig.Shows(cut_line));
-    EXPECT_TRUE(rig.Shows(AbortScreen(sender, "2")));
-    EXPECT_EQ(rig.Pid(), kPidAbort);
+    EXPECT_EQ(GdtOpens(rig, [&] { return code = rig.Run(); }), 4);
+    EXPECT_EQ(code, 93);
     EXPECT_TRUE(rig.fake.fs.Exists(kGdtPath));
   }
+  // 40 bytes at once, then a byte every 10 ms, for far longer than the rereading.
+  std::string endless = whole.substr(0, 40) + std::string(1000, 'x');
+  PatimpRig rig(kShowFailures + "foundwaitingtime=300\r\n");
+  SlowWriter writer(rig, endless, 40, 10, 1, 10);
+  std::vector<uint32_t> reads;
+  rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+    if (op == FakeOp::kOpen && path == "VIREDUZE.000") reads.push_back(rig.fake.clock.now_ms);
+  };
+  EXPECT_EQ(rig.Run(), 95);
+  // Read at 0.3 s, then every 0.5 s until 3 s after the first read: seven reads.
+  ASSERT_EQ(reads.size(), 14u);
+  EXPECT_EQ(reads.back() - reads.front(), 3000u);
+  std::vector<std::string> lines = rig.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "0178315Kondis"), 0);
 }
 
 // tolerantgdt: an LF alone ends a line too (counted as if it were CR LF), and a wrong 8100 is
@@ -522,6 +669,35 @@ TEST(PatimpGdtRecordTest, TolerantReading) {
        Record(With(With(good, "8100", "00999"), "8316", "X")), 95, false},
       {"strict: LF only is one line", "", lf_only(Record(good)), 97, false},
       {"strict: wrong 8100", "", Record(With(good, "8100", "00999")), 91, false},
+      // A forgiven length does not forgive the patient's fields.
+      {"wrong 8100 and no 3000", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", "00999"), "3000", nullptr)), 90, false},
+      {"cut after 9218", "tolerantgdt=1\r\n",
+       Record({{"8000", "6301"},
+               {"8100", "00141"},
+               {"8315", "Kondiskp"},
+               {"8316", "ZAVA_VOD"},
+               {"9218", "02.10"}}),
+       90, false},
+      // Some GDT 3 writers state the length in 8004 instead of 8100.
+      {"8004 right", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "8004", "00134")), 0, false},
+      {"8004 wrong, forgiven as 8100", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "8004", "00999")), 0, true},
+      {"8004 not a number stands", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "8004", "x")), 92, false},
+      {"8004 beside 8100: 8100 counts", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", "x"), "8004", "00148")), 92, false},
+      {"strict: 8004 counts for nothing", "",
+       Record(With(With(good, "8100", nullptr), "8004", "00134")), 92, false},
+      {"no length field", "tolerantgdt=1\r\n", Record(With(good, "8100", nullptr)), 0, true},
+      {"no length field and a skipped line", "tolerantgdt=1\r\n",
+       Record(With(good, "8100", nullptr)) + "0123000Meier\r\n", 92, false},
+      {"no length field and no 3101", "tolerantgdt=1\r\n",
+       Record(With(With(good, "8100", nullptr), "3101", nullptr)), 90, false},
+      {"an empty 8100 is no missing one", "tolerantgdt=1\r\n", Record(With(good, "8100", "")), 92,
+       false},
+      {"strict: no length field", "", Record(With(good, "8100", nullptr)), 92, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -531,6 +707,12 @@ TEST(PatimpGdtRecordTest, TolerantReading) {
     EXPECT_EQ(rig.Run(), row.code);
     std::vector<std::string> lines = rig.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), forgiven), row.note ? 1 : 0);
+    // The note names the length that was forgiven, or that there was none.
+    if (row.note) {
+      EXPECT_TRUE(rig.Shows({"Hinweis: Der Satz nennt keine Satzl\xE4nge (8100 oder 8004)."}) ||
+                  rig.Shows({"Hinweis: Die angegebene Satzl\xE4nge, 00999, entspricht nicht"}) ||
+                  rig.Shows({"Hinweis: Die angegebene Satzl\xE4nge, 00125, entspricht nicht"}));
+    }
     if (row.code == 0) {
       EXPECT_EQ(rig.Pid(), kPidHead +
                                "group/pid: 4711\r\nname:  Anna Muster\r\n"

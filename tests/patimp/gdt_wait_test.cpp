@@ -69,7 +69,9 @@ TEST(PatimpGdtWaitTest, FilePresentAtStartIsOpenedAfterTheFoundPause) {
   Recorder recorder(rig);
   const uint32_t start = rig.fake.clock.now_ms;
   EXPECT_EQ(rig.Run(), 0);
-  EXPECT_EQ(recorder.searches, (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000"}));
+  // The pattern search, the lookup of the name, the listing for other requests.
+  EXPECT_EQ(recorder.searches,
+            (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.*"}));
   uint32_t opened = recorder.OpenTime("VIREDUZE.000");
   EXPECT_GE(opened - start, 5000u);
   EXPECT_LT(opened - start, 5100u);
@@ -94,10 +96,11 @@ TEST(PatimpGdtWaitTest, LowestCandidateIsTaken) {
   EXPECT_EQ(rig.Pid(), PidFor("3"));
   EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.003"));
   EXPECT_TRUE(rig.fake.fs.Exists("/work/VIREDUZE.010"));
-  // One pattern search, then one lookup of each exact name up to the first that opens.
+  // One pattern search, then one lookup of each exact name up to the first that opens, and
+  // the listing that finds the other requests.
   EXPECT_EQ(recorder.searches,
             (std::vector<std::string>{"VIREDUZE.*", "VIREDUZE.000", "VIREDUZE.001", "VIREDUZE.002",
-                                      "VIREDUZE.003"}));
+                                      "VIREDUZE.003", "VIREDUZE.*"}));
 }
 
 TEST(PatimpGdtWaitTest, LockedCandidateIsSkipped) {
@@ -601,6 +604,38 @@ TEST(PatimpGdtWaitTest, OldCandidateIsNamedOnTheDisplay) {
   }
 }
 
+// One minute is named in the singular, two in the plural.
+TEST(PatimpGdtWaitTest, OldCandidateAgeInMinutesSingularAndPlural) {
+  struct Row {
+    int64_t seconds_ago;
+    const char* notice;
+  };
+  const Row rows[] = {
+      {61,
+       "VIREDUZE.000 \xFC"
+       "bergangen, 1 Minute alt"},
+      {119,
+       "VIREDUZE.000 \xFC"
+       "bergangen, 1 Minute alt"},
+      {120,
+       "VIREDUZE.000 \xFC"
+       "bergangen, 2 Minuten alt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.seconds_ago);
+    PatimpRig rig("maxgdtfileage=1\r\nwaitingtime=1000\r\nerrorwaitingtime=0\r\ndebug=1\r\n");
+    rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+    rig.fake.fs.SetModifiedSecondsAgo("/work/VIREDUZE.000", row.seconds_ago);
+    rig.fake.terminal.on_wait = [&](uint32_t now) {
+      if (now == 3500) rig.fake.terminal.QueueKey(27);
+    };
+    EXPECT_EQ(rig.Run(), 98);
+    EXPECT_NE(rig.fake.terminal.output.find("\n" + std::string(row.notice) + "\n"),
+              std::string::npos)
+        << rig.fake.terminal.output;
+  }
+}
+
 // A sourcedir that cannot be searched is named with the error, and the wait goes on until it
 // can be searched again.
 TEST(PatimpGdtWaitTest, UnreachableSourcedirIsNamedAndWaitedOut) {
@@ -687,3 +722,61 @@ TEST(PatimpGdtWaitTest, NameCutAt255IsNeverSearched) {
 }
 
 }  // namespace
+
+// More than one request waiting: the lowest number is imported, and the waiting display's
+// notice row, the debug trace and the log line name the others.
+TEST(PatimpGdtWaitTest, OtherRequestsAreNamed) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> others;  // besides VIREDUZE.000
+    const char* notice;               // empty: none
+  };
+  const Row rows[] = {
+      {"one other", {"VIREDUZE.001"}, "Weitere Anforderung wartet: VIREDUZE.001"},
+      {"two others",
+       {"VIREDUZE.010", "VIREDUZE.002"},
+       "Weitere Anforderungen warten: VIREDUZE.002, VIREDUZE.010"},
+      // Only the numbered names are requests.
+      {"none numbered", {"VIREDUZE.log", "VIREDUZE.0001", "VIREDUZE.00a"}, ""},
+  };
+  for (const Row& row : rows) {
+    for (bool debug : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (debug ? ", debug" : ""));
+      PatimpRig rig(std::string("foundwaitingtime=1000\r\nlogfile=/work/log/patimp.log\r\n") +
+                    (debug ? "debug=1\r\n" : ""));
+      rig.fake.fs.AddDirectory("/work/log");
+      rig.fake.fs.AddFile("/work/VIREDUZE.000", PatientNumbered("0"));
+      for (const char* other : row.others) {
+        rig.fake.fs.AddFile(std::string("/work/") + other, PatientNumbered("9"));
+      }
+      rig.fake.terminal.input_ends = false;
+      std::vector<std::string> shown;
+      rig.fake.terminal.on_wait = [&](uint32_t now) {
+        if (now == 1500) shown = ScreenRows(rig);
+        if (debug && now % 10000 == 0) rig.fake.terminal.QueueKey('x');
+      };
+      EXPECT_EQ(rig.Run(), 0);
+      EXPECT_EQ(rig.Pid(), PidFor("0"));
+      EXPECT_FALSE(rig.fake.fs.Exists("/work/VIREDUZE.000"));
+      for (const char* other : row.others) {
+        EXPECT_TRUE(rig.fake.fs.Exists(std::string("/work/") + other));
+      }
+      const std::string log = rig.fake.fs.Content("/work/log/patimp.log");
+      const std::string notice = row.notice;
+      if (notice.empty()) {
+        EXPECT_NE(log.find("\t0\t\r\n"), std::string::npos) << log;
+        EXPECT_EQ(rig.fake.terminal.output.find("Weitere"), std::string::npos);
+        continue;
+      }
+      EXPECT_NE(log.find("\t0\t" + notice + "\r\n"), std::string::npos) << log;
+      if (debug) {
+        EXPECT_NE(rig.fake.terminal.output.find("\n" + notice + "\n"), std::string::npos)
+            << rig.fake.terminal.output;
+      } else {
+        // Shown during the pause before the lowest one is opened, below the two texts.
+        EXPECT_TRUE(HasRowWith(shown, notice.c_str())) << testing::PrintToString(shown);
+        EXPECT_TRUE(HasRowWith(shown, "Warte auf GDT-Datei.")) << testing::PrintToString(shown);
+      }
+    }
+  }
+}

@@ -84,10 +84,13 @@ TEST(PatimpPidFileTest, PatientContent) {
        With(FullPatient(), "3106", nullptr),
        "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 05.03.1961\r\n"
        "zip: \r\ncity: \r\n"},
-      {"short date of birth", "", With(FullPatient(), "3103", "1961"),
-       "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 19.61.\r\n"},
-      {"empty date of birth", "", With(FullPatient(), "3103", ""),
-       "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: ..\r\n"},
+      // A date that is not eight digits is refused (PatimpGdtRecordTest.PatientFieldsRequired).
+      {"date of birth already with points", "", With(FullPatient(), "3103", "24.12.1950"),
+       "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 24.12.1950\r\n"},
+      {"unknown day and month stay zeros", "", With(FullPatient(), "3103", "00001950"),
+       "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: 00.00.1950\r\n"},
+      {"no date of birth in the record", "", With(FullPatient(), "3103", nullptr),
+       "group/pid: 4711\r\nname:  Anna Muster\r\ndate of birth: \r\n"},
       {"every further item, in order",
        "writeout3107address=1\r\nwriteout3105insurednumber=1\r\nwriteout3108insuredtype=1\r\n"
        "writeout3110sex=1\r\nwriteout3622size=1\r\nwriteout3623weight=1\r\n"

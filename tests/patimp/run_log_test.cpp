@@ -10,6 +10,7 @@
 
 namespace {
 
+using patimp_test::Fields;
 using patimp_test::GoodFields;
 using patimp_test::kPidAbort;
 using patimp_test::PatimpRig;
@@ -38,13 +39,19 @@ TEST(PatimpRunLogTest, LinesOfGoodAndFailedRuns) {
     std::string line;
   } rows[] = {
       {"imported", &good, "", "", 0, "VIREDUZE.000\tx.pid\t0\t\r\n"},
+      // The whole message, its three lines joined by a blank.
       {"wrong sender, shown", &sender, "", "", 95,
-       "VIREDUZE.000\tx.pid\t95\tFehler: Die Datei VIREDUZE.000\r\n"},
+       "VIREDUZE.000\tx.pid\t95\tFehler: Die Datei VIREDUZE.000 enth\xE4lt die "
+       "GDT-Sender-Identifikation FREMD, Erwartet wird jedoch die GDT-Sender-Identifikation "
+       "ZAVA_VOD.\r\n"},
       {"wrong sender, silent: the log still tells", &sender, "errorwaitingtime=0\r\n", "", 95,
-       "VIREDUZE.000\tx.pid\t95\tFehler: Die Datei VIREDUZE.000\r\n"},
-      {"ESC while waiting", nullptr, "errorwaitingtime=0\r\n", "\x1b", 98,
+       "VIREDUZE.000\tx.pid\t95\tFehler: Die Datei VIREDUZE.000 enth\xE4lt die "
+       "GDT-Sender-Identifikation FREMD, Erwartet wird jedoch die GDT-Sender-Identifikation "
+       "ZAVA_VOD.\r\n"},
+      {"ESC while waiting: the abort text, both lines", nullptr, "errorwaitingtime=0\r\n", "\x1b",
+       98,
        "\tx.pid\t98\tGDT-Import abgebrochen. Frabina for Windows wird dar\xFC"
-       "ber\r\n"},
+       "ber informiert, da\xDF keine g\xFCltige Patienten-ID vorliegt.\r\n"},
       {"configuration unreadable after the log's key", nullptr,
        "logfile=log/patimp.log\r\nerrorwaitingtime=0\r\n", "", 100,
        "\t\t100\tFehler 100 beim Lesen der Konfigurationsdatei patimp.ini.\r\n"},
@@ -59,6 +66,57 @@ TEST(PatimpRunLogTest, LinesOfGoodAndFailedRuns) {
     if (row.code == 100) rig.fake.fs.FailCall(FakeOp::kRead, 2, 100);
     EXPECT_EQ(rig.Run(), row.code);
     EXPECT_EQ(rig.fake.fs.Content("/work/log/patimp.log"), kStart + row.line);
+  }
+}
+
+// Every message of more than one line stands whole in the log, its lines joined by a blank.
+TEST(PatimpRunLogTest, MessagesOfSeveralLinesWhole) {
+  const Fields good = GoodFields();
+  struct Row {
+    const char* what;
+    std::string gdt;
+    std::vector<std::string> args;
+    int code;
+    std::string line;
+  } rows[] = {
+      {"no record type",
+       "",
+       {"x.pid"},
+       97,
+       "VIREDUZE.000\tx.pid\t97\tFehler: Die Datei VIREDUZE.000 entspricht nicht dem "
+       "erwarteten Format.\r\n"},
+      {"receiver",
+       Record(With(good, "8315", "ANDERS")),
+       {"x.pid"},
+       94,
+       "VIREDUZE.000\tx.pid\t94\tFehler: Die Datei VIREDUZE.000 enth\xE4lt die "
+       "GDT-Empf\xE4nger-Identifikation ANDERS, Erwartet wird jedoch die "
+       "GDT-Empf\xE4nger-Identifikation Kondiskp.\r\n"},
+      {"length differs",
+       Record(With(good, "8100", "00999")),
+       {"x.pid"},
+       91,
+       "VIREDUZE.000\tx.pid\t91\tFehler: Die angegebene Satzl\xE4nge, 00999, entspricht nicht "
+       "der Menge verarbeiteter Bytes aus der Datei, 134.\r\n"},
+      {"two records",
+       Record(good) + Record(good),
+       {"x.pid"},
+       99,
+       "VIREDUZE.000\tx.pid\t99\tFehler: Die Datei VIREDUZE.000 enth\xE4lt mehrere GDT-S\xE4tze. "
+       "patimp kann jedoch nur einen Satz pro Datei verarbeiten\r\n"},
+      {"no .pid name",
+       "",
+       {"x.txt"},
+       91,
+       "\t\t91\tNur Dateinamen mit der Endung *.pid oder *.PID k\xF6nnen als Ausgabedatei "
+       "angegeben werden.\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PatimpRig rig("logfile=patimp.log\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n", &row.gdt);
+    SetClock(rig);
+    EXPECT_EQ(rig.Run(row.args), row.code);
+    EXPECT_EQ(rig.fake.fs.Content("/work/patimp.log"), kStart + row.line);
   }
 }
 

@@ -299,6 +299,23 @@ TEST(FakeTerminalTest, RecordsOutput) {
   EXPECT_FALSE(terminal.break_check);
 }
 
+// A terminal that goes away during a wait ends it then; every later wait says so at once, after
+// the keys that were there.
+TEST(FakeTerminalTest, TerminalThatGoesAway) {
+  FakeClock clock;
+  FakeTerminal terminal(clock);
+  terminal.input_ends = false;
+  terminal.on_wait = [&](uint32_t now) {
+    if (now == 1005) terminal.input_gone = true;
+  };
+  EXPECT_EQ(terminal.WaitForKey(100), Terminal::kInputGone);
+  EXPECT_EQ(clock.now_ms, 1005u);
+  terminal.QueueKeys("j");
+  EXPECT_EQ(terminal.WaitForKey(100), 'j');
+  EXPECT_EQ(terminal.WaitForKey(100), Terminal::kInputGone);
+  EXPECT_EQ(clock.now_ms, 1005u);
+}
+
 TEST(FakeTerminalTest, KeysAndWaiting) {
   FakeClock clock;
   FakeTerminal terminal(clock);

@@ -3,8 +3,9 @@
 // that the fake answers as the real ones do.
 //
 // A backend provides: fs(); base(), a scratch directory; Path(name), a name below it with
-// "/" between its parts, written as the backend writes paths; AddFile, AddDirectory, Exists,
-// Content and SetModifiedSecondsAgo for full paths, past the file system under test;
+// "/" between its parts, written as the backend writes paths; AddFile (an existing file is
+// rewritten in place), AddDirectory, Remove, Rename, Exists, Content and SetModifiedSecondsAgo
+// for full paths, past the file system under test;
 // kNamesIgnoreCase; kName, the name in the tests' names.
 #ifndef TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 #define TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
@@ -40,6 +41,8 @@ class DiskFiles {
     std::ofstream(path, std::ios::binary) << content;
   }
   void AddDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+  void Remove(const std::string& path) { std::filesystem::remove(path); }
+  void Rename(const std::string& from, const std::string& to) { std::filesystem::rename(from, to); }
   void SetModifiedSecondsAgo(const std::string& path, int64_t seconds) {
     namespace fs = std::filesystem;
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
@@ -414,6 +417,152 @@ TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
   EXPECT_FALSE(this->backend_.Exists(this->Path("~sub.tmp")));
 }
 
+// What the file system says a file is: the same file by volume and index whatever its name, a
+// change of size or of time alone visible; directories too.
+TYPED_TEST_P(FileSystemContractTest, Identify) {
+  FileSystem& fs = this->fs();
+  FileIdentity identity;
+  EXPECT_EQ(fs.Identify(this->Path("none"), &identity), 2);
+  EXPECT_EQ(fs.Identify(this->Path("nodir/none"), &identity), 3);
+  this->backend_.AddDirectory(this->Path("dir"));
+  FileIdentity dir, dir_again;
+  ASSERT_EQ(fs.Identify(this->Path("dir"), &dir), 0);
+  // A directory part as the programs spell it, with its separator at the end.
+  ASSERT_EQ(fs.Identify(this->Path("dir/"), &dir_again), 0);
+  EXPECT_TRUE(dir.SameFile(dir_again));
+
+  const std::string path = this->Path("dir/VIREDUZE.000");
+  this->backend_.AddFile(path, "12345");
+  FileIdentity named, opened;
+  ASSERT_EQ(fs.Identify(path, &named), 0);
+  EXPECT_FALSE(named.SameFile(dir));
+  EXPECT_EQ(named.size, 5);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(fs.OpenForReading(path, &file), 0);
+  ASSERT_EQ(file->Identify(&opened), 0);
+  EXPECT_EQ(opened, named);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Identify(&opened), 103);
+
+  // Rewritten in place: the same file, another size; then only its time moves.
+  this->backend_.AddFile(path, "1234567");
+  FileIdentity rewritten, touched;
+  ASSERT_EQ(fs.Identify(path, &rewritten), 0);
+  EXPECT_TRUE(rewritten.SameFile(named));
+  EXPECT_EQ(rewritten.size, 7);
+  this->backend_.SetModifiedSecondsAgo(path, 100);
+  ASSERT_EQ(fs.Identify(path, &touched), 0);
+  EXPECT_TRUE(touched.SameFile(named));
+  EXPECT_EQ(touched.size, 7);
+  EXPECT_NE(touched.modified, rewritten.modified);
+
+  // Renamed: it keeps its identity under its new name; a file made anew under the old name
+  // (while the first one still exists, so that its number cannot come back) has another one.
+  this->backend_.Rename(path, this->Path("dir/moved"));
+  FileIdentity moved, anew;
+  ASSERT_EQ(fs.Identify(this->Path("dir/moved"), &moved), 0);
+  EXPECT_EQ(moved, touched);
+  this->backend_.AddFile(path, "1234567");
+  ASSERT_EQ(fs.Identify(path, &anew), 0);
+  EXPECT_FALSE(anew.SameFile(named));
+}
+
+// The request is deleted only while its name leads to the file read, unchanged.
+TYPED_TEST_P(FileSystemContractTest, DeleteIfUnchanged) {
+  FileSystem& fs = this->fs();
+  const std::string path = this->Path("VIREDUZE.000");
+  struct Row {
+    const char* name;
+    int change;  // 0 none, 1 rewritten in place, 2 time moved, 3 renamed away and made anew,
+                 // 4 removed
+    DeleteVerdict verdict;
+    const char* left;  // what has the name afterwards
+  };
+  const Row rows[] = {
+      {"unchanged", 0, DeleteVerdict::kDeleted, "<missing>"},
+      {"rewritten in place", 1, DeleteVerdict::kChanged, "next one"},
+      {"time moved", 2, DeleteVerdict::kChanged, "read"},
+      {"renamed away, made anew", 3, DeleteVerdict::kChanged, "next one"},
+      {"removed", 4, DeleteVerdict::kGone, "<missing>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    this->backend_.AddFile(path, "read");
+    std::unique_ptr<File> file;
+    ASSERT_EQ(fs.OpenForReading(path, &file), 0);
+    EXPECT_EQ(ReadAll(*file), "read");
+    FileIdentity read;
+    ASSERT_EQ(file->Identify(&read), 0);
+    EXPECT_EQ(file->Close(), 0);
+    // Another size: a disk's clock may give two writes within a few milliseconds one time.
+    if (row.change == 1) this->backend_.AddFile(path, "next one");
+    if (row.change == 2) this->backend_.SetModifiedSecondsAgo(path, 100);
+    if (row.change == 3) {
+      this->backend_.Rename(path, this->Path("moved"));
+      this->backend_.AddFile(path, "next one");
+    }
+    if (row.change == 4) this->backend_.Remove(path);
+    DeleteVerdict verdict = DeleteVerdict::kDeleted;
+    EXPECT_EQ(fs.DeleteIfUnchanged(path, read, &verdict), 0);
+    EXPECT_EQ(verdict, row.verdict);
+    EXPECT_EQ(this->backend_.Content(path), row.left);
+    // A file renamed away is no longer the request, and is not deleted either.
+    if (row.change == 3) {
+      EXPECT_EQ(this->backend_.Content(this->Path("moved")), "read");
+      this->backend_.Remove(this->Path("moved"));
+    }
+    this->backend_.Remove(path);
+  }
+  // A name that leads nowhere: nothing to delete.
+  DeleteVerdict verdict = DeleteVerdict::kDeleted;
+  EXPECT_EQ(fs.DeleteIfUnchanged(this->Path("nodir/x"), FileIdentity(), &verdict), 0);
+  EXPECT_EQ(verdict, DeleteVerdict::kGone);
+}
+
+// The probes tell what a write would meet and change nothing: no entry made, no byte written,
+// no file time moved.
+TYPED_TEST_P(FileSystemContractTest, ProbeForWritingChangesNothing) {
+  constexpr int64_t kTwoDays = 2 * 24 * 3600;
+  this->backend_.AddFile(this->Path("run.log"), "earlier\r\n");
+  this->backend_.SetModifiedSecondsAgo(this->Path("run.log"), kTwoDays);
+  this->backend_.AddDirectory(this->Path("sub"));
+  this->backend_.AddFile(this->Path("file"), "x");
+  struct Row {
+    const char* name;
+    int result;
+    bool exists;
+  } files[] = {
+      {"run.log", 0, true},       // there: appended to
+      {"new.log", 0, false},      // missing in a directory that takes it: created
+      {"sub/new.log", 0, false},  //
+      {"nodir/run.log", 3, false},
+      {"file/run.log", 3, false},  // under a file, as under a missing directory
+      {"sub", 5, true},            // a directory is no file to write
+  };
+  for (const Row& row : files) {
+    SCOPED_TRACE(row.name);
+    bool exists = !row.exists;
+    EXPECT_EQ(this->fs().ProbeFileForWriting(this->Path(row.name), &exists), row.result);
+    EXPECT_EQ(exists, row.exists);
+  }
+  struct DirectoryRow {
+    const char* name;
+    int result;
+  } directories[] = {{"sub", 0},    {"sub/", 0}, {"", 0},          {"nodir", 3},
+                     {"nodir/", 3}, {"file", 3}, {"sub/nodir/", 3}};
+  for (const DirectoryRow& row : directories) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(this->fs().ProbeDirectoryForWriting(this->Path(row.name)), row.result);
+  }
+  EXPECT_EQ(this->backend_.Content(this->Path("run.log")), "earlier\r\n");
+  int64_t age = 0;
+  ASSERT_EQ(this->fs().ModifiedSecondsAgo(this->Path("run.log"), &age), 0);
+  EXPECT_GE(age, kTwoDays - 5);
+  for (const char* name : {"new.log", "sub/new.log", "nodir"}) {
+    EXPECT_FALSE(this->backend_.Exists(this->Path(name))) << name;
+  }
+}
+
 // Names beyond ASCII, as the programs hold them (Windows-1252), through the file system alone:
 // what one call makes under such a name, the others find, open, rename and remove. (A side
 // with short names may list an entry's short name too.)
@@ -474,11 +623,11 @@ TYPED_TEST_P(FileSystemContractTest, NamesBeyondAscii) {
   EXPECT_EQ(this->fs().FindFirst(folder + "/\xDC*.000", &entry), 2);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, OpenForReading, CreateWritesBytesAndEmpties,
-                            CreateNewNeverReplaces, RenameNoReplace, RenameReplacing, AppendToFile,
-                            SyncAndSyncDirectory, ReplaceContent, SyncWhileWritingKeepsEveryByte,
-                            MakeDirectoryAndDelete, FindFirst, FindNames,
-                            CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
-                            ModifiedSecondsAgo, NamesBeyondAscii);
+REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged, OpenForReading,
+                            CreateWritesBytesAndEmpties, CreateNewNeverReplaces, RenameNoReplace,
+                            RenameReplacing, AppendToFile, SyncAndSyncDirectory, ReplaceContent,
+                            SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
+                            FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
+                            ModifiedSecondsAgo, ProbeForWritingChangesNothing, NamesBeyondAscii);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

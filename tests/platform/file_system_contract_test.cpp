@@ -22,6 +22,10 @@ class FakeBackend {
   std::string Path(const std::string& name) const { return base_ + "/" + name; }
   void AddFile(const std::string& path, const std::string& content) { fs_.AddFile(path, content); }
   void AddDirectory(const std::string& path) { fs_.AddDirectory(path); }
+  void Remove(const std::string& path) {
+    if (fs_.Exists(path)) fs_.Delete(path);
+  }
+  void Rename(const std::string& from, const std::string& to) { fs_.RenameReplacing(from, to); }
   void SetModifiedSecondsAgo(const std::string& path, int64_t seconds) {
     fs_.SetModifiedSecondsAgo(path, seconds);
   }

@@ -200,4 +200,27 @@ TEST_F(FileSystemFaultsTest, MoveWithoutRenameat2) {
   }
 }
 
+// Where writing is refused (as to an ordinary user in a folder of the administrator's), the
+// probes say so, for an existing file, a missing one and a directory, and make nothing.
+TEST_F(FileSystemFaultsTest, ProbesTellARefusedWrite) {
+  ASSERT_FALSE(base_.empty());
+  AddFile("run.log", "earlier\r\n");
+  std::vector<int> results =
+      InChild(Planting(SyscallFault::kWriteAccessRefused), [&](FileSystem& fs) {
+        bool exists = false, missing_exists = true;
+        std::vector<int> r;
+        r.push_back(fs.ProbeFileForWriting(Path("run.log"), &exists));
+        r.push_back(exists);
+        r.push_back(fs.ProbeFileForWriting(Path("new.log"), &missing_exists));
+        r.push_back(missing_exists);
+        r.push_back(fs.ProbeDirectoryForWriting(base_));
+        r.push_back(fs.ProbeDirectoryForWriting(Path("nodir")));
+        return r;
+      });
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results, (std::vector<int>{5, 1, 5, 0, 5, 3}));
+  EXPECT_EQ(Content("run.log"), "earlier\r\n");
+  EXPECT_EQ(Content("new.log"), "<missing>");
+}
+
 }  // namespace

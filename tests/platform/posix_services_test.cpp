@@ -300,6 +300,50 @@ TEST(PosixTerminalTest, RawKeysOnATerminal) {
   EXPECT_EQ(output, "ready\r\n106 13 252 3 27\r\n\r\n|restored");
 }
 
+// A terminal that goes away without its hang-up signal (blocked here, as a wrapper may do):
+// the key wait reports kInputGone at once, and so does every later one; the end of a pipe is
+// only the end of input (the contract tests).
+TEST(PosixTerminalTest, ClosedTerminalIsReportedGone) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slave_name = ptsname(master);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hangup, nullptr);
+    int slave = open(slave_name.c_str(), O_RDWR);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    close(master);
+    setenv("TERM", "xterm", 1);
+    std::unique_ptr<Terminal> t = NewPosixTerminal();
+    t->Write("ready");
+    int first = t->WaitForKey(20000);
+    int second = t->WaitForKey(20000);
+    _exit(first == Terminal::kInputGone && second == Terminal::kInputGone ? 30 : 31);
+  }
+  std::string output;
+  char buffer[256];
+  while (output.find("ready") == std::string::npos) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) break;
+    ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;
+    output.append(buffer, static_cast<size_t>(count));
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_NE(output.find("ready"), std::string::npos);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 30);
+}
+
 // What a child that runs `body` on a fresh terminal writes to a pseudo-terminal, with TERM
 // set to `term` (unset for nullptr).
 std::string OutputOnATerminal(const char* term, void (*body)(Terminal&)) {

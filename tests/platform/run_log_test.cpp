@@ -46,6 +46,14 @@ TEST(RunLogLineTest, Layout) {
   RunLogEntry nothing;
   nothing.program = "ergexp";
   nothing.exit_code = 99;
+  RunLogEntry lines = Entry();
+  lines.message = {"Fehler: Die Datei C:\\GDT\\VIREDUZE.000", "",
+                   "enth\xE4lt die GDT-Sender-Identifikation PRAX_EDV,",
+                   "Erwartet wird jedoch die GDT-Sender-Identifikation ZAVA_VOD."};
+  // Four full lines are the longest message: 1023 bytes; a fifth line is no part of it.
+  RunLogEntry longest = Entry();
+  longest.message = {std::string(255, 'a'), std::string(255, 'b'), std::string(255, 'c'),
+                     std::string(255, 'd'), "e"};
   struct Row {
     const char* what;
     const RunLogEntry& entry;
@@ -62,6 +70,17 @@ TEST(RunLogLineTest, Layout) {
       {"control bytes become blanks, the rest stays", controls, true, At(2027, 1, 2, 3, 4, 5),
        "2027-01-02 03:04:05\tPRAXIS-PC1\tpatimp " + kVersion +
            "\ta b  c\tx.pid\t95\tx y\x7F\xFC\t4711\tM\x80\tJ\xFCrgen\t05031961\r\n"},
+      {"the lines of a message joined by a blank, an empty one left out", lines, false,
+       At(2027, 1, 2, 3, 4, 5),
+       "2027-01-02 03:04:05\tPRAXIS-PC1\tpatimp " + kVersion +
+           "\tC:\\GDT\\VIREDUZE.000\tx.pid\t95\tFehler: Die Datei C:\\GDT\\VIREDUZE.000 "
+           "enth\xE4lt die GDT-Sender-Identifikation PRAX_EDV, Erwartet wird jedoch die "
+           "GDT-Sender-Identifikation ZAVA_VOD.\r\n"},
+      {"the longest message", longest, false, At(2027, 1, 2, 3, 4, 5),
+       "2027-01-02 03:04:05\tPRAXIS-PC1\tpatimp " + kVersion +
+           "\tC:\\GDT\\VIREDUZE.000\tx.pid\t95\t" + std::string(255, 'a') + " " +
+           std::string(255, 'b') + " " + std::string(255, 'c') + " " + std::string(255, 'd') +
+           "\r\n"},
       {"empty fields stay in their place", nothing, false, At(2027, 1, 2, 3, 4, 5),
        "2027-01-02 03:04:05\tPRAXIS-PC1\tergexp " + kVersion + "\t\t\t99\t\r\n"},
   };

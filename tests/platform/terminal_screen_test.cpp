@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,9 +47,10 @@ TEST(TerminalScreenTest, FlowingOutputOnATerminal) {
          s.ClearToEndOfLine();
          s.Write("e");
        },
-       "\x1b]0;PATIMP]2;x\a"
+       // The user's title pushed on the title stack first, popped at the end.
+       "\x1b[22;0t\x1b]0;PATIMP]2;x\a"
        "abc\nd\xEF\xBF\xBD\r\x1b[Ke",
-       "\n"},
+       "\x1b[23;0t\n"},
       {"a cleared line is a fresh one",
        [](TerminalScreen& s) {
          s.Write("-");
@@ -182,14 +185,14 @@ TEST(TerminalScreenTest, TextAndTitleInTheCharacterSetGiven) {
     const char* output;
   } rows[] = {
       {true, ConsoleCharset::kLatin1,
-       "\x1b]0;M\xFCller ?\a"
+       "\x1b[22;0t\x1b]0;M\xFCller ?\a"
        "M\xFCller ? ? ?\n"},
       {true, ConsoleCharset::kWindows1252,
-       "\x1b]0;M\xFCller \x80\a"
+       "\x1b[22;0t\x1b]0;M\xFCller \x80\a"
        "M\xFCller \x80 ? ?\n"},
       {false, ConsoleCharset::kAscii, "M?ller ? ? ?\n"},
       {true, ConsoleCharset::kUtf8,
-       "\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a"
+       "\x1b[22;0t\x1b]0;M\xC3\xBCller \xE2\x82\xAC\a"
        "M\xC3\xBCller \xE2\x82\xAC \xE2\x98\xBA \xEF\xBF\xBD\n"},
   };
   for (const Row& row : rows) {
@@ -210,10 +213,11 @@ TEST(TerminalScreenTest, OutputOutOfSightIsHeldBack) {
   s.NewLine();
   EXPECT_EQ(s.TakeOutput(), "");
   s.Show();
-  EXPECT_EQ(s.TakeOutput(), "\x1b]0;T\ax\n");
+  EXPECT_EQ(s.TakeOutput(), "\x1b[22;0t\x1b]0;T\ax\n");
   s.Hide();
   s.Write("never shown");
-  EXPECT_EQ(s.Close(), "");
+  // The title was shown: the user's comes back.
+  EXPECT_EQ(s.Close(), "\x1b[23;0t");
 }
 
 // What is held back while out of sight is bounded: the first MiB of it is shown, the rest is
@@ -237,6 +241,149 @@ TEST(TerminalScreenTest, HeldBackOutputStopsAtOneMiB) {
   // Shown again, output flows as ever.
   s.Write("y");
   EXPECT_EQ(s.TakeOutput(), "y");
+}
+
+// The terminal's lines after `bytes` (cursor positions, clears to the end of the line and of
+// the screen, ASCII text; other sequences skipped): enough to read what a window shows.
+std::vector<std::string> Shown(const std::string& bytes, int rows) {
+  std::vector<std::string> lines(static_cast<size_t>(rows));
+  size_t row = 0, column = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') {
+      std::string& line = lines[row];
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = bytes[i];
+      continue;
+    }
+    size_t end = bytes.find_first_of("HKJhlt", i + 2);
+    std::string arguments = bytes.substr(i + 2, end - i - 2);
+    switch (bytes[end]) {
+      case 'H':
+        row = std::stoul(arguments) - 1;
+        column = std::stoul(arguments.substr(arguments.find(';') + 1)) - 1;
+        break;
+      case 'K':
+        lines[row].resize(std::min(lines[row].size(), column));
+        break;
+      case 'J':
+        for (size_t r = row; r < lines.size(); ++r) lines[r].clear();
+        break;
+    }
+    i = end;
+  }
+  return lines;
+}
+
+// The confirmation as patimp writes it into its 80 x 25 buffer, the cursor after the question.
+void WriteConfirmation(TerminalScreen& s) {
+  static const char* const kIdentifiers[] = {
+      "8000", "8100", "8316", "8315", "9218", "3000", "3100", "3101", "3102", "3103", "3104",
+      "3105", "3106", "3107", "3108", "3110", "3622", "3623", "3628", "8402", "8410"};
+  s.SetBufferSize(80, 25);
+  s.ClearScreen();
+  s.Write("Anzeige der eingelesenen Daten:");
+  s.NewLine();
+  s.NewLine();
+  for (const char* identifier : kIdentifiers) {
+    std::string row = identifier;
+    row += ": ";
+    if (row == "3000: ") row += "4711";
+    if (row == "3101: ") row += "M\xFCller";
+    if (row == "3102: ") row += "J\xFCrgen";
+    if (row == "3103: ") row += "05031961";
+    s.Write(row);
+    s.NewLine();
+  }
+  s.NewLine();
+  s.Write("Soll die Befragung f\xFCr diesen Patienten durchgef\xFChrt werden? (J/N) ");
+}
+
+// While the question waits, the patient's rows (8 to 12 of the buffer) stay in view with it in
+// a terminal too small for the window: from the first of them down, the question's lines at
+// the bottom; where not even these fit, the question's lines come first.
+TEST(TerminalScreenTest, KeptRowsStayInViewWithTheCursor) {
+  const std::string q1 = "Soll die Befragung f\xC3\xBCr diesen Patienten ";
+  const std::string q2 = "durchgef\xC3\xBChrt werden? (J/N)";
+  struct Row {
+    int columns, rows;
+    std::vector<std::string> shown;
+    int cursor_row, cursor_column;
+  } rows[] = {
+      {40,
+       12,
+       {"3000: 4711", "3100:", "3101: M\xC3\xBCller", "3102: J\xC3\xBCrgen", "3103: 05031961",
+        "3104:", "3105:", "3106:", "3107:", "3108:", q1, q2},
+       12,
+       28},
+      // All that is kept and the question fit: the view moves no further than that.
+      {60,
+       19,
+       {"3000: 4711", "3100:", "3101: M\xC3\xBCller", "3102: J\xC3\xBCrgen", "3103: 05031961",
+        "3104:", "3105:", "3106:", "3107:", "3108:", "3110:", "3622:", "3623:", "3628:", "8402:",
+        "8410:", "", "Soll die Befragung f\xC3\xBCr diesen Patienten durchgef\xC3\xBChrt werden?",
+        " (J/N)"},
+       19,
+       8},
+      {40, 4, {"3000: 4711", "3100:", q1, q2}, 4, 28},
+      {40, 2, {q1, q2}, 2, 28},
+      {30, 2, {"Patienten durchgef\xC3\xBChrt werden?", " (J/N)"}, 2, 8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.columns) + "x" + std::to_string(row.rows));
+    TerminalScreen s(true, row.columns, row.rows);
+    WriteConfirmation(s);
+    s.KeepRowsInView(8, 12);
+    std::string out = s.TakeOutput();
+    std::vector<std::string> lines = Shown(out, row.rows);
+    EXPECT_EQ(lines, row.shown) << out;
+    std::string cursor =
+        "\x1b[" + std::to_string(row.cursor_row) + ";" + std::to_string(row.cursor_column) + "H";
+    EXPECT_EQ(out.substr(out.size() - cursor.size()), cursor) << out;
+  }
+  // Without rows to keep: the lines that end with the cursor's, as ever.
+  TerminalScreen s(true, 40, 12);
+  WriteConfirmation(s);
+  s.KeepRowsInView(8, 12);
+  s.TakeOutput();
+  s.KeepRowsInView(0, 0);
+  std::vector<std::string> lines = Shown(s.TakeOutput(), 12);
+  EXPECT_EQ(lines.front(), "3106:");
+  EXPECT_EQ(lines.back(), q2);
+}
+
+// A terminal without control sequences: a display that draws itself again over its rows is
+// written once, and again only when its words change; the end is on a line of its own.
+TEST(TerminalScreenTest, PlainTerminalWritesAMovingDisplayOnce) {
+  TerminalScreen s(false, 80, 24);
+  s.SetPlainTerminal();
+  s.SetBufferSize(20, 4);
+  s.SetTitle("Titel");
+  auto draw = [&s](int indent, const char* notice) {
+    // With a blank after it, as the display's texts: a step left leaves no remains.
+    s.Write(std::string(static_cast<size_t>(indent), ' ') + "Warte. ");
+    s.NewLine();
+    s.ClearToEndOfLine();
+    s.Write(notice);
+    s.CarriageReturn();
+    s.MoveCursor(1, 1);
+  };
+  draw(1, "");
+  EXPECT_EQ(s.TakeOutput(), " Warte. \n\r");
+  // Moved only: nothing.
+  draw(2, "");
+  draw(3, "");
+  EXPECT_EQ(s.TakeOutput(), "");
+  // A notice appears: the display again, then nothing while it stays.
+  draw(2, "Fehler 3");
+  draw(1, "Fehler 3");
+  EXPECT_EQ(s.TakeOutput(), "  Warte. \nFehler 3\r");
+  // It goes: written again on a fresh line (the notice's line holds text).
+  draw(2, "");
+  EXPECT_EQ(s.TakeOutput(), "\n  Warte. \n\r");
+  // Other text over the display's rows is written as it comes, when it is due.
+  s.Write("Abbruch");
+  EXPECT_EQ(s.TakeOutput(), "Abbruch");
+  EXPECT_EQ(s.Close(), "\n");
 }
 
 }  // namespace

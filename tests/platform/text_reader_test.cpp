@@ -151,6 +151,13 @@ TEST(TextReaderTest, LocalLineRules) {
        "gr\xC3\xBC\xC3\x9F\n\xE2\x82\xAC \xC2\xA0\n",
        {"gr\xFC\xDF", "\x80 \xA0"}},
       {"character missing from 1252", "snow\xE2\x98\x83man\xF0\x9F\x98\x80\n", {"snow?man?"}},
+      // Composed where 1252 has the letter; a letter it lacks stays '?', in a setting too.
+      {"decomposed umlaut composed", "Mu\xCC\x88ller Rene\xCC\x81\n", {"M\xFCller Ren\xE9"}},
+      {"letter missing from 1252 stays ?",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA L\xCC\x81\n",
+       {"?\xF3"
+        "d? L?"}},
       {"unassigned 1252 byte as U+0081", "\xC2\x81\n", {"\x81"}},
       {"C1 control not in 1252", "\xC2\x80\n", {"?"}},
       {"Windows-1252 file stays", "gr\xFC\xDF\n", {"gr\xFC\xDF"}},

@@ -42,8 +42,9 @@ struct Call {
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 const char* OpName(FakeOp op) {
-  static const char* const kNames[] = {"open",   "create", "read",  "write", "close",  "delete",
-                                       "rename", "find",   "mkdir", "sync",  "syncdir"};
+  static const char* const kNames[] = {"open",    "create", "read",    "write", "close",
+                                       "delete",  "rename", "find",    "mkdir", "sync",
+                                       "syncdir", "append", "identify"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -430,6 +431,10 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
                               "en der Datei " +
                               name + "."),
                  Pid::kAbort}};
+      case FakeOp::kIdentify:
+        // A look that fails is no settled file (read again) and no file to delete (kept):
+        // the patient is written either way.
+        return {{Unaffected(), Pid::kPatient}};
       case FakeOp::kDelete:
         // A refused delete is tried again, and the next try goes through.
         if (e == 5) return {{Unaffected(), Pid::kPatient}};

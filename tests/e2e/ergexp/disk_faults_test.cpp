@@ -93,6 +93,39 @@ TEST(ErgexpDiskFaults, EveryFailureOfTheFileLayer) {
   for (const FaultRow& row : rows) ExpectRun(c, row);
 }
 
+// The check where writing is refused, as for an ordinary user in the administrator's folders:
+// each place a run writes to says so, the check ends as such a run would (temp/ not made: the
+// temporary file's directory is missing), and nothing is made.
+TEST(ErgexpDiskFaults, CheckWhereWritingIsRefused) {
+  if (std::string why = WhyNoPlantedFaults(); !why.empty()) GTEST_SKIP() << why;
+  ScratchDir dir;
+  dir.Write("ergexp.ini", "destdir=out/\r\nlogfile=log/ergexp.log\r\n");
+  dir.Write("x.frb", kMinimalFile);
+  dir.Write("out/.keep", "");
+  dir.Write("log/ergexp.log", "earlier\r\n");
+  const std::vector<std::string> before = dir.List();
+  RunResult r =
+      RunWithFault("write-access-refused", ERGEXP_BINARY, {"/check", "x.frb"}, dir.path());
+  EXPECT_EQ(r.exit_code, 3) << r.output;
+  const std::string start = dir.path() + "/";
+  for (const std::string& shown :
+       {"  Zielverzeichnis (destdir): " + start +
+            "out/\n    FEHLER 5: Kein Schreibrecht im "
+            "Verzeichnis.\n",
+        "  Tempor\u00e4res Verzeichnis: " + start +
+            "temp\n    FEHLER 5: Kein Schreibrecht im "
+            "Verzeichnis. (temp wird nicht angelegt)\n",
+        "  Protokolldatei (logfile): " + start +
+            "log/ergexp.log\n    FEHLER 5: Keine Datei, oder "
+            "kein Schreibrecht.\n",
+        std::string("Ergebnis: Exit-Code 3 (ein Lauf w\u00fcrde abbrechen).\n")}) {
+    EXPECT_NE(r.output.find(shown), std::string::npos) << shown << "\nin\n" << r.output;
+  }
+  EXPECT_EQ(dir.List(), before);
+  EXPECT_EQ(dir.List("out"), std::vector<std::string>{".keep"});
+  EXPECT_EQ(dir.Read("log/ergexp.log"), "earlier\r\n");
+}
+
 // A destdir that is really full: a tmpfs far smaller than the output.
 TEST(ErgexpDiskFaults, DestdirOnAFullFileSystem) {
   if (WindowsPrograms()) GTEST_SKIP() << "a tmpfs for native programs only";

@@ -2,10 +2,12 @@
 // program are written once, in docs/ergexp.md and docs/patimp.md; the example settings hold
 // every key (the English ones for trying by hand, the German ones for Windows and for Linux
 // paths), the German guides (packaging/LIESMICH.txt, packaging/LIESMICH-linux.txt) name no
-// other keys in their lists of keys to change, the Windows guide lists the same exit codes, and
-// the example output in docs/ergexp.md is what ergexp writes, line by line.
+// other keys in their lists of keys to change, the Windows guide lists the same exit codes, the
+// Linux guide names no other codes, and the example output in docs/ergexp.md is what ergexp
+// writes, line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_lines.h"
 #include "e2e_support.h"
 
 namespace {
@@ -152,6 +155,31 @@ TEST(DocumentationTest, TheGuideListsTheExitCodesOfTheReference) {
   }
 }
 
+// The Linux guide names only some exit codes ("patimp endet mit 90"): each is one of the
+// reference's codes of that program, and the codes that patimp added to its record checks and
+// to /check are among them.
+TEST(DocumentationTest, TheLinuxGuideNamesOnlyExitCodesOfTheReference) {
+  std::set<int> reference;
+  for (const std::vector<int>& row : ReferenceExitCodes("docs/patimp.md")) {
+    reference.insert(row.begin(), row.end());
+  }
+  std::set<int> named;
+  std::regex ends("(patimp|patimp /check) endet\\s+mit\\s+([0-9]+)");
+  std::string text;
+  for (const std::string& line :
+       GuideSection(FileLines("packaging/LIESMICH-linux.txt"), "Exit-Codes")) {
+    text += line + " ";
+  }
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), ends); it != std::sregex_iterator();
+       ++it) {
+    const int code = std::stoi((*it)[2].str());
+    named.insert(code);
+    EXPECT_TRUE(reference.count(code)) << "the Linux guide names patimp's exit code " << code
+                                       << ", which docs/patimp.md does not list";
+  }
+  EXPECT_TRUE(named.count(90) && named.count(89)) << "the Linux guide names the codes 90 and 89";
+}
+
 TEST(DocumentationTest, BothExampleSettingsHoldEveryKeyOfTheReference) {
   for (const Program& program : kPrograms) {
     for (const std::string& example : {std::string("examples/") + program.name + ".ini",
@@ -265,6 +293,84 @@ TEST(DocumentationTest, TheExampleOutputShowsEveryLineErgexpWrites) {
                 (doc.size() == written[i].size() || doc.compare(written[i].size(), 2, "  ") == 0);
     EXPECT_TRUE(same) << "line " << i + 1 << ": written \"" << written[i] << "\", shown \"" << doc
                       << "\"";
+  }
+}
+
+// The help texts' lines of the checks stand in both guides as the programs show them.
+TEST(DocumentationTest, TheGuidesNameTheChecksAsTheHelpTextsDo) {
+  ScratchDir dir;
+  for (const char* binary : {ERGEXP_BINARY, PATIMP_BINARY}) {
+    RunResult help = RunProgram(binary, {}, dir.path());
+    std::string check_line;
+    for (const std::string& line : Lines(help.output)) {
+      if (line.rfind("Pr\u00fcfen: ", 0) == 0) check_line = line;
+    }
+    ASSERT_FALSE(check_line.empty()) << binary << " shows no line \"Pr\u00fcfen: ...\"\n"
+                                     << help.output;
+    const std::vector<std::string> guide = FileLines("packaging/LIESMICH.txt");
+    EXPECT_NE(std::find_if(guide.begin(), guide.end(),
+                           [&](const std::string& line) { return line.rfind(check_line, 0) == 0; }),
+              guide.end())
+        << "LIESMICH.txt lacks: " << check_line;
+  }
+}
+
+// What the guides and the references quote of ergexp's check is what it shows: the trial's
+// output name and verdicts, the verdict on a log whose folder is missing; and the check of the
+// trial makes nothing.
+TEST(DocumentationTest, TheQuotedTextsOfTheCheckAreTheProgramsOwn) {
+  ScratchDir dir;
+  for (const char* sample : {"PROBE.FRB", "PROBE.INI"}) {
+    fs::copy_file(kRoot + "/packaging/probe/" + sample, dir / sample);
+  }
+  const std::vector<std::string> before = dir.List();
+  RunResult trial = RunProgram(ERGEXP_BINARY, {"/check", "PROBE.FRB", "PROBE.INI"}, dir.path());
+  EXPECT_EQ(trial.exit_code, 0) << trial.output;
+  EXPECT_EQ(dir.List(), before) << "the check made or removed a file";
+
+  dir.Write("log.ini",
+            ReadBytes(kRoot + "/packaging/probe/PROBE.INI") + "logfile=fehlt/ergexp.log\r\n");
+  RunResult log = RunProgram(ERGEXP_BINARY, {"/check", "PROBE.FRB", "log.ini"}, dir.path());
+  EXPECT_EQ(log.exit_code, 0) << log.output;
+
+  struct Quote {
+    const char* document;
+    const char* text;
+    const RunResult* shown_by;
+  } quotes[] = {
+      {"packaging/LIESMICH.txt", "Ein Lauf schriebe die Datei VUDIZUVO.000", &trial},
+      {"packaging/LIESMICH-linux.txt", "Ein Lauf schriebe die Datei VUDIZUVO.000", &trial},
+      {"packaging/LIESMICH.txt", "kann geschrieben werden", &trial},
+      {"packaging/LIESMICH.txt", "FEHLER 3: Das Verzeichnis fehlt.", &log},
+      {"packaging/LIESMICH.txt", "Protokolldatei (logfile): ", &log},
+      {"packaging/LIESMICH-linux.txt", "Protokolldatei (logfile): ", &log},
+      {"docs/ergexp.md", "Ein Lauf schriebe keine Zeile hinein; sein Ergebnis bliebe dasselbe.",
+       &log},
+      {"docs/ergexp.md", "Ergebnis: Exit-Code 0 (ein Lauf w\u00fcrde die Datei schreiben).",
+       &trial},
+      {"docs/ergexp.md", "Nur gepr\u00fcft: nichts geschrieben, umbenannt oder gel\u00f6scht.",
+       &trial},
+      {"docs/run-log.md", "FEHLER 3: Das Verzeichnis fehlt.", &log},
+  };
+  for (const Quote& quote : quotes) {
+    SCOPED_TRACE(std::string(quote.document) + ": " + quote.text);
+    // The guide may wrap a quote over two lines.
+    std::string text = ReadBytes(kRoot + "/" + quote.document);
+    text = std::regex_replace(text, std::regex("\r?\n *"), " ");
+    EXPECT_NE(text.find(quote.text), std::string::npos) << "not in " << quote.document;
+    EXPECT_NE(quote.shown_by->output.find(quote.text), std::string::npos) << "not shown:\n"
+                                                                          << quote.shown_by->output;
+  }
+}
+
+// The length the run log's message field is cut at, as docs/run-log.md and both guides give it.
+TEST(DocumentationTest, TheLogMessageLengthIsTheOneDocumented) {
+  const std::string length = std::to_string(TextLines::kMaxJoined);
+  EXPECT_NE(ReadBytes(kRoot + "/docs/run-log.md").find("at most " + length + " bytes"),
+            std::string::npos);
+  for (const char* guide : {"packaging/LIESMICH.txt", "packaging/LIESMICH-linux.txt"}) {
+    std::string text = std::regex_replace(ReadBytes(kRoot + "/" + guide), std::regex("\\n *"), " ");
+    EXPECT_NE(text.find("h\u00f6chstens " + length + " Zeichen"), std::string::npos) << guide;
   }
 }
 

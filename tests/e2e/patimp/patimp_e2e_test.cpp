@@ -2,8 +2,10 @@
 // a share or a mapped drive, a directory it may not delete from, a GDT file that arrives while
 // it waits, and the real practice-management files. Exit codes, .pid bytes and keys from
 // standard input: the case folders beside this file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,6 +42,12 @@ struct PatimpCase {
   }
   ScratchDir dir;
 };
+
+// `record` with the patient number 4711 replaced by `number` (of the same length).
+std::string ReplacedNumber(std::string record, const std::string& number) {
+  record.replace(record.find("4711"), number.size(), number);
+  return record;
+}
 
 bool Contains(const std::string& output, const std::string& cp1252) {
   return output.find(Utf8(cp1252)) != std::string::npos;
@@ -168,7 +176,9 @@ TEST(PatimpE2eTest, FileStillBeingWritten) {
     int step_delay_ms;   // between the steps
   };
   const Row rows[] = {
-      {"the rest 1.5 s later", "300", 100, 1000, 1500, 0},
+      // The pause before opening outlasts the writer's: a file unchanged for foundwaitingtime
+      // counts as finished.
+      {"the rest 1.5 s later", "2000", 100, 1000, 1500, 0},
       {"byte by byte over 2 s", "1000", 1, 1, 15, 15},
   };
   for (const Row& row : rows) {
@@ -195,6 +205,86 @@ TEST(PatimpE2eTest, FileStillBeingWritten) {
     EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
     EXPECT_FALSE(c.dir.Exists("VIREDUZE.000"));
   }
+}
+
+// A second practice system writes the next patient's request under the same name while the
+// person still answers the question: the answer writes the patient that was read, and the new
+// request stays for the next import, whole (the log says so).
+TEST(PatimpE2eTest, RequestReplacedDuringTheConfirmationSurvives) {
+  const std::string next = ReplacedNumber(kGoodRecord, "4712");
+  const char* const kWays[] = {"removed and written anew", "renamed over it", "rewritten in place"};
+  for (const char* way : kWays) {
+    SCOPED_TRACE(way);
+    PatimpCase c(kQuickIni + "askforconfirmation=1\r\nlogfile=run.log\r\n");
+    c.dir.Write("VIREDUZE.000", kGoodRecord);
+    int in[2];
+    ASSERT_TRUE(Pipe(in));
+    const std::string log = c.dir / "out.txt";
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    pid_t child = Spawn(ProgramCommand(PATIMP_BINARY, {"x.pid"}), c.dir.path(), {in[0], out, out});
+    close(in[0]);
+    close(out);
+    ASSERT_GT(child, 0);
+    // The confirmation shows the record's last field line before its question.
+    bool asked = false;
+    for (int i = 0; i < 3000 && !asked; ++i) {
+      asked = ReadBytes(log).find("8410: ") != std::string::npos;
+      if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(asked) << ReadBytes(log);
+    const std::string gdt = c.dir / "VIREDUZE.000";
+    if (std::string(way) == kWays[0]) {
+      std::filesystem::remove(gdt);
+      c.dir.Write("VIREDUZE.000", next);
+    } else if (std::string(way) == kWays[1]) {
+      c.dir.Write("next.tmp", next);
+      std::filesystem::rename(c.dir / "next.tmp", gdt);
+    } else {
+      std::ofstream(gdt, std::ios::binary | std::ios::trunc) << next;
+    }
+    EXPECT_EQ(write(in[1], "j", 1), 1);
+    close(in[1]);
+    int status = 0;
+    EXPECT_TRUE(WaitWithDeadline(child, 30, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(log);
+    EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
+    EXPECT_EQ(c.dir.Read("VIREDUZE.000"), next);
+    EXPECT_NE(c.dir.Read("run.log").find("\t0\tNeue Anforderung behalten: GDT-Datei nach dem "
+                                         "Lesen ersetzt oder ge\xE4ndert\r\n"),
+              std::string::npos)
+        << c.dir.Read("run.log");
+  }
+}
+
+// The log never goes where the GDT search looks, however its folder is spelt: through a link
+// to sourcedir, or through "..".
+TEST(PatimpE2eTest, LogGuardedByTheFolderItself) {
+  const char* const kLogs[] = {"lnk/VIREDUZE.000", "lnk/VIREDUZE.log", "other/../in/VIREDUZE.001",
+                               "in/sub/../VIREDUZE.log"};
+  for (const char* logfile : kLogs) {
+    SCOPED_TRACE(logfile);
+    PatimpCase c(kQuickIni + "sourcedir=in/\r\nlogfile=" + logfile + "\r\n");
+    c.dir.Write("in/VIREDUZE.000", kGoodRecord);
+    std::filesystem::create_directories(c.dir / "other");
+    std::filesystem::create_directories(c.dir / "in/sub");
+    std::filesystem::create_directory_symlink("in", c.dir / "lnk");
+    RunResult r = c.Run();
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(c.dir.Read("x.pid"), kPatient);
+    // Nothing in sourcedir but what was there: the request is gone, no log was written.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(c.dir / "in")) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"sub"});
+  }
+  // A log elsewhere is written as ever.
+  PatimpCase c(kQuickIni + "sourcedir=in/\r\nlogfile=lnk/../VIREDUZE.log\r\n");
+  c.dir.Write("in/VIREDUZE.000", kGoodRecord);
+  std::filesystem::create_directory_symlink("in", c.dir / "lnk");
+  EXPECT_EQ(c.Run().exit_code, 0);
+  EXPECT_TRUE(c.dir.Exists("VIREDUZE.log"));
 }
 
 // A scanner or backup that holds the GDT file for a second, made with the immutable flag: the

@@ -159,8 +159,10 @@ TEST_F(TerminalShellTest, WaitingDisplayKeepsTheShellsLinesAndEscapeLeavesNoFrag
 
 TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
   dir.Write("patimp.ini", "waitingtime=50\r\nfoundwaitingtime=50\r\naskforconfirmation=1\r\n");
-  // 80 x 24 too, the most common size: the buffer's 25 rows do not fit.
-  for (const PaneSize& size : {kSizes[0], kSizes[1], kSizes[2], PaneSize{80, 24}}) {
+  // 80 x 24 too, the most common size: the buffer's 25 rows do not fit; and 40 x 12, where
+  // the patient's rows are kept in view above the question.
+  for (const PaneSize& size :
+       {kSizes[0], kSizes[1], kSizes[2], PaneSize{80, 24}, PaneSize{40, 12}}) {
     SCOPED_TRACE(SizeName(size));
     dir.Write("x.pid", "keep\r\n");
     ShellPane pane(dir.path(), size.columns, size.rows, SizeName(size) + ".sock");
@@ -174,8 +176,10 @@ TEST_F(TerminalShellTest, ConfirmationForAFileThatArrivesWhileWaiting) {
     std::string screen = pane.Screen();
     for (const char* line :
          {"3000: 4711", "3101: M\xC3\xBCller", "3102: J\xC3\xBCrgen", "3103: 05031961"}) {
-      EXPECT_NE(screen.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
-                                                                                 << screen;
+      // Each on a line of its own (the first line of the screen too).
+      EXPECT_NE(("\n" + screen).find(std::string("\n") + line + "\n"), std::string::npos)
+          << line << "\n"
+          << screen;
     }
     EXPECT_EQ(Count(screen, kText1), 0u) << screen;
     // The question whole, where the pane is narrower than it on two lines.

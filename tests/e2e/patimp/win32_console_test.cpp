@@ -129,6 +129,34 @@ TEST_F(TerminalWin32ConsoleTest, NoAnswerWritesTheAbortContent) {
   EXPECT_EQ(dir.Read("x.pid"), kAbortContent);
 }
 
+// Output redirected to a file, keys from the console: the patient's rows and the question also
+// appear in the console, the answer is taken, and the file gets the confirmation as ever.
+TEST_F(TerminalWin32ConsoleTest, RedirectedOutputStillAsksInTheConsole) {
+  dir.Write("patimp.ini", terminal_test::kConfirmationIni);
+  dir.Write("VIREDUZE.000", UmlautRecord());
+  std::string command;
+  for (const std::string& word : ProgramCommand(PATIMP_BINARY, {"x.pid"})) {
+    command += Quoted(word) + " ";
+  }
+  terminal_test::TmuxSession run(dir, "bash", command + ">out.txt; echo EXIT=$?; sleep 60",
+                                 "tmux.sock", 30);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitFor("(J/N)"));
+  std::string screen = run.Screen();
+  for (const char* line :
+       {"3000: 4711", "3101: M\xC3\xBCller", "3102: J\xC3\xB6rg", "3103: 05031961"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  }
+  run.Keys("j");
+  ASSERT_TRUE(run.WaitFor("EXIT=0"));
+  EXPECT_EQ(dir.Read("x.pid"),
+            "keep\r\n\r\n\r\n\r\ngroup/pid: 4711\r\nname:  J\xF6rg M\xFCller\r\n"
+            "date of birth: 05.03.1961\r\ncity: K\xF6ln\r\n");
+  const std::string out = dir.Read("out.txt");
+  EXPECT_NE(out.find("3101: M\xC3\xBCller\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("durchgef\xC3\xBChrt werden? (J/N) j\n"), std::string::npos) << out;
+}
+
 // The break check: on in ergexp, so Ctrl+C ends the run with 255; off in patimp once it has
 // read its configuration, so Ctrl+C leaves it waiting.
 TEST_F(TerminalWin32ConsoleTest, CtrlCEndsErgexpWith255) {
