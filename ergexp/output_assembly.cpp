@@ -156,7 +156,8 @@ void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settin
   for (int attempt = 0;; ++attempt) {
     files.tempfilename = fs.path_rules().WithDirectoryEnd(paths.tempdir) + name;
     if (settings.debug) console.WriteLine(("OpenTempFile: " + files.tempfilename).view());
-    int error = files.temp.CreateNew(files.tempfilename.view());
+    // A whole copy of the survey, which stays after a failed run: for this user's eyes only.
+    int error = files.temp.CreateNew(files.tempfilename.view(), FileAccess::kOwnerOnly);
     if (error == io::kOk) return;
     NameClashRetry retry = attempt < kMaxCreateAttempts
                                ? AfterNameClash(fs, error, files.tempfilename, &vanished)

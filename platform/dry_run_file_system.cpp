@@ -152,7 +152,7 @@ int DryRunFileSystem::Create(std::string_view path, std::unique_ptr<File>* file)
   return OpenMade(content, false, file);
 }
 
-int DryRunFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file) {
+int DryRunFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file, FileAccess) {
   const std::string full = Full(path);
   if (Exists(full)) return io::kAccessDenied;
   if (int error = NewEntryError(full)) return error;
@@ -185,10 +185,17 @@ int DryRunFileSystem::RenameReplacing(std::string_view from, std::string_view to
   return io::kOk;
 }
 
-int DryRunFileSystem::AppendToFile(std::string_view path, std::string_view data, int64_t* end) {
+int DryRunFileSystem::AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                                   const AppendOptions& options) {
   *end = 0;
   Content content;
   if (int error = TakeIn(Full(path), &content)) return error;
+  const std::string_view line_end = options.line_end;
+  if (!line_end.empty() && !content->empty() &&
+      (content->size() < line_end.size() ||
+       content->compare(content->size() - line_end.size(), line_end.size(), line_end) != 0)) {
+    content->append(line_end);
+  }
   content->append(data);
   *end = static_cast<int64_t>(content->size());
   return io::kOk;
@@ -239,7 +246,7 @@ int DryRunFileSystem::DeleteIfUnchanged(std::string_view path, const FileIdentit
 
 int DryRunFileSystem::SyncDirectoryOf(std::string_view) { return io::kOk; }
 
-int DryRunFileSystem::MakeDirectory(std::string_view path) {
+int DryRunFileSystem::MakeDirectory(std::string_view path, FileAccess) {
   const std::string full = Full(path);
   if (Exists(full)) return io::kAccessDenied;
   if (int error = NewEntryError(full)) return error;

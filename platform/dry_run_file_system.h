@@ -36,16 +36,19 @@ class DryRunFileSystem : public FileSystem {
   const PathRules& path_rules() const override { return disk_.path_rules(); }
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override;
   int Create(std::string_view path, std::unique_ptr<File>* file) override;
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
+  // Of `access`: nothing is made on the disk, so nobody else could read it.
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file,
+                FileAccess access = FileAccess::kShared) override;
   int RenameNoReplace(std::string_view from, std::string_view to) override;
   int RenameReplacing(std::string_view from, std::string_view to) override;
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options = {}) override;
   int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
   int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
                         DeleteVerdict* verdict) override;
   int SyncDirectoryOf(std::string_view path) override;
-  int MakeDirectory(std::string_view path) override;
+  int MakeDirectory(std::string_view path, FileAccess access = FileAccess::kShared) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;

@@ -93,6 +93,21 @@ struct DirEntry {
   int64_t size = 0;
 };
 
+// Who may read and write a file or directory that a call creates. On POSIX kShared gives
+// 0666 (a directory 0777) less the umask, kOwnerOnly 0600 (0700), from the creation on:
+// for patient data that no other program takes over. On Win32 both take the folder's access
+// rights. An existing entry keeps its own.
+enum class FileAccess { kShared, kOwnerOnly };
+
+// How FileSystem::AppendToFile appends.
+struct AppendOptions {
+  FileAccess access = FileAccess::kShared;  // of the file when this append creates it
+  // When not empty, what every append to the file ends in (a line end): an append to a file
+  // that does not end in it (a line that a failed append left part-written) begins with it,
+  // so that `data` starts on a line of its own.
+  std::string_view line_end;
+};
+
 // The step of FileSystem::ReplaceContent that failed.
 enum class ReplaceStep {
   kNone,
@@ -118,7 +133,8 @@ class FileSystem {
   // symbolic link included (it is never followed). The file is this run's own: until it is
   // renamed or deleted through this interface, an interrupted run removes it (see
   // platform/interrupt_cleanup.h).
-  virtual int CreateNew(std::string_view path, std::unique_ptr<File>* file) = 0;
+  virtual int CreateNew(std::string_view path, std::unique_ptr<File>* file,
+                        FileAccess access = FileAccess::kShared) = 0;
   // Gives the file `from` the name `to`, only when nothing is named `to` (5 otherwise).
   // Never replaces an entry.
   virtual int RenameNoReplace(std::string_view from, std::string_view to) = 0;
@@ -127,15 +143,24 @@ class FileSystem {
   // Appends `data` to the regular file `path`, which is created when it is missing, with one
   // write in append mode: what other processes append to it at the same time lands before or
   // after `data`, never inside it. `*end` is the file's size right after this write, where
-  // `data` ends (0 on failure). Another kind of entry under that name gives 5.
-  virtual int AppendToFile(std::string_view path, std::string_view data, int64_t* end) = 0;
+  // `data` ends (0 on failure). Another kind of entry under that name gives 5. A write that
+  // the system takes only in part (a full disk, a file-size limit) gives 101; the part is cut
+  // off again where the side can be sure that nobody appended after it (POSIX: appenders of
+  // this interface hold a lock on the file for the append; Win32 does not cut), else it stays
+  // and `options.line_end` puts the next append on a line of its own.
+  virtual int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                           const AppendOptions& options = {}) = 0;
   // Gives the file `path` the content `content`, whole: a power cut or an ending signal at any
   // moment leaves under the name either what it held or `content`, never a part or nothing
-  // (a missing file is made). The content goes into the sibling "~<name>.tmp" in the same
-  // directory, which is synced and renamed over the file; then the directory is synced. The
-  // sibling is the run's own file until then (an interruption removes it, see
-  // platform/interrupt_cleanup.h), is removed on every failure, and one that a killed run
-  // left is removed first. The file is thus a new one (a new inode) that keeps the old one's
+  // (a missing file is made). The content goes into a sibling of this run's own in the same
+  // directory ("~<name>.<computer>-<process>.tmp", platform/replace_sibling.h), which is
+  // synced and renamed over the file; then the directory is synced. The sibling is the run's
+  // own file until then (an interruption removes it, see platform/interrupt_cleanup.h) and is
+  // removed on every failure; first the siblings that ended runs left are removed, never one
+  // of a run that still runs. Two runs on one file thus each rename their own content: when
+  // this returns 0 the file held `content` at the moment of the rename, and whichever rename
+  // comes last wins whole (a later one of another run may replace it at any moment after).
+  // The file is thus a new one (a new inode) that keeps the old one's
   // permission bits (on Windows its attributes); of a symbolic link the target is replaced,
   // never the link. A file with more than one name (hard links), whose other names must go
   // on seeing it, and a file in a directory that takes no new entry from this run (the
@@ -157,7 +182,7 @@ class FileSystem {
   // deleted in it before this call survive a power cut. Returns 0 or 101.
   virtual int SyncDirectoryOf(std::string_view path) = 0;
   // Creates one directory. An existing entry of that name gives 5.
-  virtual int MakeDirectory(std::string_view path) = 0;
+  virtual int MakeDirectory(std::string_view path, FileAccess access = FileAccess::kShared) = 0;
   // Looks for an entry whose name matches the last component of `pattern` (`*` and `?` are
   // wildcards; a name without them matches itself only) in the directory that the pattern's
   // directory part names (the current directory when it has none). Every kind of entry counts.

@@ -78,8 +78,15 @@ int WriteRunLog(Platform& platform, const RunLogSettings& settings, const RunLog
   const std::string line = RunLogLine(entry, settings.logpatientdata, platform.clock.Now(),
                                       platform.env.ComputerName().view());
   int64_t end = 0;
-  int error = platform.fs.AppendToFile(settings.logfile.view(), line, &end);
+  AppendOptions options;
+  // A log with patient data is for its owner's eyes only (made so, when this run makes it).
+  options.access = settings.logpatientdata ? FileAccess::kOwnerOnly : FileAccess::kShared;
+  // After a line that a failed append left in part, the next one starts on a line of its own.
+  options.line_end = "\r\n";
+  int error = platform.fs.AppendToFile(settings.logfile.view(), line, &end, options);
   if (error != 0) return error;
+  // (Where this append began a new line first, `start` lies two bytes late: at worst the
+  // rename comes one line later.)
   const int64_t start = end - static_cast<int64_t>(line.size());
   if (PassesMultipleOf(start, end, settings.logmaxsize)) {
     platform.fs.RenameReplacing(settings.logfile.view(), std::string(settings.logfile) + ".1");

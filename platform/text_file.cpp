@@ -299,15 +299,17 @@ TextWriter::~TextWriter() {
   if (file_) Close();
 }
 
-int TextWriter::Create(std::string_view path) { return Open(path, false); }
+int TextWriter::Create(std::string_view path) { return Open(path, false, FileAccess::kShared); }
 
-int TextWriter::CreateNew(std::string_view path) { return Open(path, true); }
+int TextWriter::CreateNew(std::string_view path, FileAccess access) {
+  return Open(path, true, access);
+}
 
-int TextWriter::Open(std::string_view path, bool only_new) {
+int TextWriter::Open(std::string_view path, bool only_new, FileAccess access) {
   if (file_) Close();
   used_ = 0;
   error_ = 0;
-  int error = only_new ? fs_.CreateNew(path, &file_) : fs_.Create(path, &file_);
+  int error = only_new ? fs_.CreateNew(path, &file_, access) : fs_.Create(path, &file_);
   if (error != io::kOk) {
     file_.reset();
     return error;

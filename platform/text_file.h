@@ -128,8 +128,9 @@ class TextWriter {
 
   // Creates `path`; an existing file is emptied. Returns 0 or the error number.
   int Create(std::string_view path);
-  // Creates `path` only when no entry of that name exists (5 otherwise; links never followed).
-  int CreateNew(std::string_view path);
+  // Creates `path` only when no entry of that name exists (5 otherwise; links never followed),
+  // readable by whom `access` says.
+  int CreateNew(std::string_view path, FileAccess access = FileAccess::kShared);
   bool is_open() const;
 
   // Appends bytes exactly as given. Returns 0 or the error number of this or an earlier
@@ -169,7 +170,7 @@ class TextWriter {
   int Close();
 
  private:
-  int Open(std::string_view path, bool only_new);
+  int Open(std::string_view path, bool only_new, FileAccess access);
   int ReserveAfterFlush(size_t n, char** room);
 
   FileSystem& fs_;

@@ -62,8 +62,9 @@ void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
   }
 
   paths->unddir = UniqueFileName(fs, paths->tempdir.view(), "und", &paths->und_counter);
-  fs.MakeDirectory((fs.path_rules().WithDirectoryEnd(paths->tempdir) + paths->unddir)
-                       .view());  // failure ignored
+  // The run's own work directory, for this user only ("temp" is every run's).
+  fs.MakeDirectory((fs.path_rules().WithDirectoryEnd(paths->tempdir) + paths->unddir).view(),
+                   FileAccess::kOwnerOnly);  // failure ignored
 
   ShortString directory, name, extension;
   fs.path_rules().SplitPath(program_path.view(), &directory, &name, &extension);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/replace_sibling.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
 
@@ -123,6 +124,7 @@ FakeFileSystem::Node& FakeFileSystem::NewNode(const std::string& full, bool dire
   node.content.clear();
   node.id = next_id_++;
   Touch(node);
+  node.access = FileAccess::kShared;
   return node;
 }
 
@@ -333,11 +335,12 @@ int FakeFileSystem::Create(std::string_view path, std::unique_ptr<File>* file) {
   return io::kOk;
 }
 
-int FakeFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file) {
+int FakeFileSystem::CreateNew(std::string_view path, std::unique_ptr<File>* file,
+                              FileAccess access) {
   if (int error = CheckCall(FakeOp::kCreate, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
   if (int error = NewEntryError(nodes_, full)) return error;
-  NewNode(full, false);
+  NewNode(full, false).access = access;
   *file = std::make_unique<FakeFile>(*this, full);
   return io::kOk;
 }
@@ -382,20 +385,37 @@ int FakeFileSystem::RenameReplacing(std::string_view from, std::string_view to) 
   return io::kOk;
 }
 
-int FakeFileSystem::AppendToFile(std::string_view path, std::string_view data, int64_t* end) {
+int FakeFileSystem::AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                                 const AppendOptions& options) {
   *end = 0;
   if (int error = CheckCall(FakeOp::kAppend, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
   auto it = nodes_.find(full);
   if (it == nodes_.end()) {
     if (int error = MissingError(nodes_, full); error != io::kFileNotFound) return error;
-    NewNode(full, false);
+    NewNode(full, false).access = options.access;
     it = nodes_.find(full);
   }
   if (it->second.directory) return io::kAccessDenied;
-  it->second.content.append(data);
+  std::string& content = it->second.content;
+  std::string text;
+  const std::string_view line_end = options.line_end;
+  if (!line_end.empty() && !content.empty() &&
+      (content.size() < line_end.size() ||
+       content.compare(content.size() - line_end.size(), line_end.size(), line_end) != 0)) {
+    text.append(line_end);
+  }
+  text.append(data);
+  const size_t before = content.size();
+  const size_t limit = static_cast<size_t>(file_size_limit);
+  if (file_size_limit > 0 && before + text.size() > limit) {
+    if (before < limit) content.append(text, 0, limit - before);
+    if (!keep_short_appends) content.resize(before);
+    return io::kDiskWriteError;
+  }
+  content.append(text);
   Touch(it->second);
-  *end = static_cast<int64_t>(it->second.content.size());
+  *end = static_cast<int64_t>(content.size());
   return io::kOk;
 }
 
@@ -405,11 +425,14 @@ int FakeFileSystem::ReplaceContent(std::string_view path, std::string_view conte
   auto target = nodes_.find(full);
   *failed = ReplaceStep::kOpen;
   if (target != nodes_.end() && target->second.directory) return io::kAccessDenied;
-  const std::string sibling =
-      (ParentOf(full) == "/" ? "" : ParentOf(full)) + "/~" + NameOf(full) + ".tmp";
-  if (nodes_.count(sibling) != 0) Delete(sibling);  // left by a run that was killed
+  constexpr size_t kMaxName = 255;
+  const std::string directory = (ParentOf(full) == "/" ? "" : ParentOf(full)) + "/";
+  const SiblingOwner self = SiblingOwnerOfRun(computer_name, process_id);
+  RemoveEndedSiblings(*this, directory, NameOf(full), kMaxName, self,
+                      [this](uint32_t process) { return gone_processes.count(process) != 0; });
+  const std::string sibling = directory + SiblingName(NameOf(full), self, kMaxName);
   std::unique_ptr<File> file;
-  int error = CreateNew(sibling, &file);
+  int error = CreateNew(sibling, &file, FileAccess::kShared);
   if (error == io::kAccessDenied) return RewriteInPlace(full, content, failed);
   if (error != io::kOk) return error;
   *failed = ReplaceStep::kWrite;
@@ -440,6 +463,15 @@ int FakeFileSystem::RewriteInPlace(const std::string& full, std::string_view con
   }
   *failed = ReplaceStep::kFinish;
   return file->Close();
+}
+
+FileAccess FakeFileSystem::AccessOf(std::string_view path) const {
+  auto it = nodes_.find(ResolveSlashPath(cwd_, path));
+  if (it == nodes_.end()) {
+    ADD_FAILURE() << "no such entry: " << path;
+    return FileAccess::kShared;
+  }
+  return it->second.access;
 }
 
 int FakeFileSystem::Delete(std::string_view path) {
@@ -486,11 +518,11 @@ int FakeFileSystem::SyncDirectoryOf(std::string_view path) {
   return io::kOk;
 }
 
-int FakeFileSystem::MakeDirectory(std::string_view path) {
+int FakeFileSystem::MakeDirectory(std::string_view path, FileAccess access) {
   if (int error = CheckCall(FakeOp::kMakeDir, path)) return error;
   std::string full = ResolveSlashPath(cwd_, path);
   if (int error = NewEntryError(nodes_, full)) return error;
-  NewNode(full, true);
+  NewNode(full, true).access = access;
   return io::kOk;
 }
 

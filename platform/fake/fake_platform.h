@@ -64,6 +64,8 @@ class FakeFileSystem : public FileSystem {
   void AddDirectory(std::string_view path);  // with its parents
   bool Exists(std::string_view path) const;
   bool IsDirectory(std::string_view path) const;
+  // Who may read the file or directory, as it was created (kShared for what the test added).
+  FileAccess AccessOf(std::string_view path) const;
   // The content of a file; fails the test (ADD_FAILURE) and returns "" when there is none.
   std::string Content(std::string_view path) const;
   // Every file and directory path, sorted.
@@ -76,6 +78,13 @@ class FakeFileSystem : public FileSystem {
   int64_t now_seconds = 1173096000;  // 05.03.2007 12:00 UTC
   // Stamps the file `path` as last written `seconds` before now_seconds.
   void SetModifiedSecondsAgo(std::string_view path, int64_t seconds);
+
+  // The run that calls: its process number and its computer's name (as the sibling of
+  // ReplaceContent names them), and the process numbers that no longer run on that computer
+  // (every other one runs).
+  uint32_t process_id = 4711;
+  std::string computer_name = "PRAXIS-PC1";
+  std::set<uint32_t> gone_processes;
 
   // Every file (path and content) that a power cut at this moment would leave.
   std::map<std::string, std::string> FilesAfterPowerCut() const;
@@ -103,20 +112,29 @@ class FakeFileSystem : public FileSystem {
   const PathRules& path_rules() const override;
   int OpenForReading(std::string_view path, std::unique_ptr<File>* file) override;
   int Create(std::string_view path, std::unique_ptr<File>* file) override;
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override;
+  // The access a file or directory was created with is kept (Node::access).
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file,
+                FileAccess access = FileAccess::kShared) override;
   int RenameNoReplace(std::string_view from, std::string_view to) override;
   int RenameReplacing(std::string_view from, std::string_view to) override;
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override;
+  // An append that would take the file past `file_size_limit` (when not 0) writes up to it
+  // and fails with 101, as under RLIMIT_FSIZE; the part is cut off again unless
+  // `keep_short_appends` (as when the cut cannot be done).
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options = {}) override;
+  int64_t file_size_limit = 0;
+  bool keep_short_appends = false;
   // Always through the sibling (the fake has neither links nor permissions), unless the
   // sibling's creation fails with 5; every step is one of the calls above, each counted and
-  // failable on its own.
+  // failable on its own. The sibling is "~<name>.<computer_name>-<process_id>.tmp", names
+  // at most 255 bytes long.
   int ReplaceContent(std::string_view path, std::string_view content, ReplaceStep* failed) override;
   int Delete(std::string_view path) override;
   // Counted as kDelete.
   int DeleteIfUnchanged(std::string_view path, const FileIdentity& read,
                         DeleteVerdict* verdict) override;
   int SyncDirectoryOf(std::string_view path) override;
-  int MakeDirectory(std::string_view path) override;
+  int MakeDirectory(std::string_view path, FileAccess access = FileAccess::kShared) override;
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
@@ -138,6 +156,7 @@ class FakeFileSystem : public FileSystem {
     // The stamp of its identity in ns: `modified` and a count of the changes, so that every
     // change moves it, as a real file system's time stamp moves, even within one second.
     int64_t stamp = 0;
+    FileAccess access = FileAccess::kShared;  // as it was created
   };
   // Stamps `node` as changed now (or `seconds` earlier).
   void Touch(Node& node, int64_t seconds_ago = 0);

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/system_names.h"
+#include "platform/replace_sibling.h"
 #include "platform/slash_path.h"
 #include "platform/wildcard.h"
 
@@ -151,17 +152,53 @@ class PosixFile : public File {
 
   void SyncWhileWriting() override { sync_while_writing_ = true; }
 
-  // `data` in one write(2), for a file opened in append mode: a second call for the rest of a
-  // short write could let another process's bytes in between. Returns 0 or the error number.
-  int WriteOnce(std::string_view data) {
-    if (fd_ < 0) return io::kFileNotOpen;
-    for (;;) {
-      ssize_t count = write(fd_, data.data(), data.size());
-      if (count >= 0) {
-        return static_cast<size_t>(count) == data.size() ? io::kOk : io::kDiskWriteError;
-      }
-      if (errno != EINTR) return ClassicError(errno, IoStep::kWrite, path_);
+  // A write lock on the whole file, as every append through AppendToFile takes it; tried for
+  // about two seconds. Returns whether this file holds it (until it is closed).
+  bool LockForAppend() {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    for (int tries = 0; tries < kLockTries; ++tries) {
+      if (fcntl(fd_, F_SETLK, &whole) == 0) return true;
+      if (errno != EACCES && errno != EAGAIN && errno != EINTR) return false;  // no locks here
+      timespec pause{0, kLockPauseNs};
+      nanosleep(&pause, nullptr);
     }
+    return false;
+  }
+
+  // Whether the file is empty or its last bytes are `end`.
+  bool EndsWith(std::string_view end) {
+    struct stat info;
+    if (fstat(fd_, &info) != 0 || info.st_size == 0) return true;
+    if (info.st_size < static_cast<off_t>(end.size())) return false;
+    std::string last(end.size(), '\0');
+    ssize_t got;
+    do {
+      got = pread(fd_, last.data(), last.size(), info.st_size - static_cast<off_t>(end.size()));
+    } while (got < 0 && errno == EINTR);
+    return got != static_cast<ssize_t>(end.size()) || last == end;
+  }
+
+  // `data` in one write(2), for a file opened in append mode: a second call for the rest of a
+  // short write could let another process's bytes in between. A short write is cut off again
+  // when `may_cut` (the append lock is held) and the file still ends where it ended: the file
+  // is then as before. Returns 0 or the error number (101 for a short write).
+  int AppendOnce(std::string_view data, bool may_cut) {
+    if (fd_ < 0) return io::kFileNotOpen;
+    ssize_t count;
+    do {
+      count = write(fd_, data.data(), data.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return ClassicError(errno, IoStep::kWrite, path_);
+    if (static_cast<size_t>(count) == data.size()) return io::kOk;
+    const off_t part_end = lseek(fd_, 0, SEEK_CUR);
+    struct stat info;
+    if (may_cut && count > 0 && part_end >= count && fstat(fd_, &info) == 0 &&
+        info.st_size == part_end) {
+      (void)!ftruncate(fd_, part_end - count);
+    }
+    return io::kDiskWriteError;
   }
 
   int Identify(FileIdentity* identity) override {
@@ -195,6 +232,8 @@ class PosixFile : public File {
   }
 
  private:
+  static constexpr int kLockTries = 2000;
+  static constexpr long kLockPauseNs = 1000 * 1000;
   static constexpr size_t kStartWritebackBytes = 1024 * 1024;
   static constexpr off_t kReserveFromBytes = 1024 * 1024;
   static constexpr off_t kReserveBytes = 4 * 1024 * 1024;
@@ -311,12 +350,12 @@ class PosixFileSystem : public FileSystem {
                     /*regular_only=*/false, file);
   }
 
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file, FileAccess access) override {
     std::string name = PathText(path);
     EndingSignalsHeld held;
     OwnFileChange stretch;
     int error = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
-                         /*regular_only=*/false, file);
+                         /*regular_only=*/false, file, FileMode(access));
     if (error == io::kOk) RememberOwnFile(name);
     return error;
   }
@@ -336,19 +375,35 @@ class PosixFileSystem : public FileSystem {
     return ClassicError(error, IoStep::kOther, source_exists ? target : source);
   }
 
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options) override {
     *end = 0;
     std::unique_ptr<File> opened;
     std::string name = PathText(path);
     // O_APPEND: the system puts every write at the end of the file as it is at that moment,
-    // as one step, whoever else appends.
-    int error = OpenFile(name, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK,
-                         /*regular_only=*/true, &opened);
+    // as one step, whoever else appends. Read too, for the look at the file's last bytes; a
+    // file that we may only write into is appended to without that look.
+    constexpr int kAppend = O_CREAT | O_APPEND | O_NOCTTY | O_NONBLOCK;
+    const mode_t mode = FileMode(options.access);
+    int error = OpenFile(name, O_RDWR | kAppend, /*regular_only=*/true, &opened, mode);
+    bool readable = error == io::kOk;
+    if (error == io::kAccessDenied) {
+      error = OpenFile(name, O_WRONLY | kAppend, /*regular_only=*/true, &opened, mode);
+    }
     if (error != io::kOk) return error;
     auto& file = static_cast<PosixFile&>(*opened);
-    error = file.WriteOnce(data);
+    // Every append through here holds the lock, so that the cut of a part-written line can
+    // be sure that nothing of another run's came after it. One that cannot get it soon (a run
+    // stopped while holding it) appends without it, and cuts nothing.
+    const bool locked = file.LockForAppend();
+    std::string text;
+    if (readable && !options.line_end.empty() && !file.EndsWith(options.line_end)) {
+      text.append(options.line_end);
+    }
+    text.append(data);
+    error = file.AppendOnce(text, /*may_cut=*/locked);
     if (error == io::kOk) *end = file.Position();
-    int close_error = file.Close();
+    int close_error = file.Close();  // also gives the lock back
     if (error == io::kOk) error = close_error;
     if (error != io::kOk) *end = 0;
     return error;
@@ -364,12 +419,19 @@ class PosixFileSystem : public FileSystem {
     if (exists && !S_ISREG(info.st_mode)) return io::kAccessDenied;
     if (exists && info.st_nlink > 1) return RewriteInPlace(target, content, failed);
 
-    const std::string sibling = SiblingOf(target);
+    // The siblings are named and looked for as the programs spell names (the calls below
+    // take those); only the one to open is spelt for the system.
+    const size_t name_start = kPosixPaths.NameStart(target);
+    const std::string directory = NameFromSystem(target.substr(0, name_start));
+    const std::string name = NameFromSystem(target.substr(name_start));
+    const size_t max_name = MaxSiblingName(name);
+    const SiblingOwner self = SiblingOwnerOfRun(HostName(), static_cast<uint32_t>(getpid()));
+    RemoveEndedSiblings(*this, directory, name, max_name, self, ProcessGone);
+    const std::string sibling = PathText(directory + SiblingName(name, self, max_name));
     int fd = -1;
     {
       EndingSignalsHeld held;
       OwnFileChange stretch;
-      unlink(sibling.c_str());  // left by a run that was killed; never followed, if a link
       do {
         fd = open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       } while (fd < 0 && errno == EINTR);
@@ -467,9 +529,9 @@ class PosixFileSystem : public FileSystem {
     return error;
   }
 
-  int MakeDirectory(std::string_view path) override {
+  int MakeDirectory(std::string_view path, FileAccess access) override {
     std::string name = PathText(path);
-    if (mkdir(name.c_str(), 0777) == 0) return io::kOk;
+    if (mkdir(name.c_str(), access == FileAccess::kOwnerOnly ? 0700 : 0777) == 0) return io::kOk;
     return ClassicError(errno, IoStep::kOther, name);
   }
 
@@ -602,10 +664,30 @@ class PosixFileSystem : public FileSystem {
     return io::kOk;
   }
 
-  // "~<name>.tmp" beside `path`.
-  static std::string SiblingOf(const std::string& path) {
-    size_t name_start = kPosixPaths.NameStart(path);
-    return path.substr(0, name_start) + "~" + path.substr(name_start) + ".tmp";
+  // The longest name of a directory entry (NAME_MAX of the usual file systems).
+  static constexpr size_t kMaxNameBytes = 255;
+
+  // The longest sibling name, in the programs' spelling, whose system spelling (UTF-8, where
+  // an umlaut takes two bytes) still fits kMaxNameBytes with the longest owner: the same for
+  // every run of the file.
+  static size_t MaxSiblingName(const std::string& name) {
+    const SiblingOwner longest{std::string(kSiblingComputerBytes, 'A'), UINT32_MAX};
+    size_t max = kMaxNameBytes;
+    while (max > 0 && SystemName(SiblingName(name, longest, max)).size() > kMaxNameBytes) --max;
+    return max;
+  }
+
+  static std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+  }
+
+  // kill(n, 0) sends nothing and tells whether process n exists; one of another user that
+  // we may not signal exists too. Numbers that kill reads otherwise (0, groups) never count.
+  static bool ProcessGone(uint32_t process) {
+    if (process == 0 || process > static_cast<uint32_t>(INT32_MAX)) return false;
+    return kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
   }
 
   static int WriteAll(int fd, std::string_view content, const std::string& path) {
@@ -679,11 +761,16 @@ class PosixFileSystem : public FileSystem {
 #endif
   }
 
+  // The permission bits that a file of `access` is created with (less the umask).
+  static mode_t FileMode(FileAccess access) {
+    return access == FileAccess::kOwnerOnly ? 0600 : 0666;
+  }
+
   static int OpenFile(const std::string& path, int flags, bool regular_only,
-                      std::unique_ptr<File>* file) {
+                      std::unique_ptr<File>* file, mode_t mode = 0666) {
     int fd;
     do {
-      fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+      fd = open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     // (A FIFO without reader refuses a non-blocking open for writing with ENXIO: access denied.)
     if (fd < 0) return ClassicError(errno, IoStep::kOther, path);

@@ -6,6 +6,7 @@
 
 #include "platform/interrupt_cleanup.h"
 #include "platform/paths.h"
+#include "platform/replace_sibling.h"
 #include "platform/win32/classic_error.h"
 #include "platform/win32/win32_platform.h"
 
@@ -211,10 +212,50 @@ bool ReplacedFile(std::string* target) {
   return linked;
 }
 
-// "~<name>.tmp" beside `path`.
-std::string SiblingOf(const std::string& path) {
-  size_t name_start = kWin32Paths.NameStart(path);
-  return path.substr(0, name_start) + "~" + path.substr(name_start) + ".tmp";
+std::string ComputerNameText() {
+  char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = sizeof buffer;
+  if (!GetComputerNameA(buffer, &n)) return "";
+  return std::string(buffer, n);
+}
+
+// Whether the file of `handle` is empty or its last bytes are `end` (also when they cannot
+// be read: the append goes on as it would).
+bool EndsWith(HANDLE handle, std::string_view end) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size) || size.QuadPart == 0) return true;
+  if (size.QuadPart < static_cast<LONGLONG>(end.size())) return false;
+  const uint64_t at = static_cast<uint64_t>(size.QuadPart) - end.size();
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+  where.OffsetHigh = static_cast<DWORD>(at >> 32);
+  std::string last(end.size(), '\0');
+  DWORD got = 0;
+  if (!ReadFile(handle, last.data(), static_cast<DWORD>(last.size()), &got, &where) ||
+      got != last.size()) {
+    return true;
+  }
+  return last == end;
+}
+
+// A process number that names no process makes OpenProcess fail with ERROR_INVALID_PARAMETER;
+// one that has ended but is still held open by someone has an exit code.
+bool ProcessGone(uint32_t process) {
+  HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (handle == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = STILL_ACTIVE;
+  const bool ended = GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
+  CloseHandle(handle);
+  return ended;
+}
+
+// The longest sibling name that fits beside `directory`: a component takes 255 characters,
+// a whole path of the ANSI calls MAX_PATH less its terminating NUL.
+size_t MaxSiblingName(const std::string& directory) {
+  const size_t path_room = MAX_PATH - 1;
+  if (directory.size() >= path_room) return 0;
+  const size_t room = path_room - directory.size();
+  return room < 255 ? room : 255;
 }
 
 // ReplaceContent's way for a file with other names, or in a directory that refuses the
@@ -257,7 +298,9 @@ class Win32FileSystem : public FileSystem {
                 /*disk_only=*/false, file);
   }
 
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
+  // Of `access`: a new file or directory takes the folder's access rights, whoever may read
+  // that.
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file, FileAccess) override {
     file->reset();
     // CREATE_NEW fails on any existing name; the look first also turns away a reparse point
     // (a symbolic link or junction, dangling or not), which is never followed.
@@ -291,30 +334,44 @@ class Win32FileSystem : public FileSystem {
   // FILE_APPEND_DATA without FILE_WRITE_DATA: the system writes every WriteFile at the end of
   // the file as it is then, as one step, whoever else appends. Shared for reading, appending
   // and renaming, so that other runs append beside it and the log can be renamed meanwhile.
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
+  // A part that a failed write left is never cut here (that would take the right to write
+  // anywhere in the file); the line end in front of the next append keeps the lines apart.
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options) override {
     *end = 0;
     std::string name = CString(path);
-    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                                kShare, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool readable = handle != INVALID_HANDLE_VALUE;
+    if (!readable && GetLastError() == ERROR_ACCESS_DENIED) {
+      handle = CreateFileA(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShare, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
     if (handle == INVALID_HANDLE_VALUE) return ClassicError(GetLastError(), IoStep::kOther);
     int error = io::kOk;
+    std::string text;
+    if (GetFileType(handle) == FILE_TYPE_DISK && readable && !options.line_end.empty() &&
+        !EndsWith(handle, options.line_end)) {
+      text.append(options.line_end);
+    }
+    text.append(data);
     DWORD written = 0;
     if (GetFileType(handle) != FILE_TYPE_DISK) {
       error = io::kAccessDenied;
-    } else if (data.size() > 0x10000000) {
+    } else if (text.size() > 0x10000000) {
       error = io::kDiskWriteError;
-    } else if (!WriteFile(handle, data.data(), static_cast<DWORD>(data.size()), &written,
+    } else if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written,
                           nullptr)) {
       error = ClassicError(GetLastError(), IoStep::kWrite);
-    } else if (written != data.size()) {
+    } else if (written != text.size()) {
       error = io::kDiskWriteError;
     } else {
       // The file pointer of a synchronous handle stands where the appended bytes end.
       LARGE_INTEGER zero{}, at{};
       if (SetFilePointerEx(handle, zero, &at, FILE_CURRENT)) *end = at.QuadPart;
       // Where a system leaves the pointer elsewhere, the size now is the nearest answer.
-      if (*end < static_cast<int64_t>(data.size())) {
+      if (*end < static_cast<int64_t>(text.size())) {
         LARGE_INTEGER size{};
         if (GetFileSizeEx(handle, &size)) *end = size.QuadPart;
       }
@@ -335,10 +392,15 @@ class Win32FileSystem : public FileSystem {
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return io::kAccessDenied;
     if (exists && ReplacedFile(&target)) return RewriteInPlace(target, content, failed);
 
-    const std::string sibling = SiblingOf(target);
-    DeleteFileA(sibling.c_str());  // left by a run that was killed; a link itself, if one
+    const size_t name_start = kWin32Paths.NameStart(target);
+    const std::string directory = target.substr(0, name_start);
+    const std::string name = target.substr(name_start);
+    const size_t max_name = MaxSiblingName(directory);
+    const SiblingOwner self = SiblingOwnerOfRun(ComputerNameText(), GetCurrentProcessId());
+    RemoveEndedSiblings(*this, directory, name, max_name, self, ProcessGone);
+    const std::string sibling = directory + SiblingName(name, self, max_name);
     std::unique_ptr<File> file;
-    int error = CreateNew(sibling, &file);
+    int error = CreateNew(sibling, &file, FileAccess::kShared);
     if (error == io::kAccessDenied) return RewriteInPlace(target, content, failed);
     if (error != io::kOk) return error;
     *failed = ReplaceStep::kWrite;
@@ -414,7 +476,7 @@ class Win32FileSystem : public FileSystem {
   // directory's entries short of the whole volume (which needs administrator rights).
   int SyncDirectoryOf(std::string_view /*path*/) override { return io::kOk; }
 
-  int MakeDirectory(std::string_view path) override {
+  int MakeDirectory(std::string_view path, FileAccess) override {
     std::string name = CString(path);
     if (!CreateDirectoryA(name.c_str(), nullptr)) {
       return ClassicError(GetLastError(), IoStep::kOther);

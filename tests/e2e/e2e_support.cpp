@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -314,6 +315,24 @@ OrphanGuard::~OrphanGuard() {
   KillGroup(watcher_);
   int status = 0;
   WaitWithDeadline(watcher_, 5, &status);
+}
+
+std::vector<std::string> AsOrdinaryUser(const std::vector<std::string>& command,
+                                        const std::string& tree) {
+  if (geteuid() != 0) return command;
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || !Have("setpriv")) return {};
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(tree, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (lchown(it->path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return {};
+  }
+  if (error || lchown(tree.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return {};
+  std::vector<std::string> user = {"setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                                   "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                                   "--"};
+  user.insert(user.end(), command.begin(), command.end());
+  return user;
 }
 
 bool Have(const std::string& program) {

@@ -136,6 +136,12 @@ class OrphanGuard {
  private:
   pid_t watcher_ = -1;
 };
+// `command` as an ordinary user runs it: unchanged when this process is no root; as root,
+// through setpriv as the user "nobody" (no groups beside its own), with every entry of `tree`
+// handed over to that user first, so that a refused permission is really refused. Empty when
+// that cannot be done (no such user, no setpriv): the caller fails then, it must not skip.
+std::vector<std::string> AsOrdinaryUser(const std::vector<std::string>& command,
+                                        const std::string& tree);
 // Whether `program` is found on PATH.
 bool Have(const std::string& program);
 

@@ -45,8 +45,8 @@ class ShortReadFileSystem : public FileSystem {
   int Create(std::string_view path, std::unique_ptr<File>* file) override {
     return inner_.Create(path, file);
   }
-  int CreateNew(std::string_view path, std::unique_ptr<File>* file) override {
-    return inner_.CreateNew(path, file);
+  int CreateNew(std::string_view path, std::unique_ptr<File>* file, FileAccess access) override {
+    return inner_.CreateNew(path, file, access);
   }
   int RenameNoReplace(std::string_view from, std::string_view to) override {
     return inner_.RenameNoReplace(from, to);
@@ -54,8 +54,9 @@ class ShortReadFileSystem : public FileSystem {
   int RenameReplacing(std::string_view from, std::string_view to) override {
     return inner_.RenameReplacing(from, to);
   }
-  int AppendToFile(std::string_view path, std::string_view data, int64_t* end) override {
-    return inner_.AppendToFile(path, data, end);
+  int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
+                   const AppendOptions& options) override {
+    return inner_.AppendToFile(path, data, end, options);
   }
   int ReplaceContent(std::string_view path, std::string_view content,
                      ReplaceStep* failed) override {
@@ -67,7 +68,9 @@ class ShortReadFileSystem : public FileSystem {
     return inner_.DeleteIfUnchanged(path, read, verdict);
   }
   int SyncDirectoryOf(std::string_view path) override { return inner_.SyncDirectoryOf(path); }
-  int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
+  int MakeDirectory(std::string_view path, FileAccess access) override {
+    return inner_.MakeDirectory(path, access);
+  }
   int FindFirst(std::string_view pattern, DirEntry* entry) override {
     return inner_.FindFirst(pattern, entry);
   }

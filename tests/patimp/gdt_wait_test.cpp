@@ -37,7 +37,7 @@ std::string PidFor(const std::string& number) {
 struct Recorder {
   explicit Recorder(PatimpRig& rig) : rig(rig) {
     rig.fake.fs.on_call = [this](FakeOp op, std::string_view path) {
-      if (op == FakeOp::kFind) {
+      if (op == FakeOp::kFind && !patimp_test::IsPidSiblingLookup(path)) {
         searches.emplace_back(path);
         search_times.push_back(this->rig.fake.clock.now_ms);
       }
@@ -519,7 +519,7 @@ TEST(PatimpGdtWaitTest, DebugNamesTheSearchError) {
     std::string gdt = Record(GoodFields());
     PatimpRig rig("debug=1\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\n", &gdt);
     // Only the first pattern search fails; the second finds the file.
-    rig.fake.fs.FailCall(FakeOp::kFind, 1, row.error);
+    rig.fake.fs.FailCall(FakeOp::kFind, patimp_test::kFindsOfAPidWrite + 1, row.error);
     EXPECT_EQ(rig.Run(), 255);  // no keys: the first debug stop ends the run
     const std::string& out = rig.fake.terminal.output;
     EXPECT_NE(out.find(row.shown), std::string::npos) << out;
@@ -667,8 +667,8 @@ TEST(PatimpGdtWaitTest, UnreachableSourcedirIsNamedAndWaitedOut) {
     const std::string dir = sourcedir.empty() ? "/work/" : std::string(sourcedir.view());
     if (row.find_error != 0) {
       rig.fake.fs.AddDirectory(dir);
-      rig.fake.fs.FailCall(FakeOp::kFind, 1, row.find_error);
-      rig.fake.fs.FailCall(FakeOp::kFind, 2, row.find_error);
+      rig.fake.fs.FailCall(FakeOp::kFind, patimp_test::kFindsOfAPidWrite + 1, row.find_error);
+      rig.fake.fs.FailCall(FakeOp::kFind, patimp_test::kFindsOfAPidWrite + 2, row.find_error);
     }
     std::vector<std::string> while_failing, after;
     rig.fake.terminal.on_wait = [&](uint32_t now) {

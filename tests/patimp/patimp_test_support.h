@@ -22,7 +22,13 @@ constexpr const char* kProgram = "/opt/praxis/patimp";
 constexpr const char* kGdtPath = "/work/VIREDUZE.000";
 constexpr const char* kPidPath = "/work/x.pid";
 // The sibling that takes each new content of the .pid before it is renamed over it.
-constexpr const char* kPidSibling = "/work/~x.pid.tmp";
+constexpr const char* kPidSibling = "/work/~x.pid.PRAXIS-PC1-4711.tmp";
+// Each write of the .pid first looks for the siblings that ended runs left: a search of its
+// directory and a look at the earlier versions' sibling, two FakeOp::kFind calls.
+constexpr int kFindsOfAPidWrite = 2;
+inline bool IsPidSiblingLookup(std::string_view path) {
+  return path.substr(0, 13) == "/work/~x.pid.";
+}
 
 // The .pid file as Frabina leaves it before a run.
 inline const std::string kPidBefore = "[Frabina]\r\nsession=17\r\nkeep me\r\n\r\nold content\r\n";

@@ -160,8 +160,9 @@ TEST(PatimpPidFileTest, KeptLines) {
     PatimpRig rig("foundwaitingtime=0\r\n");
     rig.fake.fs.AddFile(kPidPath, row.before);
     std::string after_first_group;
-    rig.fake.fs.on_call = [&](FakeOp op, std::string_view) {
-      if (op == FakeOp::kFind && after_first_group.empty()) {
+    rig.fake.fs.on_call = [&](FakeOp op, std::string_view path) {
+      if (op == FakeOp::kFind && !patimp_test::IsPidSiblingLookup(path) &&
+          after_first_group.empty()) {
         after_first_group = rig.fake.fs.Content(kPidPath);
         rig.fake.fs.AddFile("/work/VIREDUZE.000", gdt);
       }

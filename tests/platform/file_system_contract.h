@@ -6,7 +6,9 @@
 // "/" between its parts, written as the backend writes paths; AddFile (an existing file is
 // rewritten in place), AddDirectory, Remove, Rename, Exists, Content and SetModifiedSecondsAgo
 // for full paths, past the file system under test;
-// kNamesIgnoreCase; kName, the name in the tests' names.
+// kNamesIgnoreCase; kName, the name in the tests' names; Self(), the owner that this test
+// process's siblings name (replace_sibling.h), LiveProcess() and GoneProcess(), numbers of a
+// process on this computer that runs and of one that has ended.
 #ifndef TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 #define TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/replace_sibling.h"
 
 // Everything `file` still holds, read a few bytes at a time.
 inline std::string ReadAll(File& file) {
@@ -392,16 +395,19 @@ TYPED_TEST_P(FileSystemContractTest, ModifiedSecondsAgo) {
 // by a killed run included); failures before the rename leave the file as it was.
 TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
   ReplaceStep failed = ReplaceStep::kNone;
+  const std::string own = "~x.pid." + this->backend_.Self().computer + "-" +
+                          std::to_string(this->backend_.Self().process) + ".tmp";
   this->backend_.AddFile(this->Path("x.pid"), "old content that is longer\r\n");
   EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), "new\r\n", &failed), 0);
   EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), "new\r\n");
-  EXPECT_FALSE(this->backend_.Exists(this->Path("~x.pid.tmp")));
+  EXPECT_FALSE(this->backend_.Exists(this->Path(own)));
 
-  this->backend_.AddFile(this->Path("~x.pid.tmp"), "left by a killed run");
+  // Of an earlier process with this run's number: that one has ended.
+  this->backend_.AddFile(this->Path(own), "left by a killed run");
   std::string big(300000, 'b');
   EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), big, &failed), 0);
   EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), big);
-  EXPECT_FALSE(this->backend_.Exists(this->Path("~x.pid.tmp")));
+  EXPECT_FALSE(this->backend_.Exists(this->Path(own)));
   EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), "", &failed), 0);
   EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), "");
 
@@ -415,6 +421,83 @@ TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
   EXPECT_EQ(this->fs().ReplaceContent(this->Path("sub"), "x", &failed), 5);
   EXPECT_EQ(failed, ReplaceStep::kOpen);
   EXPECT_FALSE(this->backend_.Exists(this->Path("~sub.tmp")));
+}
+
+// With a line end asked for, an append to a file that does not end in it (a part line that a
+// failed append left) begins with it; an empty file or one that ends in it gets `data` alone.
+TYPED_TEST_P(FileSystemContractTest, AppendToFileBeginsALineOfItsOwnAfterAPart) {
+  struct Row {
+    const char* before;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"one\r\ntw", "one\r\ntw\r\nnext\r\n"},
+      {"one\r\n", "one\r\nnext\r\n"},
+      {"", "next\r\n"},
+      {"o", "o\r\nnext\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before);
+    this->backend_.AddFile(this->Path("runs.log"), row.before);
+    AppendOptions options;
+    options.line_end = "\r\n";
+    int64_t end = 0;
+    EXPECT_EQ(this->fs().AppendToFile(this->Path("runs.log"), "next\r\n", &end, options), 0);
+    EXPECT_EQ(this->backend_.Content(this->Path("runs.log")), row.after);
+    EXPECT_EQ(end, static_cast<int64_t>(std::string(row.after).size()));
+  }
+}
+
+// The siblings beside the file that other runs made: a run removes those of ended runs (its
+// own number on this computer, a process gone from this computer, older than a day), never
+// one that a running process may still write; names of another form stay whatever their age.
+TYPED_TEST_P(FileSystemContractTest, ReplaceContentLeavesTheSiblingsOfRunningRuns) {
+  constexpr int64_t kDay = 24 * 3600;
+  const SiblingOwner self = this->backend_.Self();
+  const std::string here = self.computer;
+  const std::string live = std::to_string(this->backend_.LiveProcess());
+  const std::string gone = std::to_string(this->backend_.GoneProcess());
+  struct Row {
+    std::string name;
+    int64_t age;
+    bool stays;
+  };
+  const Row rows[] = {
+      {"~x.pid." + here + "-" + live + ".tmp", 0, true},
+      {"~x.pid." + here + "-" + live + ".tmp", kDay - 60, true},
+      {"~x.pid." + here + "-" + live + ".tmp", kDay + 60, false},
+      {"~x.pid." + here + "-" + gone + ".tmp", 0, false},
+      {"~x.pid." + here + "-" + std::to_string(self.process) + ".tmp", 0, false},
+      // Another computer's process number says nothing here.
+      {"~x.pid.OTHER-PC-" + gone + ".tmp", 0, true},
+      {"~x.pid.OTHER-PC-" + gone + ".tmp", kDay + 60, false},
+      {"~x.pid.-" + gone + ".tmp", 0, true},
+      // The earlier versions' sibling, by its age alone.
+      {"~x.pid.tmp", 0, true},
+      {"~x.pid.tmp", kDay + 60, false},
+      // Not a sibling's form: left alone.
+      {"~x.pid.notes.tmp", kDay + 60, true},
+      {"~x.pid." + here + "-.tmp", kDay + 60, true},
+      {"~x.pid." + here + "-12a.tmp", kDay + 60, true},
+      {"~x.pid." + here + "-99999999999.tmp", kDay + 60, true},
+      {"~x.pid.A.B-" + gone + ".tmp", kDay + 60, true},
+      {"~y.pid." + here + "-" + gone + ".tmp", kDay + 60, true},
+      {"x.pid." + here + "-" + gone + ".tmp", kDay + 60, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name + " " + std::to_string(row.age));
+    this->backend_.AddFile(this->Path("x.pid"), "old");
+    this->backend_.AddFile(this->Path(row.name), "other run's");
+    if (row.age != 0) this->backend_.SetModifiedSecondsAgo(this->Path(row.name), row.age);
+    ReplaceStep failed = ReplaceStep::kNone;
+    EXPECT_EQ(this->fs().ReplaceContent(this->Path("x.pid"), "new", &failed), 0);
+    EXPECT_EQ(this->backend_.Content(this->Path("x.pid")), "new");
+    EXPECT_EQ(this->backend_.Exists(this->Path(row.name)), row.stays);
+    if (row.stays) {
+      EXPECT_EQ(this->backend_.Content(this->Path(row.name)), "other run's");
+      EXPECT_EQ(this->fs().Delete(this->Path(row.name)), 0);
+    }
+  }
 }
 
 // What the file system says a file is: the same file by volume and index whatever its name, a
@@ -628,6 +711,8 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged,
                             RenameReplacing, AppendToFile, SyncAndSyncDirectory, ReplaceContent,
                             SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
                             FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
-                            ModifiedSecondsAgo, ProbeForWritingChangesNothing, NamesBeyondAscii);
+                            ModifiedSecondsAgo, ProbeForWritingChangesNothing, NamesBeyondAscii,
+                            ReplaceContentLeavesTheSiblingsOfRunningRuns,
+                            AppendToFileBeginsALineOfItsOwnAfterAPart);
 
 #endif  // TESTS_PLATFORM_FILE_SYSTEM_CONTRACT_H_

@@ -14,7 +14,13 @@ namespace {
 
 class FakeBackend {
  public:
-  FakeBackend() { fs_.AddDirectory(base_); }
+  FakeBackend() {
+    fs_.AddDirectory(base_);
+    fs_.gone_processes.insert(GoneProcess());
+  }
+  SiblingOwner Self() const { return {"PRAXIS-PC1", 4711}; }
+  uint32_t LiveProcess() const { return 4712; }
+  uint32_t GoneProcess() const { return 4713; }
   static constexpr bool kNamesIgnoreCase = false;
   static constexpr const char* kName = "Fake";
   FileSystem& fs() { return fs_; }

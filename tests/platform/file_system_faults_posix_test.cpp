@@ -2,6 +2,7 @@
 // cannot write, a directory that cannot be opened for its flush, a file system or kernel
 // without renameat2. Each case runs in a child process with the fault planted there
 // (tests/syscall_faults.h), since a planted fault stays for the process's life.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -126,6 +127,107 @@ TEST_F(FileSystemFaultsTest, FullDiskFailsTheWriteThatDoesNotFit) {
   EXPECT_EQ(results, (std::vector<int>{0, 0, 101, 0, 0, 0, 0, 101, 0}));
   EXPECT_EQ(std::filesystem::file_size(Path("~00000000.tmp")), 64u * 1024);
   EXPECT_EQ(Content("~00000000.tmp").substr(0, 40000), block);
+}
+
+// A line that does not fit under a file-size limit is cut off again: the log holds whole
+// lines only, and the next line that fits follows right after the last whole one. At the limit
+// itself the write fails whole (EFBIG, with SIGXFSZ ignored as the programs ignore it).
+TEST_F(FileSystemFaultsTest, ShortAppendIsCutBack) {
+  ASSERT_FALSE(base_.empty());
+  const std::string a = "2027-01-04 line a\r\n", b = "2027-01-04 line b is longer\r\n";
+  AddFile("log", "one\r\n");
+  std::vector<int> ends;
+  std::vector<int> results =
+      InChild([](std::string* why) { return LimitFileSize(40, why); },
+              [&](FileSystem& fs) {
+                std::vector<int> r;
+                AppendOptions lines;
+                lines.line_end = "\r\n";
+                int64_t end = -1;
+                r.push_back(fs.AppendToFile(Path("log"), a, &end, lines));  // 24 bytes
+                r.push_back(static_cast<int>(end));
+                r.push_back(fs.AppendToFile(Path("log"), b, &end, lines));  // 54: short
+                r.push_back(static_cast<int>(end));
+                r.push_back(fs.AppendToFile(Path("log"), "0123456789abcd\r\n", &end, lines));
+                r.push_back(static_cast<int>(end));  // 40: just fits
+                r.push_back(fs.AppendToFile(Path("log"), "x\r\n", &end, lines));
+                r.push_back(static_cast<int>(end));  // at the limit: nothing goes in
+                return r;
+              });
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results, (std::vector<int>{0, 24, 101, 0, 0, 40, 101, 0}));
+  EXPECT_EQ(Content("log"), "one\r\n" + a + "0123456789abcd\r\n");
+}
+
+// While another process holds the append lock (a run stopped in its append), the append goes
+// on without it after about two seconds, and then cuts nothing: it cannot be sure that the
+// end of the file is still its own part. The part stays; the next line starts on its own.
+TEST_F(FileSystemFaultsTest, ShortAppendWithoutTheLockIsNotCut) {
+  ASSERT_FALSE(base_.empty());
+  AddFile("log", "one\r\n");
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    int fd = open(Path("log").c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const char byte = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? '1' : '0';
+    (void)!write(ready[1], &byte, 1);
+    char ignored;
+    (void)!read(release[0], &ignored, 1);
+    _exit(0);
+  }
+  char locked = '0';
+  ASSERT_EQ(read(ready[0], &locked, 1), 1);
+  ASSERT_EQ(locked, '1');
+  std::vector<int> results = InChild(
+      [](std::string* why) { return LimitFileSize(20, why); },
+      [&](FileSystem& fs) {
+        AppendOptions lines;
+        lines.line_end = "\r\n";
+        int64_t end = 0;
+        return std::vector<int>{fs.AppendToFile(Path("log"), "2027-01-04 line\r\n", &end, lines)};
+      });
+  (void)!write(release[1], "x", 1);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results, std::vector<int>{101});
+  EXPECT_EQ(Content("log"), "one\r\n2027-01-04 line");  // the first 20 bytes
+}
+
+// Where a part of a line stayed (the cut could not be done: a run killed right after its
+// write, a system that cannot cut), the next line begins on a line of its own.
+TEST_F(FileSystemFaultsTest, AppendAfterAPartLineBeginsALineOfItsOwn) {
+  ASSERT_FALSE(base_.empty());
+  std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+  struct Row {
+    const char* before;
+    const char* line_end;
+    const char* after;
+  };
+  const Row rows[] = {
+      {"one\r\ntw", "\r\n", "one\r\ntw\r\nnext\r\n"},
+      {"one\r\ntwo\r", "\r\n", "one\r\ntwo\r\r\nnext\r\n"},
+      {"one\r\n", "\r\n", "one\r\nnext\r\n"},
+      {"", "\r\n", "next\r\n"},
+      {"o", "\r\n", "o\r\nnext\r\n"},
+      {"one\r\ntw", "", "one\r\ntwnext\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.before);
+    AddFile("log", row.before);
+    AppendOptions options;
+    options.line_end = row.line_end;
+    int64_t end = 0;
+    EXPECT_EQ(fs->AppendToFile(Path("log"), "next\r\n", &end, options), 0);
+    EXPECT_EQ(Content("log"), row.after);
+    EXPECT_EQ(end, static_cast<int64_t>(std::string(row.after).size()));
+  }
 }
 
 // A flush that cannot write is a failed write: of a file and of a directory's entries.

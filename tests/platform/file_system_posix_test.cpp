@@ -1,15 +1,20 @@
 // The POSIX file system in a scratch directory, with and without renameat2: the shared
 // contract (file_system_contract.h) and what only the POSIX side has, links and FIFOs.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "file_system_contract.h"
 #include "file_system_posix_rules.h"
@@ -33,6 +38,25 @@ class PosixBackendWith : public DiskFiles {
   static constexpr bool kNamesIgnoreCase = false;
   static constexpr const char* kName =
       kRename == NoReplaceRename::kHardLinkOnly ? "PosixHardLink" : "Posix";
+  SiblingOwner Self() const {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return SiblingOwnerOfRun(host, static_cast<uint32_t>(getpid()));
+  }
+  // The test runner that started this process.
+  uint32_t LiveProcess() const { return static_cast<uint32_t>(getppid()); }
+  // A child that has ended and been reaped: its number names no process (until the system
+  // hands it out again, which takes a whole round of process numbers).
+  uint32_t GoneProcess() {
+    if (gone_ == 0) {
+      pid_t child = fork();
+      if (child == 0) _exit(0);
+      int status = 0;
+      if (child > 0) waitpid(child, &status, 0);
+      gone_ = child > 0 ? static_cast<uint32_t>(child) : 0;
+    }
+    return gone_;
+  }
   FileSystem& fs() { return *fs_; }
   const std::string& base() const { return base_; }
   std::string Path(const std::string& name) const { return base_ + "/" + name; }
@@ -51,6 +75,7 @@ class PosixBackendWith : public DiskFiles {
  private:
   std::string base_;
   std::unique_ptr<FileSystem> fs_;
+  uint32_t gone_ = 0;
 };
 
 using PosixBackend = PosixBackendWith<NoReplaceRename::kBestAvailable>;
@@ -198,6 +223,16 @@ TEST(FileSystemPosixTest, OwnFilesAreRemovedOnInterruptUntilHandedOn) {
   ForgetOwnFile(base + "/~00000000.tmp");
 }
 
+// The names in `directory` that begin with "~" (a sibling of any run).
+std::vector<std::string> Siblings(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (!name.empty() && name[0] == '~') names.push_back(name);
+  }
+  return names;
+}
+
 struct FileId {
   ino_t inode = 0;
   mode_t mode = 0;
@@ -229,8 +264,10 @@ TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
     EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
     EXPECT_NE(after.inode, before.inode);
     EXPECT_EQ(after.mode & 07777, mode);
-    EXPECT_FALSE(backend.Exists(base + "/~x.pid.tmp"));
-    EXPECT_FALSE(IsOwnFile(base + "/~x.pid.tmp"));
+    EXPECT_EQ(Siblings(base), std::vector<std::string>{});
+    const std::string own = base + "/~x.pid." + backend.Self().computer + "-" +
+                            std::to_string(backend.Self().process) + ".tmp";
+    EXPECT_FALSE(IsOwnFile(own));
   }
 
   // A link, relative, into another directory: the target there is replaced.
@@ -243,8 +280,8 @@ TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
   EXPECT_EQ(std::filesystem::read_symlink(base + "/link.pid"), "frabina/real.pid");
   EXPECT_EQ(backend.Content(base + "/frabina/real.pid"), "through the link");
   EXPECT_EQ(IdOf(base + "/frabina/real.pid").mode & 07777, 0640u);
-  EXPECT_FALSE(backend.Exists(base + "/~link.pid.tmp"));
-  EXPECT_FALSE(backend.Exists(base + "/frabina/~real.pid.tmp"));
+  EXPECT_EQ(Siblings(base), std::vector<std::string>{});
+  EXPECT_EQ(Siblings(base + "/frabina"), std::vector<std::string>{});
 
   // Two names of one file: rewritten in place, both see it.
   backend.AddFile(base + "/linked.pid", "old content");
@@ -254,29 +291,140 @@ TEST(FileSystemPosixTest, ReplaceContentKeepsWhatOthersSeeOfTheFile) {
   EXPECT_EQ(IdOf(base + "/linked.pid").inode, linked.inode);
   EXPECT_EQ(backend.Content(base + "/other-name.pid"), "new");
   EXPECT_EQ(backend.Links(base + "/linked.pid"), 2);
-  EXPECT_FALSE(backend.Exists(base + "/~linked.pid.tmp"));
+  EXPECT_EQ(Siblings(base), std::vector<std::string>{});
 }
 
-// A sibling left behind as a link (a killed run cannot leave one, someone else may) is
-// removed as a name; whatever it points to stays untouched.
+// A sibling under this run's name left behind as a link (a killed run cannot leave one,
+// someone else may) is removed as a name; whatever it points to stays untouched.
 TEST(FileSystemPosixTest, ReplaceContentRemovesALeftoverWithoutFollowingIt) {
   PosixBackend backend;
   ASSERT_FALSE(backend.base().empty());
   const std::string base = backend.base();
+  const std::string own = base + "/~x.pid." + backend.Self().computer + "-" +
+                          std::to_string(backend.Self().process) + ".tmp";
   backend.AddFile(base + "/x.pid", "old");
   backend.AddFile(base + "/elsewhere", "keep");
-  backend.AddLink(base + "/~x.pid.tmp", base + "/elsewhere");
+  backend.AddLink(own, base + "/elsewhere");
   ReplaceStep failed = ReplaceStep::kNone;
   ASSERT_EQ(backend.fs().ReplaceContent(base + "/x.pid", "new", &failed), 0);
   EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
   EXPECT_EQ(backend.Content(base + "/elsewhere"), "keep");
-  EXPECT_FALSE(backend.Exists(base + "/~x.pid.tmp"));
+  EXPECT_FALSE(backend.Exists(own));
+}
+
+// `body` as an ordinary user does it: here when this process is no root; as root in a child
+// that has become the user "nobody" (no groups beside its own), with `tree` handed over to it
+// first, so that a refused permission is really refused. Returns what `body` returned, or -1
+// when no such user could be become (the test fails then: it must not skip).
+int AsOrdinaryUser(const std::string& tree, const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return -1;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+    if (lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+  }
+  if (lchown(tree.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+        setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+      _exit(255);
+    }
+    _exit(body() & 0x7F);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+// A .pid with an umlaut in its name (UTF-8 on the disk): its siblings are named, found and
+// judged under the programs' spelling, so a dead run's goes and a running one's stays.
+TEST(FileSystemPosixTest, SiblingsOfANameBeyondAscii) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string dir = backend.base() + "/";
+  const std::string pid = dir + "M\xFCller.pid";
+  const std::string start = dir + "~M\xFCller.pid." + backend.Self().computer + "-";
+  const std::string gone = start + std::to_string(backend.GoneProcess()) + ".tmp";
+  const std::string live = start + std::to_string(backend.LiveProcess()) + ".tmp";
+  for (const std::string& name : {gone, live}) {
+    std::unique_ptr<File> file;
+    ASSERT_EQ(backend.fs().CreateNew(name, &file), 0);
+    ASSERT_EQ(file->Close(), 0);
+  }
+  ForgetAllOwnFiles();
+  ReplaceStep failed = ReplaceStep::kNone;
+  ASSERT_EQ(backend.fs().ReplaceContent(pid, "neu\r\n", &failed), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(backend.fs().FindNames(dir + "~M\xFCller.pid.*", &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{live.substr(dir.size())});
+  EXPECT_EQ(Siblings(backend.base()).size(), 1u);
+  EXPECT_TRUE(backend.Exists(backend.base() + "/M\xC3\xBCller.pid"));
+}
+
+// A process that this run may not signal (another user's: here process 1, the system's own,
+// seen by the user "nobody") still runs: its sibling stays.
+TEST(FileSystemPosixTest, SiblingOfAnotherUsersProcessStays) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  const std::string other = base + "/~x.pid." + backend.Self().computer + "-1.tmp";
+  backend.AddFile(base + "/x.pid", "old");
+  backend.AddFile(other, "another user's run");
+  const int result = AsOrdinaryUser(base, [&] {
+    ReplaceStep failed = ReplaceStep::kNone;
+    std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+    return fs->ReplaceContent(base + "/x.pid", "new", &failed);
+  });
+  ASSERT_NE(result, -1) << "no ordinary user to run as";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(backend.Content(base + "/x.pid"), "new");
+  EXPECT_EQ(backend.Content(other), "another user's run");
+}
+
+// Under the usual umask (022), kOwnerOnly makes files 0600 and directories 0700 from their
+// creation on; kShared leaves the umask's 0644 and 0755; an existing file keeps its bits.
+TEST(FileSystemPosixTest, OwnerOnlyFromTheCreationOn) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  const mode_t umask_before = umask(022);
+  auto mode_of = [](const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+  for (FileAccess access : {FileAccess::kOwnerOnly, FileAccess::kShared}) {
+    const bool own = access == FileAccess::kOwnerOnly;
+    const std::string tag = own ? "own" : "shared";
+    SCOPED_TRACE(tag);
+    std::unique_ptr<File> file;
+    ASSERT_EQ(backend.fs().CreateNew(base + "/" + tag + ".tmp", &file, access), 0);
+    // Already as it will stay while the file is still empty and open.
+    EXPECT_EQ(mode_of(base + "/" + tag + ".tmp"), own ? 0600u : 0644u);
+    ASSERT_EQ(file->Close(), 0);
+    ASSERT_EQ(backend.fs().MakeDirectory(base + "/" + tag + ".und", access), 0);
+    EXPECT_EQ(mode_of(base + "/" + tag + ".und"), own ? 0700u : 0755u);
+    AppendOptions options;
+    options.access = access;
+    int64_t end = 0;
+    ASSERT_EQ(backend.fs().AppendToFile(base + "/" + tag + ".log", "a\r\n", &end, options), 0);
+    EXPECT_EQ(mode_of(base + "/" + tag + ".log"), own ? 0600u : 0644u);
+  }
+  // A log that is there keeps its bits, whichever access the append asks for.
+  backend.AddFile(base + "/kept.log", "a\r\n");
+  ASSERT_EQ(chmod((base + "/kept.log").c_str(), 0640), 0);
+  AppendOptions own;
+  own.access = FileAccess::kOwnerOnly;
+  int64_t end = 0;
+  ASSERT_EQ(backend.fs().AppendToFile(base + "/kept.log", "b\r\n", &end, own), 0);
+  EXPECT_EQ(mode_of(base + "/kept.log"), 0640u);
+  umask(umask_before);
 }
 
 // A directory that takes no new entry from this run: the file is rewritten in place, as the
-// only way left. (Root may write anywhere: skipped then.)
+// only way left. (As root, by the user "nobody", for whom the directory's bits count.)
 TEST(FileSystemPosixTest, ReplaceContentInADirectoryThatRefusesTheSibling) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may create in a read-only directory";
   PosixBackend backend;
   ASSERT_FALSE(backend.base().empty());
   const std::string base = backend.base();
@@ -284,11 +432,17 @@ TEST(FileSystemPosixTest, ReplaceContentInADirectoryThatRefusesTheSibling) {
   backend.AddFile(base + "/frabina/x.pid", "old");
   const FileId before = IdOf(base + "/frabina/x.pid");
   ASSERT_EQ(chmod((base + "/frabina").c_str(), 0555), 0);
-  ReplaceStep failed = ReplaceStep::kNone;
-  EXPECT_EQ(backend.fs().ReplaceContent(base + "/frabina/x.pid", "new", &failed), 0);
+  const int result = AsOrdinaryUser(base, [&] {
+    ReplaceStep failed = ReplaceStep::kNone;
+    std::unique_ptr<FileSystem> fs = NewPosixFileSystem();
+    return fs->ReplaceContent(base + "/frabina/x.pid", "new", &failed);
+  });
   chmod((base + "/frabina").c_str(), 0755);
+  ASSERT_NE(result, -1) << "no ordinary user to run as";
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(backend.Content(base + "/frabina/x.pid"), "new");
   EXPECT_EQ(IdOf(base + "/frabina/x.pid").inode, before.inode);
+  EXPECT_EQ(Siblings(base + "/frabina"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -157,6 +157,42 @@ TEST_F(RunLogFileTest, AppendsOneLinePerRun) {
   EXPECT_EQ(fake.fs.calls(FakeOp::kRename), 0);
 }
 
+// A log that the run makes holds patient data only for its owner's eyes; one without patient
+// data is made as every other file.
+TEST_F(RunLogFileTest, ALogWithPatientDataIsMadeForTheOwnerOnly) {
+  settings.logfile = "/work/log/runs.log";
+  fake.fs.AddDirectory("/work/log");
+  for (bool with_patient : {true, false}) {
+    SCOPED_TRACE(with_patient);
+    fake.fs.nodes_.erase("/work/log/runs.log");
+    settings.logpatientdata = with_patient;
+    ASSERT_EQ(WriteRunLog(fake.platform, settings, entry), 0);
+    EXPECT_EQ(fake.fs.AccessOf("/work/log/runs.log"),
+              with_patient ? FileAccess::kOwnerOnly : FileAccess::kShared);
+  }
+}
+
+// A line is in the log whole or not at all: one that does not fit is cut off again (and
+// reported, which the programs ignore); where a part stayed, the next line begins on a line
+// of its own instead of being glued to it.
+TEST_F(RunLogFileTest, OnlyWholeLines) {
+  settings.logfile = "/work/log/runs.log";
+  fake.fs.AddFile("/work/log/runs.log", "earlier\r\n");
+  fake.fs.file_size_limit = static_cast<int64_t>(9 + Line().size() + 10);
+  ASSERT_EQ(WriteRunLog(fake.platform, settings, entry), 0);
+  EXPECT_EQ(WriteRunLog(fake.platform, settings, entry), 101);
+  EXPECT_EQ(fake.fs.Content("/work/log/runs.log"), "earlier\r\n" + Line());
+
+  // A part that stayed (the cut could not be done): the next line starts after a line end.
+  fake.fs.keep_short_appends = true;
+  EXPECT_EQ(WriteRunLog(fake.platform, settings, entry), 101);
+  EXPECT_EQ(fake.fs.Content("/work/log/runs.log"), "earlier\r\n" + Line() + Line().substr(0, 10));
+  fake.fs.file_size_limit = 0;
+  ASSERT_EQ(WriteRunLog(fake.platform, settings, entry), 0);
+  EXPECT_EQ(fake.fs.Content("/work/log/runs.log"),
+            "earlier\r\n" + Line() + Line().substr(0, 10) + "\r\n" + Line());
+}
+
 TEST_F(RunLogFileTest, ALogThatCannotBeWrittenIsReported) {
   settings.logfile = "/work/missing/runs.log";
   EXPECT_EQ(WriteRunLog(fake.platform, settings, entry), 3);

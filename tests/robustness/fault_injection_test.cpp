@@ -331,9 +331,13 @@ constexpr const char* kGdtPath = "/work/gdt/VIREDUZE.000";
 void SetUpPatimp(FakePlatform& p) {
   p.fs.AddDirectory("/opt/praxis");
   p.fs.AddFile("/work/patimp.ini",
-               "sourcedir=gdt/\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\nerrorwaitingtime=1\r\n");
+               "sourcedir=gdt/\r\nwaitingtime=0\r\nfoundwaitingtime=0\r\nerrorwaitingtime=1\r\n"
+               "logfile=patimp.log\r\nlogpatientdata=1\r\n");
   p.fs.AddFile("/work/x.pid", kPidBefore);
   p.fs.AddFile(kGdtPath, GoodRecord());
+  // The sibling of a run whose process has ended: the first write removes it.
+  p.fs.AddFile("/work/~x.pid.PRAXIS-PC1-4713.tmp", "group/pid: 0815\r\n");
+  p.fs.gone_processes = {4713};
   // A safety net only: the file is there from the start.
   p.terminal.on_wait = [&p, waits = 0](uint32_t) mutable {
     if (++waits == 100000) p.terminal.QueueKey(27);
@@ -364,7 +368,19 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     }
     return {{Abort(e, fehler + " beim Lesen der Konfigurationsdatei patimp.ini."), Pid::kBefore}};
   }
-  if (f == "x.pid" || f == "~x.pid.tmp") {
+  // The log's line: a log that cannot be written changes nothing; nor does a failed look at
+  // its folder and sourcedir (the log's guard), after which the log goes where it is set.
+  if (f == "patimp.log") return {{Unaffected(), Pid::kPatient}};
+  if (call.op == FakeOp::kIdentify && (call.path == "gdt/" || call.path == ".")) {
+    return {{Unaffected(), Pid::kPatient}};
+  }
+  if (f == "~x.pid.*.tmp" || f == "~x.pid.tmp" || f == "~x.pid.PRAXIS-PC1-4713.tmp") {
+    // The look for siblings that ended runs left, and the removal of one: what fails stays
+    // (for the next write to remove), the write goes on.
+    return {{Unaffected(), Pid::kPatient}};
+  }
+  const char* sibling = "~x.pid.PRAXIS-PC1-4711.tmp";
+  if (f == "x.pid" || f == sibling) {
     // Before the GDT file was looked at, the .pid holds what it held; after, the abort content.
     // A new content goes into the sibling first: until its rename the .pid keeps it whole.
     Pid before = call.gdt_seen ? Pid::kAbort : Pid::kBefore;
@@ -375,7 +391,7 @@ std::vector<PatimpOutcome> PatimpOutcomes(const Call& call, int e) {
     const PatimpOutcome close{Abort(e, fehler + " beim Schlie\xDF"
                                                 "en der Datei x.pid."),
                               before, true};
-    if (f == "~x.pid.tmp") {
+    if (f == sibling) {
       switch (call.op) {
         case FakeOp::kCreate:
           // A directory that refuses the sibling: the .pid is rewritten in place instead.

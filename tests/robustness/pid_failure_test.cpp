@@ -58,7 +58,7 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
     // renamed over the .pid): fail its next `row.op`.
     int creates = 0;
     p.fs.on_call = [&](FakeOp op, std::string_view path) {
-      if (op == FakeOp::kCreate && path == "/work/~x.pid.tmp" && ++creates == 2) {
+      if (op == FakeOp::kCreate && path == "/work/~x.pid.PRAXIS-PC1-4711.tmp" && ++creates == 2) {
         p.fs.FailCall(row.op, p.fs.calls(row.op) + 1, row.error);
       }
     };
@@ -77,7 +77,7 @@ TEST(PidFailure, FailedFinalWriteLeavesNoPatientContent) {
     EXPECT_EQ(p.fs.Content("/work/x.pid"), abort);
     EXPECT_EQ(p.fs.FilesAfterPowerCut()["/work/x.pid"], abort);
     EXPECT_EQ(p.fs.Content("/work/gdt/VIREDUZE.000"), kGdt);
-    EXPECT_FALSE(p.fs.Exists("/work/~x.pid.tmp"));
+    EXPECT_FALSE(p.fs.Exists("/work/~x.pid.PRAXIS-PC1-4711.tmp"));
   }
 }
 

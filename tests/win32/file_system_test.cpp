@@ -32,10 +32,55 @@ class Win32Backend : public DiskFiles {
   bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
+  SiblingOwner Self() const {
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD n = sizeof name;
+    GetComputerNameA(name, &n);
+    return SiblingOwnerOfRun(name, GetCurrentProcessId());
+  }
+  // A child of this test, held suspended for the backend's life.
+  uint32_t LiveProcess() {
+    if (live_.hProcess == nullptr) live_ = StartChild();
+    return live_.dwProcessId;
+  }
+  // A child that has ended and whose every handle is closed: its number names no process.
+  uint32_t GoneProcess() {
+    if (gone_ == 0) {
+      PROCESS_INFORMATION child = StartChild();
+      TerminateProcess(child.hProcess, 0);
+      WaitForSingleObject(child.hProcess, INFINITE);
+      CloseHandle(child.hThread);
+      CloseHandle(child.hProcess);
+      gone_ = child.dwProcessId;
+    }
+    return gone_;
+  }
+  ~Win32Backend() {
+    if (live_.hProcess != nullptr) {
+      TerminateProcess(live_.hProcess, 0);
+      WaitForSingleObject(live_.hProcess, INFINITE);
+      CloseHandle(live_.hThread);
+      CloseHandle(live_.hProcess);
+    }
+  }
 
  private:
+  static PROCESS_INFORMATION StartChild() {
+    char program[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string command = std::string("\"") + program + "\" --gtest_list_tests";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    CreateProcessA(program, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                   nullptr, &startup, &child);
+    return child;
+  }
+
   Scratch scratch_;
   std::unique_ptr<FileSystem> fs_ = NewWin32FileSystem();
+  PROCESS_INFORMATION live_{};
+  uint32_t gone_ = 0;
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Contract, FileSystemContractTest, Win32Backend, BackendName);

@@ -175,6 +175,93 @@ TEST(ErgexpFiles, LeftoversOfDeadRunsAreRemoved) {
   EXPECT_EQ(dir.Read("out/VUDIZUVO.000"), kMinimalGdt);
 }
 
+// The permission bits of `path` (a link not followed), 0 when it is missing.
+unsigned ModeOf(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0;
+}
+
+// Under the usual umask (022): patient data that no other program takes over (the log with
+// patient data, the copy of the survey that a failed run keeps, the work directory) only for
+// the user who ran it, from its creation on; the output and a log without patient data as the
+// umask makes them.
+TEST(ErgexpFiles, PatientDataIsForTheOwnerOnly) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX permission bits";
+  struct Row {
+    const char* name;
+    const char* log_keys;
+    unsigned log_mode;
+  };
+  const Row rows[] = {
+      {"with patient data", "logpatientdata=1\r\n", 0600},
+      {"without patient data", "", 0644},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    dir.Write("ergexp.ini",
+              std::string("destdir=out/\r\nlogfile=log/ergexp.log\r\n") + row.log_keys);
+    dir.Write("x.frb", kMinimalFile);
+    dir.Write("log/.keep", "");
+    dir.Write("out/.keep", "");
+    const std::string command = "umask 022; exec " + Quoted(ERGEXP_BINARY) + " x.frb";
+    RunResult good = RunProgram("/bin/sh", {"-c", command}, dir.path());
+    EXPECT_EQ(good.exit_code, 0) << good.output;
+    EXPECT_EQ(ModeOf(dir / "out/VUDIZUVO.000"), 0644u);
+    EXPECT_EQ(ModeOf(dir / "log/ergexp.log"), row.log_mode);
+    std::vector<std::string> temp = dir.List("temp");
+    ASSERT_EQ(temp.size(), 1u);
+    EXPECT_EQ(ModeOf(dir / ("temp/" + temp[0])), 0700u) << temp[0];
+    EXPECT_EQ(ModeOf(dir / "temp"), 0755u);
+
+    // A full series: the run ends with 95 and keeps its copy of the survey.
+    dir.Write("out/VUDIZUVO.999", "x");
+    RunResult full = RunProgram("/bin/sh", {"-c", command}, dir.path());
+    EXPECT_EQ(full.exit_code, 95) << full.output;
+    int copies = 0;
+    for (const std::string& name : dir.List("temp")) {
+      if (name.size() < 4 || name.substr(name.size() - 4) != ".tmp") continue;
+      ++copies;
+      EXPECT_EQ(ModeOf(dir / ("temp/" + name)), 0600u) << name;
+    }
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(ModeOf(dir / "log/ergexp.log"), row.log_mode);
+  }
+}
+
+// The log near a file-size limit (prlimit --fsize): the line that does not fit is cut off
+// again, the limit reached exactly refuses the write (no signal ends the run), and the run
+// ends as it would without a log; the next run's line follows the last whole one.
+TEST(ErgexpFiles, LogNearAFileSizeLimitKeepsWholeLines) {
+  if (WindowsPrograms()) GTEST_SKIP() << "POSIX file-size limit";
+  if (!Have("prlimit")) GTEST_SKIP() << "no prlimit";
+  std::string before;
+  while (before.size() < 2000) before += "2027-01-01 20:18:19\tPRAXIS\tergexp\tx.frb\t\t0\t\r\n";
+  for (size_t room : {size_t{20}, size_t{0}}) {
+    SCOPED_TRACE(room);
+    ScratchDir dir;
+    dir.Write("ergexp.ini", "destdir=out/\r\nlogfile=ergexp.log\r\n");
+    dir.Write("x.frb", kMinimalFile);
+    dir.Write("out/.keep", "");
+    dir.Write("ergexp.log", before);
+    RunResult limited = RunProgram(
+        "prlimit", {"--fsize=" + std::to_string(before.size() + room), ERGEXP_BINARY, "x.frb"},
+        dir.path());
+    EXPECT_EQ(limited.exit_code, 0) << limited.output;
+    EXPECT_EQ(dir.Read("out/VUDIZUVO.000"), kMinimalGdt);
+    EXPECT_EQ(dir.Read("ergexp.log"), before);
+
+    RunResult next = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path());
+    EXPECT_EQ(next.exit_code, 0) << next.output;
+    const std::string log = dir.Read("ergexp.log");
+    ASSERT_GT(log.size(), before.size());
+    EXPECT_EQ(log.substr(0, before.size()), before);
+    const std::string line = log.substr(before.size());
+    EXPECT_EQ(line.find("\r\n"), line.size() - 2) << line;
+    EXPECT_NE(line.find("\tx.frb\tout/VUDIZUVO.001\t0\t"), std::string::npos) << line;
+  }
+}
+
 TEST(ErgexpFiles, LdtFileWithItsRecordLengths) {
   ScratchDir dir;
   dir.Write("x.frb", kMinimalFile);

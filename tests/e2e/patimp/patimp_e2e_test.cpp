@@ -73,12 +73,16 @@ TEST(PatimpE2eTest, SharesAndMappedDrivesInEveryName) {
   }
 }
 
+// As root (CI) the run is an ordinary user's, for whom the directory's bits count.
 TEST(PatimpE2eTest, DeleteFailure) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may delete from a read-only directory";
+  // Wine keeps its prefix for the user who made it: no other user can run it.
+  if (WindowsPrograms() && geteuid() == 0) GTEST_SKIP() << "wine runs only for its own user";
   PatimpCase c(kQuickIni + "sourcedir=in/\r\nerrorwaitingtime=1\r\n");
   c.dir.Write("in/VIREDUZE.000", kGoodRecord);
   chmod((c.dir / "in").c_str(), 0555);
-  RunResult r = c.Run();
+  const std::vector<std::string> command = AsOrdinaryUser({PATIMP_BINARY, "x.pid"}, c.dir.path());
+  ASSERT_FALSE(command.empty()) << "no ordinary user to run as";
+  RunResult r = RunProgram(command[0], {command.begin() + 1, command.end()}, c.dir.path());
   chmod((c.dir / "in").c_str(), 0755);
   EXPECT_EQ(r.exit_code, 5);
   EXPECT_TRUE(Contains(r.output, "Fehler 5 beim L\xF6schen der Datei in/VIREDUZE.000."));

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -68,27 +71,50 @@ class PatimpPidReplaceTest : public testing::Test {
   }
 };
 
+// The computer's part of the run's own sibling name: the host name up to its first ".", at
+// most 15 bytes, other bytes than letters, digits, "-" and "_" as "_".
+std::string ComputerPart() {
+  std::string part;
+  for (char c : ProgramSideComputerName()) {
+    if (c == '.' || part.size() == 15) break;
+    const bool kept = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    part.push_back(kept ? c : '_');
+  }
+  return part;
+}
+
+// In a path of PathOf, stands for the process number of the run.
+constexpr const char* kRunProcess = "@PROCESS@";
+
 // strace's run of patimp in `dir` with `ending` at the `when`-th of the `calls` on `path`
 // (relative to `dir`; empty: the directory itself). A path is matched as the program names it
-// (relative) and as its descriptors name it (absolute), so both are given.
+// (relative) and as its descriptors name it (absolute), so both are given. The run's own
+// sibling is named after its process number, known before the start only this way: the
+// shell's process becomes strace (exec) and strace's tracee (-D: the tracer is the child).
 RunResult RunWithSignalAt(const ScratchDir& dir, const std::string& path, const std::string& calls,
-                          int when, const Ending& ending) {
-  std::vector<std::string> args = {"-f", "-qq", "-o", "/dev/null"};
+                          int when, const Ending& ending, const std::string& extra = "") {
+  std::string command = "exec strace -D -f -qq -o /dev/null";
   for (const std::string& name : {path.empty() ? dir.path() : dir / path, path}) {
     if (name.empty()) continue;
-    args.insert(args.end(), {"-P", name});
+    std::string shell_name = Quoted(name);
+    const size_t at = shell_name.find(kRunProcess);
+    if (at != std::string::npos) {
+      shell_name.replace(at, std::string(kRunProcess).size(), "'$$'");
+    }
+    command += " -P " + shell_name;
   }
-  args.insert(args.end(),
-              {"-e", "trace=" + calls, "-e",
-               "inject=" + calls + ":signal=" + ending.name + ":when=" + std::to_string(when),
-               PATIMP_BINARY, "x.pid"});
-  return RunProgram("strace", args, dir.path());
+  command += " -e " + Quoted("trace=" + calls) + " -e " +
+             Quoted("inject=" + calls + ":" +
+                    (extra.empty() ? "signal=" + std::string(ending.name) : extra) +
+                    ":when=" + std::to_string(when)) +
+             " " + Quoted(PATIMP_BINARY) + " x.pid";
+  return RunProgram("/bin/sh", {"-c", command}, dir.path());
 }
 
 // The file of `point`, relative to the scratch directory (with `in/` as the GDT directory).
 std::string PathOf(const Point& point) {
   const std::string on = point.on;
-  if (on == "sibling") return "~x.pid.tmp";
+  if (on == "sibling") return "~x.pid." + ComputerPart() + "-" + kRunProcess + ".tmp";
   if (on == "directory") return "";
   if (on == "pid") return "x.pid";
   return "in/VIREDUZE.000";
@@ -164,6 +190,84 @@ TEST_F(PatimpPidReplaceTest, FileWithTwoNamesIsNeverLeftPartWritten) {
       EXPECT_EQ(dir.Read("in/VIREDUZE.000"), kGoodRecord);
       EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "other.pid", "patimp.ini", "x.pid"}));
     }
+  }
+}
+
+// Two real runs on one .pid, each from its own folder with its own sourcedir: run A is held
+// by strace (a delay at one system call of its patient content's replacement, or right after
+// it); run B runs whole meanwhile. Neither touches the other's sibling; a run that ends with 0
+// had its patient in the .pid when its rename completed, and the last rename wins whole.
+TEST_F(PatimpPidReplaceTest, TwoRunsOnOnePidEachRenameTheirOwn) {
+  struct Hold {
+    const char* name;
+    const char* on;  // "sibling" or "directory" (the .pid's)
+    const char* syscall;
+    int when;
+    bool sibling_held;    // A's sibling exists while A is held
+    bool b_renames_last;  // B's rename lands after A's
+  };
+  const Hold holds[] = {
+      {"open", "sibling", "openat", 2, false, false},
+      {"write", "sibling", "write", 2, true, false},
+      {"flush", "sibling", "fsync", 2, true, false},
+      {"rename", "sibling", "rename,renameat,renameat2", 2, true, false},
+      {"after the rename", "directory", "fsync", 2, false, true},
+  };
+  const std::string patient_b = [] {
+    std::string pid = kPatient;
+    pid.replace(pid.find("group/pid: 4711"), 15, "group/pid: 0815");
+    return pid;
+  }();
+  std::string record_b = kGoodRecord;
+  record_b.replace(record_b.find("01330004711"), 11, "01330000815");
+  for (const Hold& hold : holds) {
+    SCOPED_TRACE(hold.name);
+    ScratchDir dir;
+    dir.Write("x.pid", kPidBefore);
+    for (const char* run : {"a", "b"}) {
+      dir.Write(std::string(run) + "/patimp.ini", kQuickIni + "sourcedir=in/\r\ndestdir=../\r\n");
+    }
+    dir.Write("a/in/VIREDUZE.000", kGoodRecord);
+    dir.Write("b/in/VIREDUZE.000", record_b);
+
+    // A names its files from its folder ("../x.pid"); its descriptors name them absolute.
+    const std::string sibling = "~x.pid." + ComputerPart() + "-";
+    std::string command = "exec strace -D -f -qq -o /dev/null";
+    if (std::string(hold.on) == "sibling") {
+      command += " -P " + Quoted(dir / sibling) + "$$.tmp -P ../" + Quoted(sibling) + "$$.tmp";
+    } else {
+      command += " -P " + Quoted(dir.path());
+    }
+    command += " -e " + Quoted(std::string("trace=") + hold.syscall) + " -e " +
+               Quoted(std::string("inject=") + hold.syscall +
+                      ":delay_enter=3000000:when=" + std::to_string(hold.when)) +
+               " " + Quoted(PATIMP_BINARY) + " x.pid";
+    const pid_t a = SpawnToLog({"/bin/sh", "-c", command}, dir / "a", dir / "a.log");
+    ASSERT_GT(a, 0);
+    // A has renamed its abort content (or, held after its patient's rename, that one).
+    const std::string a_first = hold.b_renames_last ? kPatient : kPidAbort;
+    const std::string a_sibling = dir / (sibling + std::to_string(a) + ".tmp");
+    auto a_held = [&] {
+      if (dir.Read("x.pid") != a_first) return false;
+      return !hold.sibling_held || std::filesystem::exists(a_sibling);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!a_held() && std::chrono::steady_clock::now() < deadline) usleep(10000);
+    ASSERT_TRUE(a_held()) << dir.Read("x.pid");
+
+    RunResult b = RunProgram(PATIMP_BINARY, {"x.pid"}, dir / "b");
+    EXPECT_EQ(b.exit_code, 0) << b.output;
+    // B's patient at its rename: A is still held.
+    EXPECT_EQ(dir.Read("x.pid"), patient_b);
+    EXPECT_EQ(std::filesystem::exists(a_sibling), hold.sibling_held) << "A's sibling removed";
+
+    int status = -1;
+    ASSERT_TRUE(WaitWithDeadline(a, 60, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(dir / "a.log");
+    EXPECT_EQ(dir.Read("x.pid"), hold.b_renames_last ? patient_b : kPatient);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"a", "a.log", "b", "x.pid"}));
+    EXPECT_EQ(dir.List("a/in"), std::vector<std::string>{});
+    EXPECT_EQ(dir.List("b/in"), std::vector<std::string>{});
   }
 }
 
