@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/path_text.h"
 #include "common/program_end.h"
 
 namespace {
@@ -85,6 +86,20 @@ void Console::WriteLine(std::string_view text) {
   terminal_.NewLine();
   column_ = 1;
   AdvanceRow();
+}
+
+void Console::WriteMessageLine(std::string_view text) {
+  // Redirected output has no rows: its lines stay whole.
+  while (terminal_.IsInteractive()) {
+    const size_t room = static_cast<size_t>(columns_ - column_ + 1);
+    const size_t cut = WrapPoint(text, room);
+    if (cut >= text.size()) break;
+    Write(text.substr(0, cut));
+    // A row filled to its last column has wrapped by itself.
+    if (column_ != 1) WriteLine();
+    text.remove_prefix(cut);
+  }
+  WriteLine(text);
 }
 
 int Console::ReadKey() {

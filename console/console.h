@@ -24,6 +24,11 @@ class Console {
   // shown as the console font's picture, never acted on. Line ends are WriteLine's.
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
+  // WriteLine for a message that may hold a long path: a text longer than the rest of the row
+  // goes on to the next row after a "\" or "/" near the row's end (base/path_text.h,
+  // WrapPoint), so that no part of the path is broken in the middle. Redirected output (no
+  // rows to fit) gets the line whole, as WriteLine gives it.
+  void WriteMessageLine(std::string_view text);
 
   // Waits for one key without echo. When no key can ever come (input ended, window closed)
   // the run ends with exit code 255. The terminal is told that a person is asked for a key.

@@ -5,7 +5,7 @@
 
 void Abort(Console& console, const ShortString& message, int code) {
   Banner(console);
-  console.WriteLine(message.view());
+  console.WriteMessageLine(message.view());
   console.WriteLine("Programm abgebrochen.");
   EndProgram(code, false, message.view());
 }

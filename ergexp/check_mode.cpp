@@ -2,12 +2,16 @@
 
 #include <string_view>
 
+#include "base/path_text.h"
 #include "common/program_end.h"
 #include "common/write_probe.h"
+#include "ergexp/abort.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/ergexp.h"
+#include "ergexp/exit_codes.h"
 #include "ergexp/output_assembly.h"
+#include "ergexp/output_naming.h"
 #include "ergexp/result_file.h"
 #include "platform/dry_run_file_system.h"
 #include "platform/paths.h"
@@ -111,7 +115,13 @@ void WriteOutput(ErgexpRun& run, DryRunFileSystem& dry) {
   // The debug keys would trace and wait; the check shows what it finds instead.
   run.driver.debugfromcommandline = true;
   ReadConfiguration(run.platform.fs, console, run.command_line, run.driver, settings);
-  ExpandPathVariables(settings, run.platform.env);
+  std::string too_long;
+  if (!ExpandPathVariables(settings, run.platform.env, &too_long) ||
+      !run.driver.too_long_setting.empty()) {
+    if (!run.driver.too_long_setting.empty()) too_long = run.driver.too_long_setting;
+    Abort(console, PathTooLongMessage({too_long}), ergexp_exit::kPathTooLong);
+  }
+  RefuseNamesThatDoNotFit(console, settings);
   settings.debug = settings.debug_pause = settings.debug_ansi_cp437 = false;
   console.WriteLine("Konfigurationsdatei: " + run.driver.configfilename);
   console.WriteLine();

@@ -89,8 +89,8 @@ constexpr ShortString ErgexpSettings::*const kPathKeys[] = {
 
 }  // namespace
 
-void ExpandPathVariables(ErgexpSettings& settings, Environment& env) {
-  ExpandPathSettings(settings, kPathKeys, env);
+bool ExpandPathVariables(ErgexpSettings& settings, Environment& env, std::string* too_long) {
+  return ExpandPathSettings(settings, kPathKeys, env, too_long);
 }
 
 bool YesValue(std::string_view value) {
@@ -181,8 +181,17 @@ void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& comm
 
   if (error == io::kOk) {
     ShortString line, key, value;
+    std::string whole, long_key, long_value;
     while (!reader.Eof()) {
-      reader.ReadLine(&line);
+      reader.ReadLine(&whole);
+      line = ShortString(whole);
+      // A path setting cut with its line would name another file: refused after the reading.
+      if (CutPathSetting(whole, {"sourcedir", "destdir", "outfilename", "logfile"}, &long_key,
+                         &long_value) &&
+          driver.too_long_setting.empty()) {
+        driver.too_long_setting = long_value;
+        driver.too_long_key = long_key;
+      }
       if (!SplitConfigurationLine(line, &key, &value)) continue;
       if (key == "debug" && !driver.debugfromcommandline) {
         settings.debug = YesValue(value.view());
@@ -198,6 +207,10 @@ void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& comm
     error = reader.error();
     int closed = reader.Close();
     if (error == io::kOk) error = closed;
+    // Never the cut name: the run is refused, and its log not written under it.
+    if (!driver.too_long_key.empty()) {
+      ApplySetting(ShortString(driver.too_long_key), ShortString(), &settings);
+    }
   }
 
   if (error != io::kOk) {

@@ -27,8 +27,10 @@ void ReadConfiguration(FileSystem& fs, Console& console, const CommandLine& comm
                        DriverState& driver, ErgexpSettings& settings);
 
 // Replaces "%NAME%" in the values of the keys that name files and directories (sourcedir,
-// destdir, outfilename) by the environment variable NAME (ExpandVariables).
-void ExpandPathVariables(ErgexpSettings& settings, Environment& env);
+// destdir, outfilename, logfile) by the environment variable NAME (ExpandVariables). Returns
+// false when an expansion does not fit 255 bytes: that value is emptied and the first such
+// expansion is in `*too_long`, uncut.
+bool ExpandPathVariables(ErgexpSettings& settings, Environment& env, std::string* too_long);
 
 // Announces debug output the first time it is switched on (by the command line, or else by
 // the configuration's "debug" key); later calls change nothing. From the command line it also

@@ -2,6 +2,8 @@
 #ifndef ERGEXP_DRIVER_STATE_H_
 #define ERGEXP_DRIVER_STATE_H_
 
+#include <string>
+
 #include "base/short_string.h"
 
 // The driver's own values.
@@ -13,6 +15,10 @@ struct DriverState {
   ShortString configfilename;  // the configuration file as the reader looks for it
   bool debugfromcommandline = false;
   bool debugnotyetannounced = true;
+  // The first path setting whose line was longer than 255 bytes: its key and its value uncut
+  // (empty: none). The run is refused with it.
+  std::string too_long_key;
+  std::string too_long_setting;
 };
 
 #endif  // ERGEXP_DRIVER_STATE_H_

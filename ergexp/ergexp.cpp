@@ -1,6 +1,8 @@
 #include "ergexp/ergexp.h"
 
+#include "base/path_text.h"
 #include "common/program_end.h"
+#include "ergexp/abort.h"
 #include "ergexp/check_mode.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
@@ -29,7 +31,13 @@ void Drive(ErgexpRun& run) {
 
   ReadConfiguration(platform.fs, console, command_line, run.driver, run.settings);
   // The leftovers are looked for in destdir as the workstation names it.
-  ExpandPathVariables(run.settings, platform.env);
+  std::string too_long;
+  if (!ExpandPathVariables(run.settings, platform.env, &too_long) ||
+      !run.driver.too_long_setting.empty()) {
+    if (!run.driver.too_long_setting.empty()) too_long = run.driver.too_long_setting;
+    Abort(console, PathTooLongMessage({too_long}), ergexp_exit::kPathTooLong);
+  }
+  RefuseNamesThatDoNotFit(console, run.settings);
   RemoveLeftovers(platform.fs, settings, run.paths);
   ChooseResultFile(console, command_line, files);
 
@@ -64,10 +72,12 @@ int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
     Drive(run);
   } catch (const ProgramEnd& end) {
     DiscardPendingOutput(platform.fs, run.files);
+    DiscardEmptyTempFile(platform.fs, run.files);
     code = end.code;
     message = end.message;
   } catch (const RunTimeFailure& failure) {
     DiscardPendingOutput(platform.fs, run.files);
+    DiscardEmptyTempFile(platform.fs, run.files);
     const ShortString report = "Laufzeitfehler " + IntText(failure.code);
     run.console.WriteLine(report.view());
     message = report;
@@ -82,7 +92,9 @@ void StartUp(ErgexpRun& run) {
   run.console.SetBufferSize(80, 80);
   DriverState& d = run.driver;
   d.ProgQuelle = run.platform.env.ProgramPath(run.command_line.args[0]);
-  SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
+  const ShortString refusal =
+      SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
+  if (!refusal.empty()) Abort(run.console, refusal, ergexp_exit::kPathTooLong);
   LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
   ReadLocaleSeparators(run.platform.env, &run.separators);
   run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname,

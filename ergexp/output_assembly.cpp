@@ -158,7 +158,10 @@ void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settin
     if (settings.debug) console.WriteLine(("OpenTempFile: " + files.tempfilename).view());
     // A whole copy of the survey, which stays after a failed run: for this user's eyes only.
     int error = files.temp.CreateNew(files.tempfilename.view(), FileAccess::kOwnerOnly);
-    if (error == io::kOk) return;
+    if (error == io::kOk) {
+      files.temp_created = true;
+      return;
+    }
     NameClashRetry retry = attempt < kMaxCreateAttempts
                                ? AfterNameClash(fs, error, files.tempfilename, &vanished)
                                : NameClashRetry::kGiveUp;
@@ -167,6 +170,19 @@ void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settin
     }
     if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.tempfilename);
   }
+}
+
+void DiscardEmptyTempFile(FileSystem& fs, RunFiles& files) {
+  if (!files.temp_created) return;
+  if (files.temp.is_open()) files.temp.Close();  // its error no longer matters
+  files.temp_in.reset();
+  DirEntry entry;
+  constexpr uint8_t kDirectory = 0x10;
+  if (fs.FindFirst(files.tempfilename.view(), &entry) == io::kOk && entry.size == 0 &&
+      (entry.attributes & kDirectory) == 0) {
+    fs.Delete(files.tempfilename.view());
+  }
+  files.temp_created = false;
 }
 
 void CloseTempFile(Console& console, const ErgexpSettings& settings, RunFiles& files) {
@@ -292,5 +308,6 @@ void Make_Final_Outfile_From_Tempfile(Platform& platform, Console& console, cons
   CloseTempFile(console, s, files);
   error = platform.fs.Delete(files.tempfilename.view());
   if (error != io::kOk) FailAtRunTime(error);
+  files.temp_created = false;
   PublishOutFile(platform.fs, console, s, files);
 }

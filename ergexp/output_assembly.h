@@ -38,6 +38,10 @@ ShortString LdtFileLengthText(int32_t outfilesize);
 void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settings,
                   WorkingPaths& paths, RunFiles& files, WriterCounters& counters);
 
+// After a failure: removes the temporary file of this run when it is empty (nothing of the
+// survey in it, nothing to look at); one with content stays for a look and goes as a leftover.
+void DiscardEmptyTempFile(FileSystem& fs, RunFiles& files);
+
 // Closes the temporary file, whichever way it is open.
 void CloseTempFile(Console& console, const ErgexpSettings& settings, RunFiles& files);
 

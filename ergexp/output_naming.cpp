@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "common/program_end.h"
+#include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
 #include "ergexp/output_publication.h"
@@ -69,6 +71,22 @@ int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& s, Console* trace)
     }
   }
   return -1;
+}
+
+void RefuseNamesThatDoNotFit(Console& console, ErgexpSettings& s) {
+  const ShortString longest = OutFileName(s, kHighestOutputNumber);
+  const ShortString pending = PendingOutputName(NameCounter());
+  constexpr size_t kCapacity = ShortString::kCapacity;
+  if (JoinedSize({s.logfile, ".1"}) > kCapacity) {
+    const std::string whole = std::string(s.logfile) + ".1";
+    s.logfile.Clear();
+    Abort(console, PathTooLongMessage({whole}), ergexp_exit::kPathTooLong);
+  }
+  for (const ShortString& name : {longest, pending}) {
+    if (JoinedSize({s.destdir, name}) > kCapacity) {
+      Abort(console, PathTooLongMessage({s.destdir, name}), ergexp_exit::kPathTooLong);
+    }
+  }
 }
 
 void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number) {

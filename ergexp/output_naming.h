@@ -37,6 +37,12 @@ int HighestOutputNumber(FileSystem& fs, const ErgexpSettings& settings, Console*
 
 // The steps. Each ends the run with its message and code when it fails.
 
+// Refuses, before any file is touched, a run whose names formed from the settings would not
+// fit 255 bytes: the outputs (destdir and the longest name of the series, which is also the
+// length of the search pattern), the pending "~NNNNNNNN.tmp" in destdir, and the log with its
+// "<logfile>.1". Ends the run with PathTooLongMessage and 3; a log too long is not written.
+void RefuseNamesThatDoNotFit(Console& console, ErgexpSettings& settings);
+
 // files.finaloutfilename for `number`.
 void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number);
 

@@ -17,11 +17,13 @@ NameClashRetry AfterNameClash(FileSystem& fs, int error, const ShortString& path
   return NameClashRetry::kSameName;
 }
 
+ShortString PendingOutputName(const NameCounter& counter) { return "~" + counter.text + ".tmp"; }
+
 void CreatePendingOutput(FileSystem& fs, Console& console, const ErgexpSettings& s,
                          RunFiles& files) {
   int vanished = 0;
   for (int attempt = 0;; ++attempt) {
-    ShortString pending = s.destdir + "~" + files.pending_counter.text + ".tmp";
+    ShortString pending = s.destdir + PendingOutputName(files.pending_counter);
     int error = files.out.CreateNew(pending.view());
     if (error == io::kOk) {
       files.pending_path = pending;

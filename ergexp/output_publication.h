@@ -11,6 +11,9 @@
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 
+// The pending name for `counter` without destdir: "~", the counter, ".tmp".
+ShortString PendingOutputName(const NameCounter& counter);
+
 // Creates the output file for files.finaloutfilename under a fresh pending name in destdir
 // (files.pending_path); a file that cannot be created ends the run with its error number.
 void CreatePendingOutput(FileSystem& fs, Console& console, const ErgexpSettings& settings,

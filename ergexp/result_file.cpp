@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/path_text.h"
 #include "common/program_end.h"
 #include "ergexp/abort.h"
 #include "ergexp/conversion.h"
@@ -46,7 +47,10 @@ void OpenInFile(Console& console, const ErgexpSettings& settings, RunFiles& file
                 ResultValues& values) {
   TextReader& in = files.in;
   const ShortString& name = files.infilename;
-  ShortString path = settings.sourcedir + name;
+  ShortString path;
+  if (!JoinPath({settings.sourcedir, name}, &path)) {
+    Abort(console, PathTooLongMessage({settings.sourcedir, name}), ergexp_exit::kPathTooLong);
+  }
   if (settings.debug) console.WriteLine(("OpenInFile:   " + path).view());
   int error = in.Open(path.view());
   ShortString line;

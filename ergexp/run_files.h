@@ -19,6 +19,7 @@ struct RunFiles {
   ShortString tempfilename;       // full path of the temporary field-line file
   TextWriter temp;                // the temporary file while the pass writes it
   std::unique_ptr<File> temp_in;  // the temporary file while it is copied
+  bool temp_created = false;      // this run made the temporary file, which is not deleted yet
   ShortString finaloutfilename;   // the output file's name without destdir
   int number = 0;                 // the output file's suffix number
   TextWriter out;                 // the output file

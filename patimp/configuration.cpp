@@ -170,23 +170,34 @@ int LoadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& pl
       error = io::kFileNotOpen;
     }
   }
+  // The first path setting whose line was longer than 255 bytes: cut, it would name another
+  // file, so the run is refused with it and the setting is not used.
+  std::string long_key, long_value;
   if (error == io::kOk) {
-    ShortString line;
+    std::string whole;
+    std::string key, value;
     while (!reader.Eof()) {
-      reader.ReadLine(&line);
+      reader.ReadLine(&whole);
       int read_error = reader.error();
       if (read_error != io::kOk) {
         error = read_error;
         break;
       }
-      ApplyConfigurationLine(line, settings);
+      if (CutPathSetting(whole, {"infilename", "sourcedir", "destdir", "logfile"}, &key, &value) &&
+          long_key.empty()) {
+        long_key = key;
+        long_value = value;
+      }
+      ApplyConfigurationLine(ShortString(whole), settings);
     }
     if (error == io::kOk) error = reader.error();
     int close_error = reader.Close();
     if (error == io::kOk) error = close_error;
   }
+  if (!long_key.empty()) ApplyConfigurationLine(ShortString(long_key + "="), settings);
   // Also after a failure: the run log of a failed run goes where the workstation names it.
-  ExpandPathSettings(settings, kPathKeys, platform.env);
+  ExpandPathSettings(settings, kPathKeys, platform.env, &state.too_long_setting);
+  if (!long_key.empty()) state.too_long_setting = long_value;
   return error;
 }
 

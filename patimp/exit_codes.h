@@ -5,6 +5,9 @@
 
 namespace patimp_exit {
 constexpr int kSuccess = 0;
+// A name formed from the settings does not fit 255 bytes (the .pid, its sibling, the search
+// pattern, the log): refused before any file is touched.
+constexpr int kPathTooLong = 3;
 
 // The driver, before anything is written to the .pid file.
 constexpr int kHelpShown = 96;         // none or more than two arguments

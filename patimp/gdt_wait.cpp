@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/path_text.h"
 #include "patimp/exit_codes.h"
 #include "patimp/import_abort.h"
 #include "patimp/window.h"
@@ -19,13 +20,13 @@ constexpr uint32_t kSpinnerStepMs = 20;
 constexpr int32_t kShortestPassMs = 10;
 
 // The notice as it fits one row of `columns`, short of the last column so that it never
-// wraps: the end of `tail` (a directory) is kept, its beginning given as "...".
+// wraps: `tail` (a directory) is cut in the middle where it does not fit, its start and its
+// end kept (MiddleCut).
 ShortString FittedNotice(const ShortString& head, const ShortString& tail, int columns) {
   const size_t room = columns > 1 ? static_cast<size_t>(columns - 1) : 0;
   if (head.size() + tail.size() <= room) return head + tail;
   if (head.size() + 3 >= room) return ShortString(head.view().substr(0, room));
-  const size_t kept = room - head.size() - 3;
-  return head + "..." + tail.view().substr(tail.size() - kept);
+  return head + MiddleCut(tail, room - head.size());
 }
 
 // Sets the notice of this pass (the first one wins) and traces it.

@@ -7,7 +7,7 @@ void FailImport(int code, std::initializer_list<std::string_view> message,
                 const PatimpSettings& settings, Console& console, Clock& clock) {
   ShowBanner(settings, console);
   if (settings.errorwaitingtime != 0) {
-    for (std::string_view line : message) console.WriteLine(line);
+    for (std::string_view line : message) console.WriteMessageLine(line);
   }
   AbortImport(code, settings, console, clock, TextLines(message));
 }
@@ -16,7 +16,7 @@ void FailImport(int code, std::span<const ShortString> message, const PatimpSett
                 Console& console, Clock& clock) {
   ShowBanner(settings, console);
   if (settings.errorwaitingtime != 0) {
-    for (const ShortString& line : message) console.WriteLine(line);
+    for (const ShortString& line : message) console.WriteMessageLine(line);
   }
   AbortImport(code, settings, console, clock, TextLines(message));
 }

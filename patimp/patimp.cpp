@@ -1,6 +1,7 @@
 // The driver of patimp: the main sequence over the run's structs, and its one exit path.
 #include "patimp/patimp.h"
 
+#include "base/path_text.h"
 #include "common/program_end.h"
 #include "console/console.h"
 #include "patimp/check_mode.h"
@@ -13,11 +14,46 @@
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
+#include "platform/replace_sibling.h"
 
 namespace {
 
 // An argument names the target file only with exactly these two endings.
 bool IsPidName(const ShortString& name) { return name.EndsWith(".pid") || name.EndsWith(".PID"); }
+
+// Refuses, before any file is touched, names formed from the settings that would not fit 255
+// bytes (a cut name is another file): a path setting whose variables made it too long, the log
+// and its "<logfile>.1", the .pid and its sibling (platform/replace_sibling.h), the search pattern
+// and the candidates (sourcedir, infilename, ".000"). A log too long is not written.
+void RefuseNamesThatDoNotFit(PatimpSettings& settings, PatimpState& state, Console& console) {
+  constexpr size_t kCapacity = ShortString::kCapacity;
+  auto refuse = [&](std::initializer_list<std::string_view> parts) {
+    PidFailure(PathTooLongMessage(parts), patimp_exit::kPathTooLong, settings, console);
+  };
+  if (!state.too_long_setting.empty()) refuse({state.too_long_setting});
+  if (JoinedSize({settings.logfile, ".1"}) > kCapacity) {
+    const std::string whole = std::string(settings.logfile) + ".1";
+    settings.logfile.Clear();
+    refuse({whole});
+  }
+  const ShortString& pid = state.target_file_name;
+  if (JoinedSize({settings.destdir, pid}) > kCapacity) refuse({settings.destdir, pid});
+  // The sibling beside it in its longest form, whichever computer and process run it
+  // ("~x.pid.", a computer name of 15 bytes, "-", a process number of 10 digits, ".tmp"), so
+  // that every run of this setting is refused alike.
+  // (Where the name starts changes only where "~" stands, not the length.)
+  const size_t name_start = pid.view().find_last_of("/\\") + 1;  // 0 when there is none
+  const std::string_view pid_directory = pid.view().substr(0, name_start);
+  const SiblingOwner longest{std::string(kSiblingComputerBytes, 'A'), UINT32_MAX};
+  const std::string sibling =
+      SiblingName(pid.view().substr(name_start), longest, std::string::npos);
+  if (JoinedSize({settings.destdir, pid_directory, sibling}) > kCapacity) {
+    refuse({settings.destdir, pid_directory, sibling});
+  }
+  if (JoinedSize({settings.sourcedir, settings.infilename, ".000"}) > kCapacity) {
+    refuse({settings.sourcedir, settings.infilename, ".000"});
+  }
+}
 
 // The .pid file rewritten as one group: the abort content or the patient content.
 void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& state,
@@ -67,6 +103,7 @@ void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& sta
     EndProgram(patimp_exit::kNoTargetFileName, false, {kRefusal, kRefusalEnd});
   }
 
+  RefuseNamesThatDoNotFit(settings, state, console);
   RewritePidFile(true, settings, state, platform, console);
 
   WaitForGdtFile(settings, state, platform, console);

@@ -29,20 +29,6 @@ void AppendItem(std::string& out, std::string_view label, std::string_view separ
   out.append("\r\n");
 }
 
-// The failure block of all three operations.
-[[noreturn]] void PidFailure(const ShortString& text, int code, const PatimpSettings& settings,
-                             Console& console) {
-  ShowBanner(settings, console);
-  ShowConsoleWindow(console);
-  console.WriteLine(text);
-  console.WriteLine("Programm abgebrochen.");
-  console.WriteLine();
-  console.WriteLine("Achtung!");
-  console.WriteLine("Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID");
-  console.WriteLine("fortf\xFChrt, brechen Sie diese Befragungssitzung bitte sofort ab!");
-  EndProgram(code, false, text.view());
-}
-
 // The kept lines and the empty line in front of either content.
 std::string PidHead(const PatimpState& state) {
   std::string head;
@@ -73,6 +59,19 @@ void WithdrawPatientContent(const PatimpSettings& settings, PatimpState& state,
 }
 
 }  // namespace
+
+void PidFailure(const ShortString& text, int code, const PatimpSettings& settings,
+                Console& console) {
+  ShowBanner(settings, console);
+  ShowConsoleWindow(console);
+  console.WriteMessageLine(text);
+  console.WriteLine("Programm abgebrochen.");
+  console.WriteLine();
+  console.WriteLine("Achtung!");
+  console.WriteLine("Falls Frabina die Befragung nun ohne g\xFCltige Patienten-ID");
+  console.WriteLine("fortf\xFChrt, brechen Sie diese Befragungssitzung bitte sofort ab!");
+  EndProgram(code, false, text.view());
+}
 
 void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                  Console& console) {

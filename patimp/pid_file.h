@@ -17,6 +17,11 @@
 // The value of every abort-content line.
 constexpr const char* kAbortMarker = "(abort)";
 
+// The failure block: banner, window, `text` (wrapped as a message), "Programm abgebrochen.",
+// the warning that Frabina may go on without a valid patient number; ends the run with `code`.
+[[noreturn]] void PidFailure(const ShortString& text, int code, const PatimpSettings& settings,
+                             Console& console);
+
 // Reads the three kept lines (state.saved_lines) of the existing file.
 void OpenPidFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                  Console& console);

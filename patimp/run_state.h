@@ -58,6 +58,8 @@ struct PatimpState {
   ShortString target_file_name;  // the chosen .pid argument, without destdir
   int last_key = 0;
   bool check_only = false;  // patimp /check: nothing is changed, the run log included
+  // The first path setting whose expansion did not fit 255 bytes, uncut (empty: none).
+  std::string too_long_setting;
 
   // Waiting for the GDT file.
   ShortString gdt_base_name;  // sourcedir + infilename

@@ -322,6 +322,30 @@ int DryRunFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds
   return disk_.ModifiedSecondsAgo(path, seconds);
 }
 
+int DryRunFileSystem::DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) {
+  const std::string full = Full(path);
+  if (directories_.count(full) != 0) {
+    *seconds = 0;  // made by this run, now
+    return io::kOk;
+  }
+  if (files_.count(full) != 0) return io::kAccessDenied;
+  if (deleted_.count(full) != 0) return io::kFileNotFound;
+  return disk_.DirectoryChangedSecondsAgo(path, seconds);
+}
+
+int DryRunFileSystem::RemoveEmptyDirectory(std::string_view path) {
+  const std::string full = Full(path);
+  if (directories_.count(full) == 0) return Exists(full) ? io::kAccessDenied : io::kPathNotFound;
+  for (const auto& [name, content] : files_) {
+    if (ParentOf(name) == full) return io::kAccessDenied;
+  }
+  for (const std::string& directory : directories_) {
+    if (directory != full && ParentOf(directory) == full) return io::kAccessDenied;
+  }
+  directories_.erase(full);
+  return io::kOk;
+}
+
 int DryRunFileSystem::Identify(std::string_view path, FileIdentity* identity) {
   const std::string full = Full(path);
   if (auto made = files_.find(full); made != files_.end()) {

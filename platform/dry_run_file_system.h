@@ -52,6 +52,9 @@ class DryRunFileSystem : public FileSystem {
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override;
+  // Only a directory made here, and empty here, is removed; one of the disk gives 5 and stays.
+  int RemoveEmptyDirectory(std::string_view path) override;
   int Identify(std::string_view path, FileIdentity* identity) override;
   int ProbeFileForWriting(std::string_view path, bool* exists) override;
   int ProbeDirectoryForWriting(std::string_view path) override;

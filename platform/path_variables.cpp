@@ -17,8 +17,13 @@ bool IsComputerName(std::string_view name) {
 
 }  // namespace
 
-ShortString ExpandVariables(std::string_view value, Environment& env) {
-  if (value.find('%') == std::string_view::npos) return ShortString(value);
+bool ExpansionFits(std::string_view whole) { return whole.size() <= ShortString::kCapacity; }
+
+ShortString ExpandVariables(std::string_view value, Environment& env, std::string* whole) {
+  if (value.find('%') == std::string_view::npos) {
+    if (whole != nullptr) *whole = value;
+    return ShortString(value);
+  }
   std::string out;
   size_t i = 0;
   while (i < value.size()) {
@@ -36,6 +41,8 @@ ShortString ExpandVariables(std::string_view value, Environment& env) {
     }
     if (set) {
       out.append(text.view());
+      // A value that filled a whole text may have been cut: the expansion counts as too long.
+      if (text.size() == ShortString::kCapacity) out.push_back('\x85');
       i = close + 1;
     } else {
       // Not a name that is set: the "%" stays and the search goes on at the closing one.
@@ -44,5 +51,6 @@ ShortString ExpandVariables(std::string_view value, Environment& env) {
     }
   }
   out.append(value.substr(i));
+  if (whole != nullptr) *whole = out;
   return ShortString(out);
 }

@@ -197,6 +197,15 @@ class FileSystem {
   // clock (negative when its time lies ahead). A symbolic link is never followed. Returns 0,
   // 2 or 3 when nothing has that name, 5 when the entry is no regular file.
   virtual int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) = 0;
+  // How long ago the directory `path` last changed (made, or an entry made, renamed or removed
+  // in it), in whole seconds by the system's clock (negative when its time lies ahead). A
+  // symbolic link is never followed. Returns 0, 2 or 3 when nothing has that name, 5 when the
+  // entry is no directory (a link to one included).
+  virtual int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) = 0;
+  // Removes the directory `path` when it is empty. Returns 0; 5 when it holds anything; 3 when
+  // the entry is no directory (a symbolic link, even to one, is never followed nor removed),
+  // or 2 or 3 when nothing has that name.
+  virtual int RemoveEmptyDirectory(std::string_view path) = 0;
   // What the file system says the entry `path` is (a file or a directory; a symbolic link is
   // followed). Returns 0, 2 or 3 when nothing has that name, or the error number.
   virtual int Identify(std::string_view path, FileIdentity* identity) = 0;

@@ -88,6 +88,8 @@ bool SyscallFaultNamed(std::string_view name, SyscallFault* fault) {
       {"directory-open-fails", SyscallFault::kDirectoryOpenFails},
       {"renameat2-einval", SyscallFault::kRenameat2Einval},
       {"renameat2-enosys", SyscallFault::kRenameat2Enosys},
+      {"rename-eio", SyscallFault::kRenameEio},
+      {"fstat-fails", SyscallFault::kFstatFails},
       {"write-access-refused", SyscallFault::kWriteAccessRefused},
   };
   for (const Named& named : kNames) {
@@ -120,6 +122,24 @@ bool PlantSyscallFault(SyscallFault fault, std::string* why) {
       break;
     case SyscallFault::kRenameat2Enosys:
       filter.Fail(SYS_renameat2, ENOSYS);
+      break;
+    case SyscallFault::kRenameEio:
+#ifdef SYS_rename
+      filter.Fail(SYS_rename, EIO);
+#endif
+#ifdef SYS_link
+      filter.Fail(SYS_link, EIO);
+#endif
+      filter.Fail(SYS_renameat, EIO);
+      filter.Fail(SYS_renameat2, EIO);
+      filter.Fail(SYS_linkat, EIO);
+      break;
+    case SyscallFault::kFstatFails:
+#ifdef SYS_fstat
+      filter.Fail(SYS_fstat, EIO);
+#endif
+      filter.FailWhen(SYS_newfstatat, 3, AT_EMPTY_PATH, AT_EMPTY_PATH, EIO);
+      filter.FailWhen(SYS_statx, 2, AT_EMPTY_PATH, AT_EMPTY_PATH, EIO);
       break;
     case SyscallFault::kWriteAccessRefused:
       filter.FailWhen(SYS_faccessat, 2, W_OK, W_OK, EACCES);

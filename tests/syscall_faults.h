@@ -15,13 +15,17 @@ enum class SyscallFault {
                         // O_NONBLOCK; opendir's own open has it) fails with EIO
   kRenameat2Einval,     // renameat2 fails with EINVAL: a file system without RENAME_NOREPLACE
   kRenameat2Enosys,     // renameat2 fails with ENOSYS: a kernel without it
+  kRenameEio,           // every rename (rename, renameat, renameat2) and link fails with EIO
+  kFstatFails,          // the status of an open file (fstat, or fstatat and statx of an
+                        // empty path) cannot be read: EIO
   kWriteAccessRefused,  // an access check for writing (access, faccessat, faccessat2 with
                         // W_OK) fails with EACCES: what an ordinary user meets where root may
                         // write; the writes themselves pass
 };
 
 // The fault of `name` ("fsync-fails", "directory-open-fails", "renameat2-einval",
-// "renameat2-enosys", "write-access-refused"); false for any other name.
+// "renameat2-enosys", "rename-eio", "fstat-fails", "write-access-refused"); false for any
+// other name.
 bool SyscallFaultNamed(std::string_view name, SyscallFault* fault);
 
 // Makes `fault` hold for this process and every program it starts from now on; there is no

@@ -1,5 +1,6 @@
 #include "ergexp/startup/working_paths.h"
 
+#include "base/path_text.h"
 #include "platform/paths.h"
 
 namespace {
@@ -7,8 +8,9 @@ namespace {
 constexpr std::string_view kCounterAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr char kCarryMark = '!';
 
-ShortString UpperAscii(std::string_view text) {
-  ShortString upper(text);
+// Whole, however long: a ".MSG" beyond 255 bytes still names the message file.
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
   for (size_t i = 0; i < upper.size(); ++i) {
     if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
   }
@@ -51,9 +53,39 @@ ShortString UniqueFileName(FileSystem& fs, std::string_view directory, std::stri
   }
 }
 
-void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
-                       const std::vector<std::string>& args, WorkingPaths* paths) {
+ShortString SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
+                              const std::vector<std::string>& args, WorkingPaths* paths) {
+  const PathRules& rules = fs.path_rules();
   paths->startdir = fs.CurrentDirectory();
+  // The longest name made below the start directory: temp, a separator and a counter name
+  // ("00000000.und", "00000000.tmp"). A start directory that fills a whole text may be cut.
+  const ShortString start = rules.WithDirectoryEnd(paths->startdir);
+  const char separator_char = rules.separator();
+  const std::string_view separator(&separator_char, 1);
+  constexpr std::string_view kCounterName = "00000000.und";
+  if (paths->startdir.size() == ShortString::kCapacity ||
+      JoinedSize({start, "temp", separator, kCounterName}) > ShortString::kCapacity) {
+    return PathTooLongMessage({start, "temp", separator, kCounterName});
+  }
+
+  ShortString directory, name, extension;
+  rules.SplitPath(program_path.view(), &directory, &name, &extension);
+  std::string message_file;
+  if (program_path.size() < ShortString::kCapacity) {
+    message_file.append(directory).append(name).append(".MSG");
+  } else {
+    message_file.append(program_path).append("\x85");  // may be cut: counts as too long
+  }
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (UpperAscii(args[i]).find(".MSG") != std::string::npos) message_file = args[i];
+  }
+  // The full path only grows by the start directory ("." and ".." aside).
+  if (message_file.size() > ShortString::kCapacity) return PathTooLongMessage({message_file});
+  const ShortString message_path = fs.FullPath(message_file);
+  if (message_path.size() == ShortString::kCapacity) {
+    return PathTooLongMessage({start, message_file});
+  }
+
   paths->tempdir = paths->startdir;
   // An existing "temp" (directory or file) answers with 5; it is taken all the same.
   int made = fs.MakeDirectory("temp");
@@ -65,14 +97,8 @@ void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
   // The run's own work directory, for this user only ("temp" is every run's).
   fs.MakeDirectory((fs.path_rules().WithDirectoryEnd(paths->tempdir) + paths->unddir).view(),
                    FileAccess::kOwnerOnly);  // failure ignored
-
-  ShortString directory, name, extension;
-  fs.path_rules().SplitPath(program_path.view(), &directory, &name, &extension);
-  paths->msgfilename = directory + name + ".MSG";
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (UpperAscii(args[i]).Contains(".MSG")) paths->msgfilename = ShortString(args[i]);
-  }
-  paths->msgfilename = fs.FullPath(paths->msgfilename.view());
+  paths->msgfilename = message_path;
+  return ShortString();
 }
 
 ShortString TodayText(const SystemDate& today) {

@@ -41,9 +41,14 @@ ShortString UniqueFileName(FileSystem& fs, std::string_view directory, std::stri
 
 // Records startdir, makes "temp" and the work directory in it, and fixes msgfilename from
 // `program_path` (extension replaced by ".MSG") or the last argument that holds ".MSG" in any
-// letter case. `args` holds argument 0 first. Never fails; the current directory is unchanged.
-void SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
-                       const std::vector<std::string>& args, WorkingPaths* paths);
+// letter case. `args` holds argument 0 first. The current directory is unchanged. A failure to
+// make a directory is no failure of the set-up; a name that would not fit 255 bytes is: the
+// work directory and the temporary files in "temp", and the message file. Then nothing is
+// made and the refusal (PathTooLongMessage, base/path_text.h) is returned; else an empty text.
+// A path of 255 bytes from the system (the current directory, the program's path) counts as
+// too long: it may be the start of a longer one.
+ShortString SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
+                              const std::vector<std::string>& args, WorkingPaths* paths);
 
 // Today as the German day name, ", " and DD.MM.YYYY ("Dienstag, 01.01.2008").
 ShortString TodayText(const SystemDate& today);

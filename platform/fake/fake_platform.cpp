@@ -118,7 +118,14 @@ FakeFileSystem::FakeFileSystem() {
   AddDirectory(cwd_);
 }
 
+void FakeFileSystem::TouchParentOf(const std::string& full) {
+  if (full == "/") return;
+  auto parent = nodes_.find(ParentOf(full));
+  if (parent != nodes_.end()) parent->second.modified = now_seconds;
+}
+
 FakeFileSystem::Node& FakeFileSystem::NewNode(const std::string& full, bool directory) {
+  if (nodes_.count(full) == 0) TouchParentOf(full);
   Node& node = nodes_[full];
   node.directory = directory;
   node.content.clear();
@@ -363,6 +370,8 @@ int FakeFileSystem::RenameNoReplace(std::string_view from, std::string_view to) 
     }
   }
   for (auto& [path, node] : moved) nodes_[path] = std::move(node);
+  TouchParentOf(source);
+  TouchParentOf(target);
   return io::kOk;
 }
 
@@ -382,6 +391,8 @@ int FakeFileSystem::RenameReplacing(std::string_view from, std::string_view to) 
   Node node = std::move(it->second);
   nodes_.erase(it);
   nodes_[target] = std::move(node);
+  TouchParentOf(source);
+  TouchParentOf(target);
   return io::kOk;
 }
 
@@ -481,6 +492,7 @@ int FakeFileSystem::Delete(std::string_view path) {
   if (it == nodes_.end()) return MissingError(nodes_, full);
   if (it->second.directory) return io::kAccessDenied;
   nodes_.erase(it);
+  TouchParentOf(full);
   return io::kOk;
 }
 
@@ -602,6 +614,32 @@ int FakeFileSystem::ModifiedSecondsAgo(std::string_view path, int64_t* seconds) 
   if (it == nodes_.end()) return MissingError(nodes_, full);
   if (it->second.directory) return io::kAccessDenied;
   *seconds = now_seconds - it->second.modified;
+  return io::kOk;
+}
+
+int FakeFileSystem::DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) {
+  if (int error = CheckCall(FakeOp::kFind, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) return MissingError(nodes_, full);
+  if (!it->second.directory) return io::kAccessDenied;
+  *seconds = now_seconds - it->second.modified;
+  return io::kOk;
+}
+
+int FakeFileSystem::RemoveEmptyDirectory(std::string_view path) {
+  if (int error = CheckCall(FakeOp::kDelete, path)) return error;
+  std::string full = ResolveSlashPath(cwd_, path);
+  auto it = nodes_.find(full);
+  if (it == nodes_.end()) return MissingError(nodes_, full);
+  if (!it->second.directory) return io::kPathNotFound;
+  const std::string prefix = full + "/";
+  auto next = std::next(it);
+  if (next != nodes_.end() && next->first.compare(0, prefix.size(), prefix) == 0) {
+    return io::kAccessDenied;
+  }
+  nodes_.erase(it);
+  TouchParentOf(full);
   return io::kOk;
 }
 

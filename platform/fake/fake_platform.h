@@ -77,6 +77,7 @@ class FakeFileSystem : public FileSystem {
   // stamps the file with it. Tests move it by hand.
   int64_t now_seconds = 1173096000;  // 05.03.2007 12:00 UTC
   // Stamps the file `path` as last written `seconds` before now_seconds.
+  // Stamps a directory too, as last changed `seconds` ago.
   void SetModifiedSecondsAgo(std::string_view path, int64_t seconds);
 
   // The run that calls: its process number and its computer's name (as the sibling of
@@ -138,6 +139,9 @@ class FakeFileSystem : public FileSystem {
   int FindFirst(std::string_view pattern, DirEntry* entry) override;
   int FindNames(std::string_view pattern, std::vector<std::string>* names) override;
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override;
+  // A directory's time moves when an entry is made, renamed or removed in it, as on a disk.
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override;
+  int RemoveEmptyDirectory(std::string_view path) override;
   // Volume 1, the node's id as its index, its size and its stamp.
   int Identify(std::string_view path, FileIdentity* identity) override;
   // From the entries alone (the fake has no permissions): a refusal is planted with
@@ -175,6 +179,8 @@ class FakeFileSystem : public FileSystem {
     uint64_t id;
     bool directory;
   };
+  // The directory that holds `full` changed now.
+  void TouchParentOf(const std::string& full);
   // A new node at `full` with an id of its own; not yet durable.
   Node& NewNode(const std::string& full, bool directory);
   // The node at `full` and its name made durable at once (test setup).

@@ -63,12 +63,14 @@ constexpr ErrorMapping kErrnoErrors[] = {
     {ETXTBSY, io::kAccessDenied},    {EBUSY, io::kAccessDenied},
     {EBADF, io::kInvalidHandle},     {ENOSPC, io::kDiskWriteError},
     {EDQUOT, io::kDiskWriteError},   {EFBIG, io::kDiskWriteError},
-    {EIO, io::kDiskReadError},
 };
 
 // The one place where errno becomes a classic error number. `path` is the entry the call
 // was about; for a missing entry it tells "file not found" from "path not found".
 int ClassicError(int error, IoStep step, std::string_view path) {
+  // A broken disk: a failed write where something was to be written (a write, the close or
+  // rename that completes a file), a failed read anywhere else.
+  if (error == EIO) return step == IoStep::kWrite ? io::kDiskWriteError : io::kDiskReadError;
   if (error == ENOENT) {
     return IsExistingDirectory(DirectoryOf(path)) ? io::kFileNotFound : io::kPathNotFound;
   }
@@ -226,7 +228,7 @@ class PosixFile : public File {
     fd_ = -1;
     // The descriptor is gone even when close reports an error; never retry it.
     if (close(fd) != 0 && errno != EINTR) {
-      return ClassicError(errno, IoStep::kOther, path_);
+      return ClassicError(errno, IoStep::kWrite, path_);
     }
     return io::kOk;
   }
@@ -354,9 +356,15 @@ class PosixFileSystem : public FileSystem {
     std::string name = PathText(path);
     EndingSignalsHeld held;
     OwnFileChange stretch;
+    bool made = false;
     int error = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK,
-                         /*regular_only=*/false, file, FileMode(access));
-    if (error == io::kOk) RememberOwnFile(name);
+                         /*regular_only=*/false, file, FileMode(access), &made);
+    if (error == io::kOk) {
+      RememberOwnFile(name);
+    } else if (made) {
+      // Made by this open (O_EXCL) and failed after it: an empty file nobody would remove.
+      unlink(name.c_str());
+    }
     return error;
   }
 
@@ -372,7 +380,7 @@ class PosixFileSystem : public FileSystem {
     int error = errno;
     struct stat info;
     bool source_exists = lstat(source.c_str(), &info) == 0;
-    return ClassicError(error, IoStep::kOther, source_exists ? target : source);
+    return ClassicError(error, IoStep::kWrite, source_exists ? target : source);
   }
 
   int AppendToFile(std::string_view path, std::string_view data, int64_t* end,
@@ -459,13 +467,13 @@ class PosixFileSystem : public FileSystem {
       *failed = ReplaceStep::kFinish;
       const int closed = close(fd);
       fd = -1;
-      if (closed != 0 && errno != EINTR) error = ClassicError(errno, IoStep::kOther, sibling);
+      if (closed != 0 && errno != EINTR) error = ClassicError(errno, IoStep::kWrite, sibling);
     }
     if (error == io::kOk) {
       EndingSignalsHeld held;
       error = ChangeOwnFile(sibling, [&] {
         if (rename(sibling.c_str(), target.c_str()) == 0) return io::kOk;
-        return ClassicError(errno, IoStep::kOther, target);
+        return ClassicError(errno, IoStep::kWrite, target);
       });
       if (error == io::kOk) return SyncDirectory(DirectoryOf(target));
     }
@@ -589,6 +597,25 @@ class PosixFileSystem : public FileSystem {
     clock_gettime(CLOCK_REALTIME, &now);
     *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
     return io::kOk;
+  }
+
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    std::string name = PathText(path);
+    struct stat info;
+    if (lstat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
+    if (!S_ISDIR(info.st_mode)) return io::kAccessDenied;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
+    return io::kOk;
+  }
+
+  int RemoveEmptyDirectory(std::string_view path) override {
+    std::string name = PathText(path);
+    // rmdir never follows a link (ENOTDIR) and takes only an empty directory, at once.
+    if (rmdir(name.c_str()) == 0) return io::kOk;
+    if (errno == ENOTEMPTY || errno == EEXIST) return io::kAccessDenied;
+    return ClassicError(errno, IoStep::kOther, name);
   }
 
   int Identify(std::string_view path, FileIdentity* identity) override {
@@ -726,7 +753,7 @@ class PosixFileSystem : public FileSystem {
       return error;
     }
     *failed = ReplaceStep::kFinish;
-    if (close(fd) != 0 && errno != EINTR) return ClassicError(errno, IoStep::kOther, path);
+    if (close(fd) != 0 && errno != EINTR) return ClassicError(errno, IoStep::kWrite, path);
     return io::kOk;
   }
 
@@ -745,7 +772,7 @@ class PosixFileSystem : public FileSystem {
     int error = errno;
     struct stat info;
     bool source_exists = lstat(source.c_str(), &info) == 0;
-    return ClassicError(error, IoStep::kOther, source_exists ? target : source);
+    return ClassicError(error, IoStep::kWrite, source_exists ? target : source);
   }
 
   static int RenameAt2NoReplace(const std::string& from, const std::string& to) {
@@ -766,14 +793,17 @@ class PosixFileSystem : public FileSystem {
     return access == FileAccess::kOwnerOnly ? 0600 : 0666;
   }
 
+  // `*opened` (when given) says whether the open itself succeeded, also when a later check
+  // failed.
   static int OpenFile(const std::string& path, int flags, bool regular_only,
-                      std::unique_ptr<File>* file, mode_t mode = 0666) {
+                      std::unique_ptr<File>* file, mode_t mode = 0666, bool* opened = nullptr) {
     int fd;
     do {
       fd = open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     // (A FIFO without reader refuses a non-blocking open for writing with ENXIO: access denied.)
     if (fd < 0) return ClassicError(errno, IoStep::kOther, path);
+    if (opened != nullptr) *opened = true;
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
         (regular_only && !S_ISREG(info.st_mode))) {

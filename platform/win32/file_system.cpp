@@ -108,7 +108,8 @@ class Win32File : public File {
     if (handle_ == INVALID_HANDLE_VALUE) return io::kFileNotOpen;
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(handle)) return ClassicError(GetLastError(), IoStep::kOther);
+    // What the close could not write: a failed write, unless the table knows better.
+    if (!CloseHandle(handle)) return ClassicError(GetLastError(), IoStep::kWrite);
     return io::kOk;
   }
 
@@ -321,14 +322,14 @@ class Win32FileSystem : public FileSystem {
       // Without MOVEFILE_REPLACE_EXISTING an existing target makes the call fail; with
       // MOVEFILE_WRITE_THROUGH the call returns only once the move is on the disk.
       if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return io::kOk;
-      return ClassicError(GetLastError(), IoStep::kOther);
+      return ClassicError(GetLastError(), IoStep::kWrite);
     });
   }
 
   int RenameReplacing(std::string_view from, std::string_view to) override {
     std::string source = CString(from), target = CString(to);
     if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return io::kOk;
-    return ClassicError(GetLastError(), IoStep::kOther);
+    return ClassicError(GetLastError(), IoStep::kWrite);
   }
 
   // FILE_APPEND_DATA without FILE_WRITE_DATA: the system writes every WriteFile at the end of
@@ -419,7 +420,7 @@ class Win32FileSystem : public FileSystem {
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
           return io::kOk;
         }
-        return ClassicError(GetLastError(), IoStep::kOther);
+        return ClassicError(GetLastError(), IoStep::kWrite);
       });
       if (error == io::kOk) return io::kOk;
     }
@@ -528,6 +529,41 @@ class Win32FileSystem : public FileSystem {
     GetSystemTimeAsFileTime(&now);
     *seconds = (Ticks(now) - Ticks(data.ftLastWriteTime)) / 10000000;
     return io::kOk;
+  }
+
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    std::string name = CString(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) {
+      return ClassicError(GetLastError(), IoStep::kOther);
+    }
+    // A junction or directory link is a reparse point: never followed.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return io::kAccessDenied;
+    }
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& time) {  // 100 ns since 1601
+      return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                  time.dwLowDateTime);
+    };
+    *seconds = (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000;
+    return io::kOk;
+  }
+
+  int RemoveEmptyDirectory(std::string_view path) override {
+    std::string name = CString(path);
+    DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ClassicError(GetLastError(), IoStep::kOther);
+    // RemoveDirectory would remove a junction or directory link itself: left alone.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return io::kPathNotFound;
+    }
+    if (RemoveDirectoryA(name.c_str())) return io::kOk;
+    // ERROR_DIR_NOT_EMPTY has no number of its own: access denied, as for a refusal.
+    return ClassicError(GetLastError(), IoStep::kOther);
   }
 
   int Identify(std::string_view path, FileIdentity* identity) override {

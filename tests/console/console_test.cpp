@@ -422,3 +422,44 @@ TEST_F(ConsoleTest, KeptRowsFollowTheBuffer) {
 }
 
 }  // namespace
+
+// A message with a long path breaks after a "/" or "\" in the last quarter of the row, so that
+// no part of the path is split; without one it wraps where the row is full. Redirected output
+// keeps its lines whole.
+TEST(ConsoleMessageLineTest, BreaksAfterASeparatorNearTheRowEnd) {
+  struct Case {
+    bool interactive;
+    int columns;
+    std::string text;
+    std::string output;
+  } cases[] = {
+      // "/" at column 35 of 40 (in the last quarter): the row ends after it.
+      {true, 40, "Fehler 3 beim Suchen in /praxis/gdt/arbeitsplatz-07/",
+       "Fehler 3 beim Suchen in /praxis/gdt/\narbeitsplatz-07/\n"},
+      // Backslashes count as well.
+      {true, 40, "Fehler 3 beim Suchen in C:\\PRAXIS\\GDT\\ARBEITSPLATZ-07\\",
+       "Fehler 3 beim Suchen in C:\\PRAXIS\\GDT\\\nARBEITSPLATZ-07\\\n"},
+      // The last "/" at column 24, before the last quarter: cut where the row is full.
+      {true, 40, "Fehler 3 beim Suchen in /abcdefghijklmnopqrstuvwxyz",
+       "Fehler 3 beim Suchen in /abcdefghijklmno\npqrstuvwxyz\n"},
+      // Two breaks.
+      {true, 20, "Datei /aaaaaaaa/bbbbbbbbbbbbbbbbb/ccccc",
+       "Datei /aaaaaaaa/\nbbbbbbbbbbbbbbbbb/\nccccc\n"},
+      // It fits: one line.
+      {true, 40, "Fehler 3 beim Suchen in /praxis/", "Fehler 3 beim Suchen in /praxis/\n"},
+      // Redirected: whole, as WriteLine gives it (the fake shows the model's wrap).
+      {false, 40, "Fehler 3 beim Suchen in /praxis/gdt/arbeitsplatz-07/",
+       "Fehler 3 beim Suchen in /praxis/gdt/arbe\nitsplatz-07/\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FakeClock clock;
+    FakeTerminal terminal(clock);
+    terminal.interactive = c.interactive;
+    Console console(terminal, clock);
+    console.SetBufferSize(c.columns, 25);
+    console.WriteMessageLine(c.text);
+    EXPECT_EQ(terminal.output, c.output);
+    EXPECT_EQ(console.Column(), 1);
+  }
+}

@@ -147,8 +147,14 @@ TEST(ConfigurationReaderTest, FileCases) {
        }},
       {"UTF-8 file read as Windows-1252", "field0216receiverpraxisort=M\xC3\xBCnchen\n",
        [](const ErgexpSettings& s) { EXPECT_EQ(s.field0216receiverpraxisort, "M\xFCnchen"); }},
+      // A path would name another file cut: the value is not used (the run is refused).
       {"long line cut to 255 characters", long_line,
-       [](const ErgexpSettings& s) { EXPECT_EQ(s.destdir, std::string(247, 'a')); }},
+       [](const ErgexpSettings& s) { EXPECT_EQ(s.destdir, ""); }},
+      {"long line of a text cut to 255 characters",
+       "field0203receiverarztname=" + std::string(300, 'a') + "\r\n",
+       [](const ErgexpSettings& s) {
+         EXPECT_EQ(s.field0203receiverarztname, std::string(255 - 26, 'a'));
+       }},
       {"unknown keys and section headers are ignored", "[ergexp]\r\nfoo=bar\r\noutfilename=X\r\n",
        [](const ErgexpSettings& s) { EXPECT_EQ(s.outfilename, "X"); }},
       {"all pid switches",

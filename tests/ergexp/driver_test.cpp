@@ -393,4 +393,79 @@ TEST(ErgexpDriverTest, FailedWriteOfTheOutputLeavesNoFileInDestdir) {
   }
 }
 
+// After any failure no pending file is left in destdir and no empty temporary file in temp/;
+// a temporary file with the survey in it stays. A failed write, flush or rename of the output
+// is 101.
+TEST(ErgexpDriverTest, NoPendingOrEmptyTemporaryFileAfterAFailure) {
+  const std::string temp = "/work/temp/00000000.tmp";
+  const std::string pending = "/work/out/~00000000.tmp";
+  struct Row {
+    const char* name;
+    std::function<void(FakeFileSystem&)> setup;
+    int code;
+    std::vector<std::string> lines;
+    bool temp_left;  // with content
+  } rows[] = {
+      // The first block of field lines cannot be written: nothing of the survey is in it.
+      {"the first write of the temporary file fails",
+       [&](FakeFileSystem& fs) {
+         fs.AddFile("/work/x.frb", ManyResults());
+         fs.FailPath(FakeOp::kWrite, temp, 101);
+       },
+       101,
+       {"Laufzeitfehler 101"},
+       false},
+      // The small record's one write happens at the close and fails there: empty as well.
+      {"the temporary file cannot be written at its close",
+       [&](FakeFileSystem& fs) { fs.FailPath(FakeOp::kWrite, temp, 101); }, 101,
+       FailureLines("Fehler 101 beim Schlie\xDF"
+                    "en der Datei /work/temp/00000000.tmp."),
+       false},
+      // The complete temporary file stays beside a failed output.
+      {"a write of the output fails",
+       [&](FakeFileSystem& fs) {
+         fs.AddFile("/work/x.frb", ManyResults());
+         fs.FailPath(FakeOp::kWrite, pending, 101);
+       },
+       101,
+       {"Laufzeitfehler 101"},
+       true},
+      {"the output cannot be flushed",
+       [&](FakeFileSystem& fs) { fs.FailPath(FakeOp::kSync, pending, 101); }, 101,
+       FailureLines("Fehler 101 beim Schlie\xDF"
+                    "en der Datei VUDIZUVO.000."),
+       true},
+      // The temporary file is deleted before the move.
+      {"the output cannot be renamed to its number",
+       [&](FakeFileSystem& fs) { fs.FailPath(FakeOp::kRename, pending, 101); }, 101,
+       FailureLines("Fehler 101 beim \xD6"
+                    "ffnen der Datei VUDIZUVO.000."),
+       false},
+      {"reading the temporary file back fails",
+       FailNth(FakeOp::kRead, temp, 1, 100),
+       100,
+       {"Laufzeitfehler 100"},
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fixture f("destdir=out/\r\n");
+    f.fake.fs.AddDirectory("/work/out");
+    row.setup(f.fake.fs);
+    EXPECT_EQ(f.Run({"x.frb"}), row.code);
+    f.fake.fs.on_call = nullptr;
+    EXPECT_EQ(f.fake.terminal.Lines(), row.lines);
+    for (const std::string& path : f.fake.fs.List()) {
+      EXPECT_NE(path.rfind("/work/out/", 0), 0u) << path;
+      if (path.rfind("/work/temp/", 0) == 0 && !f.fake.fs.IsDirectory(path)) {
+        EXPECT_EQ(path, temp);
+        EXPECT_TRUE(row.temp_left) << path;
+        EXPECT_NE(f.fake.fs.Content(path), "") << path;
+      }
+    }
+    EXPECT_EQ(f.fake.fs.Exists(temp), row.temp_left);
+    EXPECT_EQ(f.fake.fs.open_files(), 0);
+  }
+}
+
 }  // namespace

@@ -69,8 +69,8 @@ TEST(LeftoversTest, OldPendingAndTemporaryFilesGoAndNothingElse) {
       {"/work/temp/0000000Z.tmp", kDay + 1, false, true},
       {"/work/temp/00000001.tmp", kDay, false, false},
       {"/work/temp/~00000002.tmp", 2 * kDay, false, false},
-      {"/work/temp/00000003.und", 2 * kDay, true, false},
-      {"/work/temp/00000004.und", 2 * kDay, false, false},
+      {"/work/temp/00000003.und", 2 * kDay, true, true},    // an empty old work directory
+      {"/work/temp/00000004.und", 2 * kDay, false, false},  // a file
       {"/work/temp/00000005.tmp", 2 * kDay, true, false},
       {"/work/temp/0000000.tmp", 2 * kDay, false, false},
       {"/work/00000009.tmp", 2 * kDay, false, false},  // the start directory
@@ -79,6 +79,51 @@ TEST(LeftoversTest, OldPendingAndTemporaryFilesGoAndNothingElse) {
   ExpectRunOver(entries, fake);
   // The run's own temporary file took the first free name, after the old one had gone.
   EXPECT_FALSE(fake.fs.Exists("/work/temp/00000002.tmp"));
+}
+
+// Empty work directories older than a day go, but the run's own; one that holds anything, one
+// that changed within the day, a link (the fake has none: tests/platform) and other names stay.
+TEST(LeftoversTest, OldEmptyWorkDirectoriesGo) {
+  FakePlatform fake;
+  fake.fs.AddDirectory("/work/temp/00000001.und/inner");
+  fake.fs.SetModifiedSecondsAgo("/work/temp/00000001.und/inner", 2 * kDay);
+  ExpectRunOver({{"/work/temp/00000002.und", kDay + 1, true, true},
+                 {"/work/temp/0000001!.und", 400 * kDay, true, true},
+                 {"/work/temp/00000003.und", kDay, true, false},  // a day exactly
+                 {"/work/temp/00000004.und", 60, true, false},
+                 {"/work/temp/00000001.und", 2 * kDay, true, false},  // not empty
+                 {"/work/temp/0000000a.und", 2 * kDay, true, false},
+                 {"/work/temp/00000005.UND", 2 * kDay, true, false},
+                 {"/work/temp/x00000006.und", 2 * kDay, true, false},
+                 {"/work/00000007.und", 2 * kDay, true, false}},  // the start directory
+                fake);
+  // The run's own came first and stays, fresh; the removed ones were made before it.
+  EXPECT_TRUE(fake.fs.IsDirectory("/work/temp/00000000.und"));
+  EXPECT_TRUE(fake.fs.IsDirectory("/work/temp/00000001.und/inner"));
+}
+
+// A directory's time moves with its entries: an old work directory into which a file was just
+// put (by another run, say) has changed now, and is not empty anyway; once the file is gone
+// the time has moved again, and a day later it goes.
+TEST(LeftoversTest, AWorkDirectoryThatJustChangedStays) {
+  FakePlatform fake;
+  fake.fs.AddDirectory("/work/temp/00000001.und");
+  fake.fs.SetModifiedSecondsAgo("/work/temp/00000001.und", 3 * kDay);
+  fake.fs.AddFile("/work/temp/00000001.und/x", "");
+  ASSERT_EQ(fake.fs.Delete("/work/temp/00000001.und/x"), 0);
+  int64_t age = -1;
+  ASSERT_EQ(fake.fs.DirectoryChangedSecondsAgo("/work/temp/00000001.und", &age), 0);
+  EXPECT_EQ(age, 0);
+  fake.fs.AddFile("/work/ergexp.ini", "");
+  fake.fs.AddFile("/work/x.frb", CrLf(kMinimalLines));
+  EXPECT_EQ(RunErgexp({kProgram, "x.frb"}, fake.platform), 0);
+  EXPECT_TRUE(fake.fs.IsDirectory("/work/temp/00000001.und"));
+  fake.fs.now_seconds += kDay + 1;
+  EXPECT_EQ(RunErgexp({kProgram, "x.frb"}, fake.platform), 0);
+  EXPECT_FALSE(fake.fs.Exists("/work/temp/00000001.und"));
+  // The first run's own is a day old now and empty: gone too; the second run's stays.
+  EXPECT_FALSE(fake.fs.Exists("/work/temp/00000000.und"));
+  EXPECT_TRUE(fake.fs.IsDirectory("/work/temp/00000002.und"));
 }
 
 // Without its "temp" the run keeps its temporary files in the start directory, among files

@@ -204,7 +204,7 @@ TEST(SetUpWorkingPathsTest, Cases) {
     std::vector<std::string> args = {"/opt/praxis/ergexp"};
     args.insert(args.end(), row.args.begin(), row.args.end());
     WorkingPaths paths;
-    SetUpWorkingPaths(fs, "/opt/praxis/ergexp", args, &paths);
+    EXPECT_EQ(SetUpWorkingPaths(fs, "/opt/praxis/ergexp", args, &paths), "");
     EXPECT_EQ(paths.startdir.view(), row.start);
     EXPECT_EQ(paths.tempdir.view(), row.tempdir);
     if (*row.und != '\0') {
@@ -230,6 +230,52 @@ TEST(SetUpWorkingPathsTest, MessageFileBesideTheProgram) {
     WorkingPaths paths;
     SetUpWorkingPaths(fs, row.program, {row.program}, &paths);
     EXPECT_EQ(paths.msgfilename.view(), row.msgfilename);
+  }
+}
+
+// A name below the start directory or a message file that would not fit 255 bytes is refused
+// before anything is made, with the path's start and end; the longest that fits is taken.
+TEST(SetUpWorkingPathsTest, NamesThatDoNotFitAreRefused) {
+  auto directory_of = [](size_t size) {  // "/" and parts of up to 100 bytes, `size` in all
+    std::string dir;
+    while (dir.size() < size)
+      dir += "/" + std::string(std::min<size_t>(100, size - dir.size() - 1), 'd');
+    return dir;
+  };
+  auto too_long = [](const std::string& path) {
+    return "Fehler 3, Pfad l\xE4nger als 255 Zeichen: " + path.substr(0, 39) + "\x85" +
+           path.substr(path.size() - 40);
+  };
+  const std::string fits = directory_of(237);  // + "/temp/00000000.und": 255
+  const std::string over = directory_of(238);
+  const std::string long_msg = std::string(252, 'm') + ".msg";  // 256
+  struct Row {
+    const char* name;
+    std::string start;
+    std::vector<std::string> args;
+    std::string refusal;
+  } rows[] = {
+      {"the longest start directory that fits", fits, {}, ""},
+      {"one more", over, {}, too_long(over + "/temp/00000000.und")},
+      {"a message file argument of 256 bytes", "/praxis", {long_msg}, too_long(long_msg)},
+      {"a message file that its start directory makes too long",
+       fits,
+       {"abcdefghijklmnop.msg"},
+       too_long(fits + "/abcdefghijklmnop.msg")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem fs;
+    fs.AddDirectory(row.start);
+    fs.SetCurrentDirectory(row.start);
+    std::vector<std::string> args = {"/opt/praxis/ergexp"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    WorkingPaths paths;
+    EXPECT_EQ(SetUpWorkingPaths(fs, "/opt/praxis/ergexp", args, &paths), ShortString(row.refusal));
+    EXPECT_EQ(fs.IsDirectory(row.start + "/temp"), row.refusal.empty());
+    if (row.refusal.empty()) {
+      EXPECT_TRUE(fs.IsDirectory(row.start + "/temp/00000000.und"));
+    }
   }
 }
 

@@ -80,6 +80,12 @@ class ShortReadFileSystem : public FileSystem {
   int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
     return inner_.ModifiedSecondsAgo(path, seconds);
   }
+  int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    return inner_.DirectoryChangedSecondsAgo(path, seconds);
+  }
+  int RemoveEmptyDirectory(std::string_view path) override {
+    return inner_.RemoveEmptyDirectory(path);
+  }
   int Identify(std::string_view path, FileIdentity* identity) override {
     return inner_.Identify(path, identity);
   }

@@ -651,7 +651,7 @@ TEST(PatimpGdtWaitTest, UnreachableSourcedirIsNamedAndWaitedOut) {
       {"the current directory", "", 5, "Fehler 5 beim Suchen in /work"},
       {"a narrow window keeps the directory's end",
        "sourcedir=/praxis/netz/freigabe/gdt-austausch/arbeitsplatz-07/\r\nerrorwaitingtime=0\r\n",
-       0, "Fehler 3 beim Suchen in ...usch/arbeitsplatz-07/"},
+       0, "Fehler 3 beim Suchen in /praxis/net\x85itsplatz-07/"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -687,8 +687,8 @@ TEST(PatimpGdtWaitTest, UnreachableSourcedirIsNamedAndWaitedOut) {
   }
 }
 
-// A sourcedir and infilename longer together than a name can be: never searched for, and
-// said so.
+// A sourcedir and infilename longer together than a name can be: never searched for, and the
+// run refused with 3 before the .pid file is touched, the path's start and end shown.
 TEST(PatimpGdtWaitTest, NameCutAt255IsNeverSearched) {
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug ? "debug" : "display");
@@ -696,28 +696,17 @@ TEST(PatimpGdtWaitTest, NameCutAt255IsNeverSearched) {
     const std::string dir = "/" + std::string(239, 'x') + "/gdt/";
     PatimpRig rig("sourcedir=" + dir + "\r\nwaitingtime=1000\r\n" + (debug ? "debug=1\r\n" : ""));
     Recorder recorder(rig);
-    std::vector<std::string> shown;
-    rig.fake.terminal.on_wait = [&](uint32_t now) {
-      if (now == 2500) {
-        shown = ScreenRows(rig);
-        rig.fake.terminal.QueueKey(27);
-      }
-    };
-    EXPECT_EQ(rig.Run(), 98);
+    EXPECT_EQ(rig.Run(), 3);
     EXPECT_TRUE(recorder.searches.empty()) << testing::PrintToString(recorder.searches);
-    const std::string head =
-        "Fehler 3, Name \xFC"
-        "ber 255 Zeichen: ";
-    if (debug) {
-      // The trace's line is cut at 255 like every text (and wrapped by the console).
-      EXPECT_NE(rig.fake.terminal.output.find("DOS error 3: Path not found\n" + head + "/xxx"),
-                std::string::npos)
-          << rig.fake.terminal.output;
-    } else {
-      // 70 columns: 69 of them hold the head and the end of the directory.
-      EXPECT_TRUE(HasRowWith(shown, head + "..." + dir.substr(dir.size() - (69 - 33 - 3))))
-          << testing::PrintToString(shown);
-    }
+    EXPECT_EQ(rig.Pid(), patimp_test::kPidBefore);
+    const std::string message =
+        "Fehler 3, Pfad l\xE4"
+        "nger als 255 Zeichen: /" +
+        std::string(38, 'x') + "\x85" + std::string(23, 'x') + "/gdt/VIREDUZE.000";
+    // No "/" near the end of the first row: the console wraps where the row is full.
+    EXPECT_NE(rig.fake.terminal.output.find(message.substr(0, 80) + "\n" + message.substr(80)),
+              std::string::npos)
+        << rig.fake.terminal.output;
   }
 }
 

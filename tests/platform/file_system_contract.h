@@ -391,6 +391,53 @@ TYPED_TEST_P(FileSystemContractTest, ModifiedSecondsAgo) {
   EXPECT_EQ(untouched, 12345);
 }
 
+// The age of a directory: stamped two days back it is two days old, made just now it is fresh,
+// and an entry made in it makes it fresh again; a file is no directory.
+TYPED_TEST_P(FileSystemContractTest, DirectoryChangedSecondsAgo) {
+  constexpr int64_t kTwoDays = 2 * 24 * 3600;
+  this->backend_.AddDirectory(this->Path("temp/00000000.und"));
+  this->backend_.SetModifiedSecondsAgo(this->Path("temp/00000000.und"), kTwoDays);
+  this->backend_.AddDirectory(this->Path("temp/00000001.und"));
+  this->backend_.SetModifiedSecondsAgo(this->Path("temp/00000001.und"), kTwoDays);
+  ASSERT_EQ(this->fs().MakeDirectory(this->Path("temp/00000002.und")), 0);
+  this->backend_.AddFile(this->Path("temp/00000000.tmp"), "x");
+  int64_t old = -1, fresh = -1, touched = -1, untouched = 12345;
+  EXPECT_EQ(this->fs().DirectoryChangedSecondsAgo(this->Path("temp/00000000.und"), &old), 0);
+  EXPECT_GE(old, kTwoDays - 5);
+  EXPECT_LT(old, kTwoDays + 600);
+  EXPECT_EQ(this->fs().DirectoryChangedSecondsAgo(this->Path("temp/00000002.und"), &fresh), 0);
+  EXPECT_GE(fresh, -5);
+  EXPECT_LT(fresh, 600);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(this->fs().CreateNew(this->Path("temp/00000001.und/x"), &file), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(this->fs().DirectoryChangedSecondsAgo(this->Path("temp/00000001.und"), &touched), 0);
+  EXPECT_LT(touched, 600);
+  EXPECT_EQ(this->fs().DirectoryChangedSecondsAgo(this->Path("temp/00000000.tmp"), &untouched), 5);
+  EXPECT_EQ(this->fs().DirectoryChangedSecondsAgo(this->Path("temp/missing.und"), &untouched), 2);
+  EXPECT_EQ(this->fs().DirectoryChangedSecondsAgo(this->Path("nodir/x.und"), &untouched), 3);
+  EXPECT_EQ(untouched, 12345);
+}
+
+// Only an empty directory is removed; one that holds anything, and a file, stay.
+TYPED_TEST_P(FileSystemContractTest, RemoveEmptyDirectory) {
+  this->backend_.AddDirectory(this->Path("temp/00000000.und"));
+  this->backend_.AddDirectory(this->Path("temp/00000001.und/inner"));
+  this->backend_.AddDirectory(this->Path("temp/00000002.und"));
+  this->backend_.AddFile(this->Path("temp/00000002.und/x"), "");
+  this->backend_.AddFile(this->Path("temp/00000003.und"), "a file");
+  EXPECT_EQ(this->fs().RemoveEmptyDirectory(this->Path("temp/00000000.und")), 0);
+  EXPECT_FALSE(this->backend_.Exists(this->Path("temp/00000000.und")));
+  EXPECT_EQ(this->fs().RemoveEmptyDirectory(this->Path("temp/00000001.und")), 5);
+  EXPECT_TRUE(this->backend_.Exists(this->Path("temp/00000001.und/inner")));
+  EXPECT_EQ(this->fs().RemoveEmptyDirectory(this->Path("temp/00000002.und")), 5);
+  EXPECT_TRUE(this->backend_.Exists(this->Path("temp/00000002.und/x")));
+  EXPECT_EQ(this->fs().RemoveEmptyDirectory(this->Path("temp/00000003.und")), 3);
+  EXPECT_EQ(this->backend_.Content(this->Path("temp/00000003.und")), "a file");
+  EXPECT_EQ(this->fs().RemoveEmptyDirectory(this->Path("temp/00000000.und")), 2);
+  EXPECT_EQ(this->fs().RemoveEmptyDirectory(this->Path("nodir/x.und")), 3);
+}
+
 // The whole file gets the new content, through a sibling that is gone afterwards (one left
 // by a killed run included); failures before the rename leave the file as it was.
 TYPED_TEST_P(FileSystemContractTest, ReplaceContent) {
@@ -711,7 +758,8 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemContractTest, Identify, DeleteIfUnchanged,
                             RenameReplacing, AppendToFile, SyncAndSyncDirectory, ReplaceContent,
                             SyncWhileWritingKeepsEveryByte, MakeDirectoryAndDelete, FindFirst,
                             FindNames, CopyRestToAppendsFromThePosition, CopyRestToAClosedFile,
-                            ModifiedSecondsAgo, ProbeForWritingChangesNothing, NamesBeyondAscii,
+                            ModifiedSecondsAgo, DirectoryChangedSecondsAgo, RemoveEmptyDirectory,
+                            ProbeForWritingChangesNothing, NamesBeyondAscii,
                             ReplaceContentLeavesTheSiblingsOfRunningRuns,
                             AppendToFileBeginsALineOfItsOwnAfterAPart);
 

@@ -129,6 +129,46 @@ TEST_F(FileSystemFaultsTest, FullDiskFailsTheWriteThatDoesNotFit) {
   EXPECT_EQ(Content("~00000000.tmp").substr(0, 40000), block);
 }
 
+// A new file whose status cannot be read after its open fails, and is gone again: a failed
+// create leaves no empty file under the name, which would push the next run to another one.
+TEST_F(FileSystemFaultsTest, CreateNewThatFailsAfterTheOpenLeavesNoFile) {
+  ASSERT_FALSE(base_.empty());
+  std::vector<int> results = InChild(Planting(SyscallFault::kFstatFails), [&](FileSystem& fs) {
+    std::unique_ptr<File> file;
+    return std::vector<int>{fs.CreateNew(Path("~00000000.tmp"), &file), file == nullptr};
+  });
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results, (std::vector<int>{5, 1}));
+  EXPECT_FALSE(std::filesystem::exists(Path("~00000000.tmp")));
+}
+
+// A rename that the disk fails completes no output: a failed write (101), not a read error,
+// both for a new file moved to its name and for a content replaced through its sibling, which
+// is gone again.
+TEST_F(FileSystemFaultsTest, FailedRenameIsAFailedWrite) {
+  ASSERT_FALSE(base_.empty());
+  AddFile("x.pid", "old\r\n");
+  std::vector<int> results = InChild(Planting(SyscallFault::kRenameEio), [&](FileSystem& fs) {
+    std::vector<int> r;
+    std::unique_ptr<File> file;
+    r.push_back(fs.CreateNew(Path("~00000000.tmp"), &file));
+    r.push_back(file->Write("6310", 4));
+    r.push_back(file->Close());
+    r.push_back(fs.RenameNoReplace(Path("~00000000.tmp"), Path("VUDIZUVO.000")));
+    r.push_back(fs.RenameReplacing(Path("~00000000.tmp"), Path("VUDIZUVO.000")));
+    ReplaceStep failed = ReplaceStep::kNone;
+    r.push_back(fs.ReplaceContent(Path("x.pid"), "new\r\n", &failed));
+    r.push_back(static_cast<int>(failed));
+    return r;
+  });
+  SKIP_WHEN_NOT_PLANTED();
+  EXPECT_EQ(results,
+            (std::vector<int>{0, 0, 0, 101, 101, 101, static_cast<int>(ReplaceStep::kFinish)}));
+  EXPECT_EQ(Content("x.pid"), "old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("~x.pid.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Path("VUDIZUVO.000")));
+}
+
 // A line that does not fit under a file-size limit is cut off again: the log holds whole
 // lines only, and the next line that fits follows right after the last whole one. At the limit
 // itself the write fails whole (EFBIG, with SIGXFSZ ignored as the programs ignore it).

@@ -106,6 +106,23 @@ TEST(FileSystemPosixTest, CreateNewDoesNotFollowLinks) {
   EXPECT_EQ(entry.name, "dangling");
 }
 
+// A link to an empty, old directory is no directory: neither aged nor removed, and its target
+// stays.
+TEST(FileSystemPosixTest, DirectoryCallsDoNotFollowLinks) {
+  PosixBackend backend;
+  ASSERT_FALSE(backend.base().empty());
+  const std::string base = backend.base();
+  backend.AddDirectory(base + "/elsewhere");
+  backend.SetModifiedSecondsAgo(base + "/elsewhere", 2 * 24 * 3600);
+  backend.AddLink(base + "/00000000.und", base + "/elsewhere");
+  int64_t seconds = 12345;
+  EXPECT_EQ(backend.fs().DirectoryChangedSecondsAgo(base + "/00000000.und", &seconds), 5);
+  EXPECT_EQ(seconds, 12345);
+  EXPECT_EQ(backend.fs().RemoveEmptyDirectory(base + "/00000000.und"), 3);
+  EXPECT_TRUE(std::filesystem::is_symlink(base + "/00000000.und"));
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/elsewhere"));
+}
+
 TEST(FileSystemPosixTest, OnlyRegularFilesOpenForReading) {
   PosixBackend backend;
   ASSERT_FALSE(backend.base().empty());

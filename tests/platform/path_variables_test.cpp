@@ -64,10 +64,45 @@ TEST(PathVariablesTest, ExpandsOnlyTheListedSettings) {
   env.variables = {{"A", "1"}};
   PathSettings settings{"%A%/", "n%A%", "%A%"};
   constexpr ShortString PathSettings::*const kPaths[] = {&PathSettings::dir, &PathSettings::name};
-  ExpandPathSettings(settings, kPaths, env);
+  std::string too_long;
+  EXPECT_TRUE(ExpandPathSettings(settings, kPaths, env, &too_long));
   EXPECT_EQ(settings.dir, "1/");
   EXPECT_EQ(settings.name, "n1");
   EXPECT_EQ(settings.other, "%A%");
+  EXPECT_EQ(too_long, "");
+}
+
+// A value that would be cut is emptied, never kept cut or unexpanded; the others are expanded.
+// A variable of 255 bytes (all that a text holds) may be the start of a longer one.
+TEST(PathVariablesTest, AnExpansionThatDoesNotFitIsEmptiedAndReported) {
+  FakeFileSystem fs;
+  FakeEnvironment env(fs);
+  const std::string big(200, 'b');
+  env.variables = {{"A", "1"}, {"BIG", big}, {"FULL", std::string(255, 'f')}};
+  struct Row {
+    const char* dir;
+    bool fits;
+    std::string dir_after;
+    std::string too_long;
+  };
+  const std::string fits = "/%BIG%/" + std::string(52, 'x') + "/";  // 255 bytes expanded
+  const std::string one_more = "/%BIG%/" + std::string(53, 'x') + "/";
+  const Row rows[] = {
+      {"%BIG%/", true, big + "/", ""},
+      {fits.c_str(), true, "/" + big + "/" + std::string(52, 'x') + "/", ""},
+      {one_more.c_str(), false, "", "/" + big + "/" + std::string(53, 'x') + "/"},
+      {"%BIG%%BIG%", false, "", big + big},
+      {"%FULL%", false, "", std::string(255, 'f') + "\x85"},
+  };
+  for (const Row& row : rows) {
+    PathSettings settings{row.dir, "n%A%", "%A%"};
+    constexpr ShortString PathSettings::*const kPaths[] = {&PathSettings::dir, &PathSettings::name};
+    std::string too_long;
+    EXPECT_EQ(ExpandPathSettings(settings, kPaths, env, &too_long), row.fits) << row.dir;
+    EXPECT_EQ(settings.dir, ShortString(row.dir_after)) << row.dir;
+    EXPECT_EQ(settings.name, "n1") << row.dir;
+    EXPECT_EQ(too_long, row.too_long) << row.dir;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,21 @@ class Win32Backend : public DiskFiles {
   bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
+  // Files and directories alike (a directory opens only with FILE_FLAG_BACKUP_SEMANTICS,
+  // which std::filesystem does not give).
+  void SetModifiedSecondsAgo(const std::string& path, int64_t seconds) {
+    HANDLE handle = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE) << path;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    uint64_t ticks = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    ticks -= static_cast<uint64_t>(seconds) * 10000000ULL;
+    FILETIME then{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &then)) << path;
+    CloseHandle(handle);
+  }
   SiblingOwner Self() const {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD n = sizeof name;

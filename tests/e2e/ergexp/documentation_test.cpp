@@ -296,6 +296,25 @@ TEST(DocumentationTest, TheExampleOutputShowsEveryLineErgexpWrites) {
   }
 }
 
+// The refusal of a name longer than 255 characters, as ergexp prints it, is the one that the
+// references and both guides quote (up to the path, which differs).
+TEST(DocumentationTest, TheDocumentsQuoteTheRefusalOfANameTooLong) {
+  ScratchDir dir;
+  dir.Write("x.frb", "");
+  dir.Write("ergexp.ini", "destdir=" + std::string(243, 'd') + "/\r\n");
+  RunResult run = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path());
+  ASSERT_EQ(run.exit_code, 3) << run.output;
+  const std::string marker = "Fehler 3, ";
+  const size_t at = run.output.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const std::string head = run.output.substr(at, run.output.find(": ", at) + 2 - at);
+  EXPECT_EQ(head, "Fehler 3, Pfad l\xC3\xA4nger als 255 Zeichen: ");  // UTF-8, as shown
+  for (const char* doc : {"docs/ergexp.md", "docs/patimp.md", "packaging/LIESMICH.txt",
+                          "packaging/LIESMICH-linux.txt"}) {
+    EXPECT_NE(ReadBytes(kRoot + "/" + doc).find(head), std::string::npos) << doc;
+  }
+}
+
 // The help texts' lines of the checks stand in both guides as the programs show them.
 TEST(DocumentationTest, TheGuidesNameTheChecksAsTheHelpTextsDo) {
   ScratchDir dir;

@@ -374,3 +374,150 @@ TEST(ErgexpHostile, SymbolicLinksAtTheNextNames) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace path_lengths {
+
+// "Fehler 3, Pfad länger als 255 Zeichen: " and the first 39 and last 40 bytes of `path`, as
+// the message shows a path longer than 80 bytes.
+std::string TooLong(const std::string& path) {
+  return "Fehler 3, Pfad l\xE4nger als 255 Zeichen: " + path.substr(0, 39) + "\x85" +
+         path.substr(path.size() - 40);
+}
+
+// A relative directory of exactly `size` bytes, ending in "/": "d" and "/" between parts of
+// at most 100 bytes.
+std::string DirectoryOf(size_t size) {
+  std::string dir;
+  while (dir.size() < size) {
+    const size_t part = std::min<size_t>(100, size - dir.size() - 1);
+    dir += std::string(part, dir.empty() ? 'd' : 'e') + "/";
+  }
+  return dir;
+}
+
+}  // namespace path_lengths
+
+// Every name formed from the settings fits 255 bytes or the run is refused with 3 before any
+// file is touched: the path's start and end shown, no output, no pending file, no log. The
+// longest name in destdir is the pending "~00000000.tmp" (13 bytes), so 242 is the longest
+// destdir that fits.
+TEST(ErgexpHostile, NamesThatDoNotFitAreRefusedWhole) {
+  using path_lengths::DirectoryOf;
+  using path_lengths::TooLong;
+  const std::string fits = DirectoryOf(242);
+  const std::string one_more = DirectoryOf(243);
+  const std::string big(100 * 1024, 'B');
+  struct Row {
+    std::string name;
+    std::string ini;
+    std::string make;      // a directory to make first; empty: none
+    std::string variable;  // BIG's value for the run; empty: unset
+    int code;
+    std::string message;  // empty: a good output in `make`
+  } rows[] = {
+      {"the longest destdir that fits", "destdir=" + fits + "\r\n", fits, "", 0, ""},
+      {"one more", "destdir=" + one_more + "\r\n", one_more, "", 3,
+       TooLong(one_more + "~00000000.tmp")},
+      {"a missing folder of that length", "destdir=" + one_more + "\r\n", "", "", 3,
+       TooLong(one_more + "~00000000.tmp")},
+      {"a variable that makes it too long", "destdir=" + fits.substr(0, 200) + "%BIG%/\r\n", fits,
+       std::string(42, 'v'), 3,
+       TooLong(fits.substr(0, 200) + std::string(42, 'v') + "/~00000000.tmp")},
+      {"a variable of 100 KB", "destdir=out/%BIG%/\r\n", "out", big, 3,
+       TooLong("out/" + std::string(255, 'B') + "\x85/")},  // the variable holds 255 bytes
+      // A line longer than 255 bytes would cut its value: the value is refused whole.
+      {"a destdir line of 259 bytes", "destdir=" + DirectoryOf(251) + "\r\n", DirectoryOf(251), "",
+       3, TooLong(DirectoryOf(251))},
+      {"a logfile line of 258 bytes", "destdir=out/\r\nlogfile=" + std::string(250, 'l') + "\r\n",
+       "out", "", 3, TooLong(std::string(250, 'l'))},
+      // A line holds at most 255 bytes, key included: the long name comes from a variable.
+      {"the log's .1 one too long", "destdir=out/\r\nlogfile=%BIG%\r\n", "out",
+       std::string(254, 'l'), 3, TooLong(std::string(254, 'l') + ".1")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    dir.Write("x.frb", kResultFile);
+    dir.Write("ergexp.ini", row.ini);
+    if (!row.make.empty()) fs::create_directories(dir / row.make);
+    if (row.variable.empty()) {
+      unsetenv("BIG");
+    } else {
+      setenv("BIG", row.variable.c_str(), 1);
+    }
+    RunResult r = RunProgram(ERGEXP_BINARY, {"x.frb"}, dir.path());
+    unsetenv("BIG");
+    EXPECT_EQ(r.exit_code, row.code) << r.output;
+    // Whatever was made is empty afterwards but for a good output; no log anywhere.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), dir.path()));
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> expected = {"ergexp.ini", "x.frb"};
+    if (row.message.empty()) {
+      expected.push_back(row.make + "VUDIZUVO.000");
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(files, expected);
+      EXPECT_EQ(CheckXdtFile(dir.Read(row.make + "VUDIZUVO.000"), false, nullptr), "");
+      continue;
+    }
+    EXPECT_EQ(files, expected) << r.output;
+    EXPECT_NE(r.output.find(Utf8(row.message)), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nProgramm abgebrochen.\n"), std::string::npos) << r.output;
+  }
+}
+
+// The start directory holds temp/ and the work folder in it ("temp/00000000.und", 18 bytes
+// behind it): one that leaves no room for them is refused before anything is made.
+TEST(ErgexpHostile, AStartDirectoryWithoutRoomForTheWorkFolderIsRefused) {
+  for (size_t over : {0, 1}) {
+    SCOPED_TRACE(over == 0 ? "the longest that fits" : "one more");
+    ScratchDir dir;
+    const std::string base = fs::canonical(dir.path()).string();
+    const size_t side = ProgramSidePath(base).size();  // as the program names it
+    ASSERT_LT(side + 20, 237u);
+    const std::string nested =
+        path_lengths::DirectoryOf(255 - 18 - side + over).substr(0, 255 - 18 - side + over - 1);
+    const std::string start = base + "/" + nested;
+    fs::create_directories(start);
+    dir.Write(nested + "/x.frb", kResultFile);
+    dir.Write(nested + "/ergexp.ini", "destdir=out/\r\n");
+    fs::create_directories(start + "/out");
+    RunResult r = RunProgram(ERGEXP_BINARY, {"x.frb"}, start);
+    if (over == 0) {
+      EXPECT_EQ(r.exit_code, 0) << r.output;
+      EXPECT_TRUE(fs::is_directory(start + "/temp/00000000.und"));
+      EXPECT_TRUE(fs::exists(start + "/out/VUDIZUVO.000"));
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 3) << r.output;
+    const std::string separator = WindowsPrograms() ? "\\" : "/";
+    EXPECT_NE(r.output.find(Utf8(path_lengths::TooLong(ProgramSidePath(start) + separator + "temp" +
+                                                       separator + "00000000.und"))),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(start + "/temp"));
+    EXPECT_TRUE(fs::is_empty(start + "/out"));
+  }
+}
+
+// ergexp /check predicts the refusal with the same code and message, and writes nothing.
+TEST(ErgexpHostile, TheCheckPredictsTheRefusalOfANameTooLong) {
+  const std::string one_more = path_lengths::DirectoryOf(243);
+  ScratchDir dir;
+  dir.Write("x.frb", kResultFile);
+  dir.Write("ergexp.ini", "destdir=" + one_more + "\r\n");
+  fs::create_directories(dir / one_more);
+  RunResult r = RunProgram(ERGEXP_BINARY, {"/check", "x.frb"}, dir.path());
+  EXPECT_EQ(r.exit_code, 3) << r.output;
+  EXPECT_NE(r.output.find(Utf8(path_lengths::TooLong(one_more + "~00000000.tmp"))),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::is_empty(dir / one_more));
+  EXPECT_FALSE(fs::exists(dir / "temp"));
+}
+
+}  // namespace

@@ -240,3 +240,104 @@ TEST(PatimpHostile, FileStillBeingWrittenWhenFound) {
 }
 
 }  // namespace
+
+namespace {
+
+namespace path_lengths {
+
+// "Fehler 3, Pfad länger als 255 Zeichen: " and the first 39 and last 40 bytes of `path`.
+std::string TooLong(const std::string& path) {
+  return "Fehler 3, Pfad l\xE4nger als 255 Zeichen: " + path.substr(0, 39) + "\x85" +
+         path.substr(path.size() - 40);
+}
+
+// A relative directory of exactly `size` bytes, ending in "/".
+std::string DirectoryOf(size_t size) {
+  std::string dir;
+  while (dir.size() < size) {
+    const size_t part = std::min<size_t>(100, size - dir.size() - 1);
+    dir += std::string(part, dir.empty() ? 'd' : 'e') + "/";
+  }
+  return dir;
+}
+
+}  // namespace path_lengths
+
+// Every name formed from the settings fits 255 bytes or the run is refused with 3 before any
+// file is touched: the .pid keeps its content, the request stays, no log. The .pid's longest
+// name is its sibling in its longest form, "~x.pid." with a computer name of 15 bytes, "-", a
+// process number of 10 digits and ".tmp" (37 bytes: destdir up to 218 bytes); the candidates'
+// "VIREDUZE.000" (sourcedir up to 243).
+TEST(PatimpHostile, NamesThatDoNotFitAreRefusedWhole) {
+  using path_lengths::DirectoryOf;
+  using path_lengths::TooLong;
+  const std::string pid_fits = DirectoryOf(218);
+  const std::string pid_over = DirectoryOf(219);
+  const std::string sibling = "~x.pid.AAAAAAAAAAAAAAA-4294967295.tmp";
+  const std::string source_fits = DirectoryOf(243);
+  const std::string source_over = DirectoryOf(244);
+  struct Row {
+    std::string name;
+    std::string destdir;  // "" for the start directory
+    bool pid_there;       // the .pid in destdir (else destdir is missing)
+    std::string sourcedir;
+    std::string extra;     // more settings
+    std::string variable;  // BIG's value; empty: unset
+    int code;
+    std::string message;  // empty: the patient is imported
+  } rows[] = {
+      {"the longest destdir that fits", pid_fits, true, "in/", "", "", 0, ""},
+      {"one more", pid_over, true, "in/", "", "", 3, TooLong(pid_over + sibling)},
+      {"a missing folder of that length", pid_over, false, "in/", "", "", 3,
+       TooLong(pid_over + sibling)},
+      {"a variable that makes destdir too long", pid_fits.substr(0, 200) + "%BIG%/", false, "in/",
+       "", std::string(18, 'v'), 3,
+       TooLong(pid_fits.substr(0, 200) + std::string(18, 'v') + "/" + sibling)},
+      {"a variable of 100 KB", "out/%BIG%/", false, "in/", "", std::string(100 * 1024, 'B'), 3,
+       TooLong("out/" + std::string(255, 'B') + "\x85/")},  // the variable holds 255 bytes
+      {"the longest sourcedir that fits", "", true, source_fits, "", "", 0, ""},
+      {"a sourcedir one more", "", true, source_over, "", "", 3,
+       TooLong(source_over + "VIREDUZE.000")},
+      {"a logfile line of 258 bytes", "", true, "in/", "logfile=" + std::string(250, 'l') + "\r\n",
+       "", 3, TooLong(std::string(250, 'l'))},
+      {"the log's .1 one too long", "", true, "in/", "logfile=%BIG%\r\n", std::string(254, 'l'), 3,
+       TooLong(std::string(254, 'l') + ".1")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Case c("sourcedir=" + row.sourcedir + "\r\ndestdir=" + row.destdir +
+           "\r\nwaitingtime=20\r\nfoundwaitingtime=0\r\nerrorwaitingtime=0\r\n" + row.extra);
+    std::string pid = "x.pid";
+    if (!row.destdir.empty() && row.pid_there) {
+      fs::remove(c.dir / "x.pid");
+      pid = row.destdir + "x.pid";
+      c.dir.Write(pid, kPidBefore);
+    }
+    c.dir.Write(row.sourcedir + "VIREDUZE.000", kGood);
+    if (row.variable.empty()) {
+      unsetenv("BIG");
+    } else {
+      setenv("BIG", row.variable.c_str(), 1);
+    }
+    RunResult r = c.Run();
+    unsetenv("BIG");
+    EXPECT_EQ(r.exit_code, row.code) << r.output;
+    if (row.message.empty()) {
+      EXPECT_EQ(c.dir.Read(pid), kPatient);
+      EXPECT_FALSE(c.dir.Exists(row.sourcedir + "VIREDUZE.000"));
+      continue;
+    }
+    EXPECT_EQ(c.dir.Read(pid), kPidBefore);
+    EXPECT_EQ(c.dir.Read(row.sourcedir + "VIREDUZE.000"), kGood);
+    EXPECT_NE(r.output.find(Utf8(row.message)), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nProgramm abgebrochen.\n"), std::string::npos) << r.output;
+    // Nothing else was made: no log, no sibling.
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(c.dir.path())) {
+      if (!entry.is_directory()) ++files;
+    }
+    EXPECT_EQ(files, 3u);  // patimp.ini, the .pid, the request
+  }
+}
+
+}  // namespace
