@@ -11,7 +11,7 @@
 #include "base/short_string.h"
 #include "bench/bench_data.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "bench/discard_file_system.h"
 #include "console/console.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 #include "xdt/field_writer.h"
 #include "xdt/recode.h"
 

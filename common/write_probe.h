@@ -8,8 +8,8 @@
 
 #include "base/short_string.h"
 #include "base/text_lines.h"
+#include "common/run_log.h"
 #include "platform/platform.h"
-#include "platform/run_log.h"
 
 // The verdict on a place a run would write to, after a probe that returned `error`:
 // "kann geschrieben werden" (for a file, with "(vorhanden)" or "(wird angelegt)" after

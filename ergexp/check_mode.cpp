@@ -8,12 +8,12 @@
 #include "ergexp/abort.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
+#include "ergexp/dry_run_file_system.h"
 #include "ergexp/ergexp.h"
 #include "ergexp/exit_codes.h"
 #include "ergexp/output_assembly.h"
 #include "ergexp/output_naming.h"
 #include "ergexp/result_file.h"
-#include "platform/dry_run_file_system.h"
 #include "platform/paths.h"
 #include "xdt/recode.h"
 

@@ -3,7 +3,7 @@
 //
 // The check runs the steps of a real run, with the same configuration search, reading,
 // mappings, assembly and output naming, over a file system that keeps every change in memory
-// (platform/dry_run_file_system.h): the temporary directory, the work directory, the
+// (ergexp/dry_run_file_system.h): the temporary directory, the work directory, the
 // temporary file and the output file are made there only, and whether the disk would take
 // each of them is asked without writing. The console shows the configuration file, destdir,
 // the temporary directory and the run log with whether each can be written, then the output

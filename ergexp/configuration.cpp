@@ -1,11 +1,11 @@
 #include "ergexp/configuration.h"
 
 #include "common/config_line.h"
+#include "common/path_variables.h"
 #include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
-#include "platform/path_variables.h"
 #include "platform/paths.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ergexp/result_values.h"
 #include "ergexp/settings.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 #include "xdt/field_writer.h"
 
 // One conversion pass: where the field lines go and what decides their shape.

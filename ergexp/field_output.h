@@ -8,7 +8,7 @@
 #include "common/program_end.h"
 #include "console/console.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 #include "xdt/field_writer.h"
 
 // SchreibeFeld for the steps: a failed write ends the run with a run-time failure of its

@@ -8,7 +8,7 @@
 #include "base/short_string.h"
 #include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 // The files of the conversion and their names.
 struct RunFiles {
@@ -25,7 +25,7 @@ struct RunFiles {
   TextWriter out;                 // the output file
   // The output file is written under this name in destdir and moved to its number only when
   // complete; empty when no such file exists. A failed run removes it; an interrupted one
-  // too, through the file system (platform/interrupt_cleanup.h).
+  // too, through the file system (platform/internal/interrupt_cleanup.h).
   ShortString pending_path;
   NameCounter pending_counter;
 };

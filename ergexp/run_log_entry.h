@@ -1,8 +1,8 @@
-// What a run of ergexp writes into the run log (platform/run_log.h).
+// What a run of ergexp writes into the run log (common/run_log.h).
 #ifndef ERGEXP_RUN_LOG_ENTRY_H_
 #define ERGEXP_RUN_LOG_ENTRY_H_
 
-#include "platform/run_log.h"
+#include "common/run_log.h"
 
 struct ErgexpRun;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/short_string.h"
-#include "platform/run_log.h"
+#include "common/run_log.h"
 #include "xdt/field_writer.h"
 
 // An ordered list of at most 500 texts.

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "common/config_line.h"
+#include "common/path_variables.h"
 #include "patimp/import_abort.h"
-#include "platform/path_variables.h"
 #include "platform/paths.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

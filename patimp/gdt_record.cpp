@@ -11,11 +11,11 @@
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_wait.h"
 #include "patimp/import_abort.h"
+#include "patimp/refused_retry.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "patimp/window.h"
-#include "platform/refused_retry.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"
 

@@ -8,8 +8,8 @@
 #include "base/path_text.h"
 #include "patimp/exit_codes.h"
 #include "patimp/import_abort.h"
+#include "patimp/refused_retry.h"
 #include "patimp/window.h"
-#include "platform/refused_retry.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/wildcard.h"
 #include "patimp/gdt_wait.h"
 #include "patimp/run_state.h"
 #include "patimp/settings.h"
 #include "platform/paths.h"
-#include "platform/wildcard.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// What a run of patimp writes into the run log (platform/run_log.h).
+// What a run of patimp writes into the run log (common/run_log.h).
 #ifndef PATIMP_RUN_LOG_ENTRY_H_
 #define PATIMP_RUN_LOG_ENTRY_H_
 
 #include <string_view>
 
-#include "platform/run_log.h"
+#include "common/run_log.h"
 
 class FileSystem;
 struct PatimpSettings;

@@ -14,7 +14,7 @@
 #include "patimp/gdt_record.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 // What patimp itself saw of the GDT file: the same identity (file, size and time) since when,
 // by the millisecond counter. Never the file's time against the clock: the exchange folder

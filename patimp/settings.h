@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/short_string.h"
-#include "platform/run_log.h"
+#include "common/run_log.h"
 
 // The run log's settings (logfile, logpatientdata, logmaxsize) are part of these.
 struct PatimpSettings : RunLogSettings {

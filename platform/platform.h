@@ -132,7 +132,7 @@ class FileSystem {
   // Creates a new file for writing. Fails with 5 when any entry of that name exists, a
   // symbolic link included (it is never followed). The file is this run's own: until it is
   // renamed or deleted through this interface, an interrupted run removes it (see
-  // platform/interrupt_cleanup.h).
+  // platform/internal/interrupt_cleanup.h).
   virtual int CreateNew(std::string_view path, std::unique_ptr<File>* file,
                         FileAccess access = FileAccess::kShared) = 0;
   // Gives the file `from` the name `to`, only when nothing is named `to` (5 otherwise).
@@ -155,18 +155,17 @@ class FileSystem {
   // (a missing file is made). The content goes into a sibling of this run's own in the same
   // directory ("~<name>.<computer>-<process>.tmp", platform/replace_sibling.h), which is
   // synced and renamed over the file; then the directory is synced. The sibling is the run's
-  // own file until then (an interruption removes it, see platform/interrupt_cleanup.h) and is
-  // removed on every failure; first the siblings that ended runs left are removed, never one
-  // of a run that still runs. Two runs on one file thus each rename their own content: when
-  // this returns 0 the file held `content` at the moment of the rename, and whichever rename
-  // comes last wins whole (a later one of another run may replace it at any moment after).
-  // The file is thus a new one (a new inode) that keeps the old one's
-  // permission bits (on Windows its attributes); of a symbolic link the target is replaced,
-  // never the link. A file with more than one name (hard links), whose other names must go
-  // on seeing it, and a file in a directory that takes no new entry from this run (the
-  // sibling refused with 5) are rewritten in place instead, with the ending signals held
-  // from the opening to the sync: there only a power cut can leave it part-written.
-  // Returns 0, or the error number with `*failed` telling which step failed.
+  // own file until then (an interruption removes it, see platform/internal/interrupt_cleanup.h) and
+  // is removed on every failure; first the siblings that ended runs left are removed, never one of
+  // a run that still runs. Two runs on one file thus each rename their own content: when this
+  // returns 0 the file held `content` at the moment of the rename, and whichever rename comes last
+  // wins whole (a later one of another run may replace it at any moment after). The file is thus a
+  // new one (a new inode) that keeps the old one's permission bits (on Windows its attributes); of
+  // a symbolic link the target is replaced, never the link. A file with more than one name (hard
+  // links), whose other names must go on seeing it, and a file in a directory that takes no new
+  // entry from this run (the sibling refused with 5) are rewritten in place instead, with the
+  // ending signals held from the opening to the sync: there only a power cut can leave it
+  // part-written. Returns 0, or the error number with `*failed` telling which step failed.
   virtual int ReplaceContent(std::string_view path, std::string_view content,
                              ReplaceStep* failed) = 0;
   virtual int Delete(std::string_view path) = 0;

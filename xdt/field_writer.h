@@ -8,7 +8,7 @@
 
 #include "base/short_string.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 // The settings SchreibeFeld obeys (configuration keys of the same names).
 struct FieldWriterSettings {

@@ -1,6 +1,6 @@
 #include "platform/fake/fake_environment.h"
 
-#include "platform/ini_profile.h"
+#include "platform/internal/ini_profile.h"
 
 ShortString FakeEnvironment::ProgramPath(std::string_view /*argv0*/) {
   return ShortString(program_path);

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/encoding.h"
-#include "platform/ini_profile.h"
+#include "platform/internal/ini_profile.h"
+#include "platform/internal/slash_path.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/system_names.h"
-#include "platform/slash_path.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_table.h"
-#include "platform/interrupt_cleanup.h"
+#include "base/wildcard.h"
+#include "platform/internal/error_table.h"
+#include "platform/internal/interrupt_cleanup.h"
+#include "platform/internal/slash_path.h"
 #include "platform/paths.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/system_names.h"
 #include "platform/replace_sibling.h"
-#include "platform/slash_path.h"
-#include "platform/wildcard.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "base/encoding.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/internal/interrupt_cleanup.h"
+#include "platform/internal/prompt_rows.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/terminal_keys.h"
 #include "platform/posix/terminal_screen.h"
-#include "platform/prompt_rows.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "base/encoding.h"
-#include "platform/screen_buffer.h"
+#include "platform/internal/screen_buffer.h"
 
 class TerminalScreen {
  public:

@@ -1,6 +1,6 @@
 #include "platform/win32/console_control.h"
 
-#include "platform/interrupt_cleanup.h"
+#include "platform/internal/interrupt_cleanup.h"
 
 namespace console_control {
 namespace {

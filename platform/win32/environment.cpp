@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/encoding.h"
-#include "platform/ini_profile.h"
+#include "platform/internal/ini_profile.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {

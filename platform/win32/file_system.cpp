@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupt_cleanup.h"
+#include "platform/internal/interrupt_cleanup.h"
 #include "platform/paths.h"
 #include "platform/replace_sibling.h"
 #include "platform/win32/classic_error.h"

@@ -1,4 +1,4 @@
-#include "platform/interrupt_cleanup.h"
+#include "platform/internal/interrupt_cleanup.h"
 
 #include <windows.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/encoding.h"
-#include "platform/prompt_rows.h"
-#include "platform/screen_buffer.h"
+#include "platform/internal/prompt_rows.h"
+#include "platform/internal/screen_buffer.h"
 #include "platform/win32/console_control.h"
 #include "platform/win32/console_input.h"
 #include "platform/win32/console_window.h"

@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "ergexp/conversion.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 #include "xdt/field_writer.h"
 
 // Everything one conversion needs, over its own fake platform. The settings are the caller's.

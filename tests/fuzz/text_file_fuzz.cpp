@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_model.h"
 #include "tests/fuzz/short_read_fs.h"
+#include "text/text_file.h"
 
 namespace {
 

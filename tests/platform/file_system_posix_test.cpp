@@ -18,7 +18,7 @@
 
 #include "file_system_contract.h"
 #include "file_system_posix_rules.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/internal/interrupt_cleanup.h"
 #include "platform/posix/posix_platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ini_profile.h"
+#include "platform/internal/ini_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What a person must see of the buffer when a key is asked for. Expected rows by hand.
-#include "platform/prompt_rows.h"
+#include "platform/internal/prompt_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -728,7 +728,7 @@ TEST(PatimpPowerCuts, PidHoldsAWholeContentAfterACutAnywhere) {
 
 // An ending signal stops the run before any of its calls: whatever the .pid then holds under
 // its name is what the questionnaire program reads (the run's own sibling is removed by the
-// interruption cleanup, platform/interrupt_cleanup.h).
+// interruption cleanup, platform/internal/interrupt_cleanup.h).
 TEST(PatimpInterruptions, PidHoldsAWholeContentWhenTheRunEndsAnywhere) {
   FakePlatform p;
   SetUpPatimp(p);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../platform/file_system_contract.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/internal/interrupt_cleanup.h"
 #include "platform/win32/win32_platform.h"
 #include "win32_test_support.h"
 

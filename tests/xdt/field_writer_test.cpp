@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "ergexp/conversion.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/text_file.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -29,13 +29,16 @@ pid_t PidIn(const ScratchDir& dir, const std::string& name) {
 }
 
 // A shell that leaves a child in the background and waits for ever; the child keeps the
-// output open, as a daemon that forgot to close it does.
-const std::string kHanging = "sleep 300 & echo $! > child.pid; echo started; sleep 300";
+// output open, as a daemon that forgot to close it does. The child's number goes into the
+// test's scratch folder by its full path, wherever the shell runs.
+std::string Hanging(const ScratchDir& dir) {
+  return "sleep 300 & echo $! > " + Quoted(dir / "child.pid") + "; echo started; sleep 300";
+}
 
 TEST(E2eSupportDeadlines, RunProgramEndsTheWholeGroup) {
   if (WindowsPrograms()) GTEST_SKIP() << "the shell runs natively";
   ScratchDir dir;
-  RunResult r = RunProgram("/bin/sh", {"-c", kHanging}, dir.path(), "", 1);
+  RunResult r = RunProgram("/bin/sh", {"-c", Hanging(dir)}, dir.path(), "", 1);
   EXPECT_TRUE(r.timed_out);
   EXPECT_EQ(r.exit_code, 128 + SIGKILL);
   EXPECT_EQ(r.output, "started\n");
@@ -47,18 +50,18 @@ TEST(E2eSupportDeadlines, RunProgramEndsTheWholeGroup) {
 TEST(E2eSupportDeadlines, OutputShellAndWaitEndTheWholeGroup) {
   ScratchDir dir;
   const std::string in_dir = "cd " + Quoted(dir.path()) + " || exit 1; ";
-  EXPECT_EQ(Output(in_dir + kHanging, 1), "started\n");
+  EXPECT_EQ(Output(in_dir + Hanging(dir), 1), "started\n");
   pid_t child = PidIn(dir, "child.pid");
   ASSERT_GT(child, 0);
   EXPECT_TRUE(Gone(child));
 
-  EXPECT_EQ(Shell(in_dir + kHanging + " >/dev/null", 1), -1);
+  EXPECT_EQ(Shell(in_dir + Hanging(dir) + " >/dev/null", 1), -1);
   child = PidIn(dir, "child.pid");
   ASSERT_GT(child, 0);
   EXPECT_TRUE(Gone(child));
   EXPECT_EQ(Shell("exit 3"), 3 << 8);
 
-  pid_t pid = Spawn({"/bin/sh", "-c", kHanging + " >/dev/null"}, dir.path());
+  pid_t pid = Spawn({"/bin/sh", "-c", Hanging(dir) + " >/dev/null"}, dir.path());
   ASSERT_GT(pid, 0);
   int status = 0;
   EXPECT_FALSE(WaitWithDeadline(pid, 1, &status));
