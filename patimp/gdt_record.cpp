@@ -119,12 +119,12 @@ bool DropByteOrderMark(ShortString& first) {
 CharsetEvidence ScanForCharset(ShortString first, TextReader& file) {
   CharsetEvidence evidence;
   evidence.byte_order_mark = DropByteOrderMark(first);
-  evidence.AddLine(first.view());
+  AddCharsetEvidence(evidence, first.view());
   while (!file.Eof()) {
     ShortString line;
     file.ReadLine(&line);
     if (int error = file.error(); error != io::kOk) FailAtRunTime(error);
-    evidence.AddLine(line.view());
+    AddCharsetEvidence(evidence, line.view());
   }
   if (int error = file.error(); error != io::kOk) FailAtRunTime(error);
   return evidence;

@@ -7,45 +7,13 @@
 #include <vector>
 
 #include "base/short_string.h"
+#include "patimp/gdt_record_data.h"
 
 class Clock;
 class Console;
 struct PatimpSettings;
 struct PatimpState;
 struct Platform;
-
-// The 21 GDT fields that patimp keeps, in the order the confirmation screen shows them.
-struct CapturedFields {
-  static constexpr int kCount = 21;
-  static constexpr const char* kIdentifiers[kCount] = {
-      "8000", "8100", "8316", "8315", "9218", "3000", "3100", "3101", "3102", "3103", "3104",
-      "3105", "3106", "3107", "3108", "3110", "3622", "3623", "3628", "8402", "8410"};
-
-  // The position of `identifier` (all four characters) in kIdentifiers, or -1.
-  static int IndexOf(std::string_view identifier) {
-    for (int i = 0; i < kCount; ++i) {
-      if (identifier == kIdentifiers[i]) return i;
-    }
-    return -1;
-  }
-  // Whether the record had a line of one of the 21 identifiers (an empty one included).
-  bool Has(std::string_view identifier) const { return present[IndexOf(identifier)]; }
-  // The value of one of the 21 identifiers.
-  ShortString& operator[](std::string_view identifier) { return values[IndexOf(identifier)]; }
-  const ShortString& operator[](std::string_view identifier) const {
-    return values[IndexOf(identifier)];
-  }
-
-  ShortString values[kCount];
-  bool present[kCount] = {};
-  // Whether a character of the field had no Windows-1252 form of its own (a letter became its
-  // nearest letter, a mark was dropped, something became '?'): the confirmation and /check
-  // say so beside the field.
-  bool replaced[kCount] = {};
-};
-
-// What the confirmation and /check show after a field whose characters were replaced.
-constexpr const char* kReplacedMarker = "  (Zeichen ersetzt)";
 
 // A failed reading or check of the record: the exit code and the lines of its message (the
 // message FailImport shows). A code of 0 means none.
