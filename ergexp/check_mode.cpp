@@ -8,7 +8,7 @@
 #include "ergexp/abort.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
-#include "ergexp/ergexp.h"
+#include "ergexp/ergexp_run.h"
 #include "ergexp/exit_codes.h"
 #include "ergexp/output_assembly.h"
 #include "ergexp/output_naming.h"
