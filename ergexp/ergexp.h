@@ -2,7 +2,7 @@
 //
 // RunErgexp owns everything a run needs (an ErgexpRun, ergexp_run.h) and calls the steps in their
 // order, each a function over the structs it needs (configuration.h, result_file.h,
-// output_assembly.h, output_naming.h). A step returns only on success; otherwise it ends the
+// output_assembly.h, output_publication.h). A step returns only on success; otherwise it ends the
 // run through EndProgram() or FailAtRunTime() (common/program_end.h), which only RunErgexp
 // catches, so one process can run many conversions (tests do).
 #ifndef ERGEXP_ERGEXP_H_
