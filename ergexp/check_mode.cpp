@@ -9,7 +9,7 @@
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/dry_run_file_system.h"
-#include "ergexp/ergexp.h"
+#include "ergexp/ergexp_run.h"
 #include "ergexp/exit_codes.h"
 #include "ergexp/output_assembly.h"
 #include "ergexp/output_naming.h"

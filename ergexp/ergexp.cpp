@@ -6,6 +6,7 @@
 #include "ergexp/check_mode.h"
 #include "ergexp/configuration.h"
 #include "ergexp/console_texts.h"
+#include "ergexp/ergexp_run.h"
 #include "ergexp/exit_codes.h"
 #include "ergexp/leftovers.h"
 #include "ergexp/output_assembly.h"
@@ -13,7 +14,6 @@
 #include "ergexp/output_publication.h"
 #include "ergexp/result_file.h"
 #include "ergexp/run_log_entry.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -56,12 +56,6 @@ void Drive(ErgexpRun& run) {
 
 }  // namespace
 
-ErgexpRun::ErgexpRun(const std::vector<std::string>& args, Platform& platform)
-    : platform(platform),
-      command_line(ParseCommandLine(args)),
-      console(platform.terminal, platform.clock),
-      files(platform.fs) {}
-
 int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
   if (IsCheckCommand(args)) return CheckResultFile(args, platform);
   ErgexpRun run(args, platform);
@@ -84,19 +78,7 @@ int RunErgexp(const std::vector<std::string>& args, Platform& platform) {
     code = failure.code;
   }
   // Its error is no concern of the run's: the outcome stands as it is.
-  WriteRunLog(platform, run.settings, ErgexpRunLogEntry(run, code, message));
+  WriteRunLog(platform, run.settings,
+              ErgexpRunLogEntry(run.settings, run.files, run.values, code, message));
   return code;
-}
-
-void StartUp(ErgexpRun& run) {
-  run.console.SetBufferSize(80, 80);
-  DriverState& d = run.driver;
-  d.ProgQuelle = run.platform.env.ProgramPath(run.command_line.args[0]);
-  const ShortString refusal =
-      SetUpWorkingPaths(run.platform.fs, d.ProgQuelle, run.command_line.args, &run.paths);
-  if (!refusal.empty()) Abort(run.console, refusal, ergexp_exit::kPathTooLong);
-  LoadMessages(run.platform.env, run.paths.msgfilename.view(), &run.messages);
-  ReadLocaleSeparators(run.platform.env, &run.separators);
-  run.platform.fs.path_rules().SplitPath(d.ProgQuelle.view(), &d.ProgQuelldir, &d.ProgQuellname,
-                                         &d.ProgQuellext);
 }

@@ -1,8 +1,8 @@
 // The driver of one ergexp run: from the command line to the numbered output file.
 //
-// RunErgexp owns everything a run needs (an ErgexpRun) and calls the steps in their order,
-// each a function over the structs it needs (configuration.h, result_file.h,
-// output_assembly.h, output_naming.h). A step returns only on success; otherwise it ends the
+// RunErgexp owns everything a run needs (an ErgexpRun, ergexp_run.h) and calls the steps in their
+// order, each a function over the structs it needs (configuration.h, result_file.h,
+// output_assembly.h, output_publication.h). A step returns only on success; otherwise it ends the
 // run through EndProgram() or FailAtRunTime() (common/program_end.h), which only RunErgexp
 // catches, so one process can run many conversions (tests do).
 #ifndef ERGEXP_ERGEXP_H_
@@ -11,43 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/short_string.h"
-#include "console/console.h"
-#include "ergexp/command_line.h"
-#include "ergexp/driver_state.h"
-#include "ergexp/result_values.h"
-#include "ergexp/run_files.h"
-#include "ergexp/settings.h"
-#include "ergexp/startup/messages.h"
-#include "ergexp/startup/working_paths.h"
 #include "platform/platform.h"
-#include "xdt/field_writer.h"
-
-// Everything one run owns, over the platform it is given.
-struct ErgexpRun {
-  // `args` holds argument 0 (the program as started) first.
-  ErgexpRun(const std::vector<std::string>& args, Platform& platform);
-  ErgexpRun(const ErgexpRun&) = delete;
-  ErgexpRun& operator=(const ErgexpRun&) = delete;
-
-  Platform& platform;
-  const CommandLine command_line;
-  Console console;
-  ErgexpSettings settings;
-  DriverState driver;
-  WorkingPaths paths;
-  ResultValues values;
-  WriterCounters counters;
-  RunFiles files;
-  MessageCatalogue messages;
-  LocaleSeparators separators;
-};
 
 // Runs one conversion of ergexp with `args` (argument 0 first) and returns its exit code.
 int RunErgexp(const std::vector<std::string>& args, Platform& platform);
-
-// Start-up: console buffer, the program's path and its parts, working paths, message
-// catalogue, locale separators.
-void StartUp(ErgexpRun& run);
 
 #endif  // ERGEXP_ERGEXP_H_

@@ -10,7 +10,6 @@
 #include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
 #include "ergexp/exit_codes.h"
-#include "ergexp/output_publication.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {
   ShortString suffix = ZeroPadded(IntText(number).view(), 3);
@@ -22,6 +21,8 @@ ShortString OutFileNamePattern(const ErgexpSettings& settings) {
   if (settings.synthesizeldt) return settings.outfilename.Substr(0, 5) + "???.LDT";
   return settings.outfilename + ".???";
 }
+
+ShortString PendingOutputName(const NameCounter& counter) { return "~" + counter.text + ".tmp"; }
 
 namespace {
 
@@ -91,28 +92,6 @@ void RefuseNamesThatDoNotFit(Console& console, ErgexpSettings& s) {
 
 void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number) {
   files.finaloutfilename = OutFileName(settings, number);
-}
-
-void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunFiles& files) {
-  if (s.debug) {
-    console.WriteLine(("Searching existing file with base name " + s.outfilename +
-                       " and highest suffix down from 999...")
-                          .view());
-  }
-  int found = HighestOutputNumber(fs, s, s.debug ? &console : nullptr);
-  if (s.debug) {
-    console.WriteLine(found >= 0 ? " found." : " no outfile with same base name found.");
-  }
-  if (found == kHighestOutputNumber) RefuseFullSeries(console, s);
-
-  files.number = found + 1;
-  MakeOutFileName(s, files, files.number);
-  if (s.debug) {
-    console.WriteLine("Opening final output file:");
-    console.WriteLine((s.destdir + files.finaloutfilename).view());
-  }
-
-  CreatePendingOutput(fs, console, s, files);
 }
 
 void RefuseFullSeries(Console& console, const ErgexpSettings& settings) {

@@ -5,8 +5,8 @@
 //   LDT  first five characters of outfilename,       VUDIZ007.LDT
 //        number, ".LDT"
 //
-// The file is written under a pending name first and moved to its number when complete
-// (output_publication.h).
+// The file is written under a pending name first ("~NNNNNNNN.tmp") and moved to its number
+// when complete; output_publication.h chooses the number, creates and moves the file.
 #ifndef ERGEXP_OUTPUT_NAMING_H_
 #define ERGEXP_OUTPUT_NAMING_H_
 
@@ -21,6 +21,9 @@ constexpr int kHighestOutputNumber = 999;
 
 // The output file's name without destdir for `number` (0..999).
 ShortString OutFileName(const ErgexpSettings& settings, int number);
+
+// The pending name for `counter` without destdir: "~", the counter, ".tmp".
+ShortString PendingOutputName(const NameCounter& counter);
 
 // A directory-search pattern that every name of the series matches ("VUDIZUVO.???").
 ShortString OutFileNamePattern(const ErgexpSettings& settings);
@@ -45,12 +48,6 @@ void RefuseNamesThatDoNotFit(Console& console, ErgexpSettings& settings);
 
 // files.finaloutfilename for `number`.
 void MakeOutFileName(const ErgexpSettings& settings, RunFiles& files, int number);
-
-// Chooses the number after the highest one present (with debug, tracing the search) and
-// creates the output file under a fresh pending name in destdir (CreatePendingOutput). With 999
-// present the run ends with ergexp_exit::kOutputNumbersUsedUp; a file that cannot be created ends
-// it with its error number.
-void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& settings, RunFiles& files);
 
 // The refusal when no number is left for the base name: its message, then the end of the run
 // with ergexp_exit::kOutputNumbersUsedUp.

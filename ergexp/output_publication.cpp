@@ -17,8 +17,6 @@ NameClashRetry AfterNameClash(FileSystem& fs, int error, const ShortString& path
   return NameClashRetry::kSameName;
 }
 
-ShortString PendingOutputName(const NameCounter& counter) { return "~" + counter.text + ".tmp"; }
-
 void CreatePendingOutput(FileSystem& fs, Console& console, const ErgexpSettings& s,
                          RunFiles& files) {
   int vanished = 0;
@@ -41,6 +39,28 @@ void CreatePendingOutput(FileSystem& fs, Console& console, const ErgexpSettings&
     }
     if (retry == NameClashRetry::kGiveUp) AbortOpening(console, error, files.finaloutfilename);
   }
+}
+
+void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunFiles& files) {
+  if (s.debug) {
+    console.WriteLine(("Searching existing file with base name " + s.outfilename +
+                       " and highest suffix down from 999...")
+                          .view());
+  }
+  int found = HighestOutputNumber(fs, s, s.debug ? &console : nullptr);
+  if (s.debug) {
+    console.WriteLine(found >= 0 ? " found." : " no outfile with same base name found.");
+  }
+  if (found == kHighestOutputNumber) RefuseFullSeries(console, s);
+
+  files.number = found + 1;
+  MakeOutFileName(s, files, files.number);
+  if (s.debug) {
+    console.WriteLine("Opening final output file:");
+    console.WriteLine((s.destdir + files.finaloutfilename).view());
+  }
+
+  CreatePendingOutput(fs, console, s, files);
 }
 
 void PublishOutFile(FileSystem& fs, Console& console, const ErgexpSettings& s, RunFiles& files) {

@@ -11,8 +11,11 @@
 #include "ergexp/settings.h"
 #include "platform/platform.h"
 
-// The pending name for `counter` without destdir: "~", the counter, ".tmp".
-ShortString PendingOutputName(const NameCounter& counter);
+// Chooses the number after the highest one present (with debug, tracing the search) and
+// creates the output file under a fresh pending name in destdir (CreatePendingOutput). With 999
+// present the run ends with ergexp_exit::kOutputNumbersUsedUp; a file that cannot be created ends
+// it with its error number.
+void OpenOutFile(FileSystem& fs, Console& console, const ErgexpSettings& settings, RunFiles& files);
 
 // Creates the output file for files.finaloutfilename under a fresh pending name in destdir
 // (files.pending_path); a file that cannot be created ends the run with its error number.

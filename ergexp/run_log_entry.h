@@ -3,12 +3,14 @@
 #define ERGEXP_RUN_LOG_ENTRY_H_
 
 #include "common/run_log.h"
-
-struct ErgexpRun;
+#include "ergexp/result_values.h"
+#include "ergexp/run_files.h"
+#include "ergexp/settings.h"
 
 // The line of a run that ended with `code` and `message` (its failure's text): the result
-// file as opened, the numbered output file when one was written, and the patient as the
-// output holds it.
-RunLogEntry ErgexpRunLogEntry(const ErgexpRun& run, int code, const TextLines& message);
+// file as opened (`files`), the numbered output file when one was written, and the patient as
+// the output holds it (`values`).
+RunLogEntry ErgexpRunLogEntry(const ErgexpSettings& settings, const RunFiles& files,
+                              const ResultValues& values, int code, const TextLines& message);
 
 #endif  // ERGEXP_RUN_LOG_ENTRY_H_

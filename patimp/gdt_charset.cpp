@@ -132,14 +132,15 @@ bool RecodeFromUtf8(ShortString& content) {
 
 }  // namespace
 
-void CharsetEvidence::AddLine(std::string_view line) {
+void AddCharsetEvidence(CharsetEvidence& evidence, std::string_view line) {
   for (char c : line) {
     if (static_cast<unsigned char>(c) >= 0x80) {
-      beyond_ascii = true;
+      evidence.beyond_ascii = true;
       break;
     }
   }
-  if (beyond_ascii && valid_utf8 && !IsWellFormedUtf8(line)) valid_utf8 = false;
+  if (evidence.beyond_ascii && evidence.valid_utf8 && !IsWellFormedUtf8(line))
+    evidence.valid_utf8 = false;
 
   if (line.size() < xdt::kContentStart) return;
   std::string_view identifier = line.substr(xdt::kLengthDigits, xdt::kIdentifierDigits);
@@ -150,10 +151,10 @@ void CharsetEvidence::AddLine(std::string_view line) {
     return;  // the reading skips it too
   }
   if (identifier == "9206") {
-    has_9206 = true;
-    field9206 = line.substr(xdt::kContentStart);
+    evidence.has_9206 = true;
+    evidence.field9206 = line.substr(xdt::kContentStart);
   } else {
-    field9218 = line.substr(xdt::kContentStart);
+    evidence.field9218 = line.substr(xdt::kContentStart);
   }
 }
 

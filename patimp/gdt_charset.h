@@ -8,33 +8,15 @@
 #include <string_view>
 
 #include "base/short_string.h"
+#include "patimp/gdt_record_data.h"
 
 struct PatimpSettings;
-
-enum class GdtCharset {
-  kUnconverted,  // konvertCP437toANSI off: the bytes as they are
-  kCp437,        // the fixed table of code page 437
-  kGerman7Bit,   // DIN 66003: [ \ ] { | } ~ @ are Ä Ö Ü ä ö ü ß §
-  kIso8859_1,
-  kIso8859_15,
-  kUtf8,
-};
 
 // The UTF-8 byte-order mark; a file that begins with it is read without it.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// What a pass over the lines of the file tells about its set.
-struct CharsetEvidence {
-  bool byte_order_mark = false;
-  bool has_9206 = false;
-  ShortString field9206;  // the last 9206 and 9218 with a right stated length, as in the file
-  ShortString field9218;
-  bool valid_utf8 = true;     // every line is well-formed UTF-8
-  bool beyond_ascii = false;  // some byte is 128 or more
-
-  // One line as read (without its line end, the byte-order mark removed).
-  void AddLine(std::string_view line);
-};
+// Adds one line as read (without its line end, the byte-order mark removed) to `evidence`.
+void AddCharsetEvidence(CharsetEvidence& evidence, std::string_view line);
 
 // Whether the scan of the whole file is needed at all: only the default `auto` of
 // gdtcharset with the recoding on decides by the file.

@@ -1,5 +1,6 @@
-// ReadGdtRecord: reads the one record of the GDT file, keeps its 21 known fields, checks it and
-// closes the file; its steps one by one. DeleteGdtFile: deletes it once its outcome is durable.
+// The reading of the GDT file's one record and its checks, step by step: the lines read and the
+// 21 known fields kept, the record checked. What becomes of the file afterwards (read again
+// while it is still being written, closed, deleted) is gdt_file_end.h.
 #ifndef PATIMP_GDT_RECORD_H_
 #define PATIMP_GDT_RECORD_H_
 
@@ -7,45 +8,13 @@
 #include <vector>
 
 #include "base/short_string.h"
+#include "patimp/gdt_record_data.h"
 
 class Clock;
 class Console;
 struct PatimpSettings;
 struct PatimpState;
 struct Platform;
-
-// The 21 GDT fields that patimp keeps, in the order the confirmation screen shows them.
-struct CapturedFields {
-  static constexpr int kCount = 21;
-  static constexpr const char* kIdentifiers[kCount] = {
-      "8000", "8100", "8316", "8315", "9218", "3000", "3100", "3101", "3102", "3103", "3104",
-      "3105", "3106", "3107", "3108", "3110", "3622", "3623", "3628", "8402", "8410"};
-
-  // The position of `identifier` (all four characters) in kIdentifiers, or -1.
-  static int IndexOf(std::string_view identifier) {
-    for (int i = 0; i < kCount; ++i) {
-      if (identifier == kIdentifiers[i]) return i;
-    }
-    return -1;
-  }
-  // Whether the record had a line of one of the 21 identifiers (an empty one included).
-  bool Has(std::string_view identifier) const { return present[IndexOf(identifier)]; }
-  // The value of one of the 21 identifiers.
-  ShortString& operator[](std::string_view identifier) { return values[IndexOf(identifier)]; }
-  const ShortString& operator[](std::string_view identifier) const {
-    return values[IndexOf(identifier)];
-  }
-
-  ShortString values[kCount];
-  bool present[kCount] = {};
-  // Whether a character of the field had no Windows-1252 form of its own (a letter became its
-  // nearest letter, a mark was dropped, something became '?'): the confirmation and /check
-  // say so beside the field.
-  bool replaced[kCount] = {};
-};
-
-// What the confirmation and /check show after a field whose characters were replaced.
-constexpr const char* kReplacedMarker = "  (Zeichen ersetzt)";
 
 // A failed reading or check of the record: the exit code and the lines of its message (the
 // message FailImport shows). A code of 0 means none.
@@ -58,8 +27,8 @@ struct RecordFailure {
   explicit operator bool() const { return code != 0; }
 };
 
-// The steps of ReadGdtRecord, each callable on its own (a check of a file without importing
-// it reads and checks, and neither waits nor closes nor deletes).
+// The steps of ReadGdtRecord (gdt_file_end.h), each callable on its own (a check of a file without
+// importing it reads and checks, and neither waits nor closes nor deletes).
 
 // Expects the GDT file open in state.gdt_file and its name in state.gdt_file_name. Reads
 // every line: a malformed one is reported on the console and skipped, an accepted one counted
@@ -123,40 +92,8 @@ bool IsDateOfBirth(const ShortString& value);
 // it is (TT.MM.JJJJ already; empty when the record has none).
 ShortString DateOfBirthText(const ShortString& value);
 
-// Closes the GDT file; a failure ends the run through FailImport with its I/O error number.
-void CloseGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                  Console& console);
-
-// What the run log's line says of a request that DeleteGdtFile left where it was.
-inline constexpr std::string_view kKeptRequestNote =
-    "Neue Anforderung behalten: GDT-Datei nach dem Lesen ersetzt oder ge\xE4ndert";
-
-// With deleteinfile, deletes the closed GDT file and makes the deletion durable; in debug mode
-// says first whether it is deleted. The file is the practice system's
-// request: the driver calls this only once the .pid durably holds the outcome it asked for
-// (the patient, or the abort content after a "no"), so that a run that fails or dies before
-// leaves it for the next import. It is deleted only while its name still leads to the file
-// that was read, unchanged (state.gdt_identity): a request written meanwhile under that name
-// is a new one and stays (the debug trace and the run log say so), and one that is gone
-// already is no failure (a debug line). Returns 0 or the error number of the delete.
-int DeleteGdtFile(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                  Console& console);
-
-// Ends the run through FailImport after DeleteGdtFile returned `error`, with its message.
-[[noreturn]] void FailGdtDelete(int error, const PatimpSettings& settings, PatimpState& state,
-                                Platform& platform, Console& console);
-
 // Ends the run with `failure` through FailImport.
 [[noreturn]] void FailRecord(const RecordFailure& failure, const PatimpSettings& settings,
                              Console& console, Clock& clock);
-
-// The whole step: reads the record and checks it; a failing check of a file that is not yet
-// settled (two looks at least foundwaitingtime apart, at least 500 ms, saw the same file, size
-// and time) is read again, for up to about 3 s in all, and only the last read's messages are
-// shown. Then it closes the file (DeleteGdtFile deletes it later).
-// Returns when the record was accepted; every failure ends the run through FailImport, a read
-// error after the first line as a run-time failure.
-void ReadGdtRecord(const PatimpSettings& settings, PatimpState& state, Platform& platform,
-                   Console& console);
 
 #endif  // PATIMP_GDT_RECORD_H_

@@ -7,7 +7,7 @@
 #include "patimp/check_mode.h"
 #include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
-#include "patimp/gdt_record.h"
+#include "patimp/gdt_file_end.h"
 #include "patimp/gdt_wait.h"
 #include "patimp/pid_file.h"
 #include "patimp/run_log_entry.h"

@@ -4,7 +4,7 @@
 // RunPatimp is the driver: it owns the settings (settings.h), the run state (run_state.h) and
 // the console, and calls the steps in their order, each a function over the structs it needs:
 // ReadConfiguration (configuration.h), OpenPidFile / WritePidFile / ClosePidFile (pid_file.h),
-// WaitForGdtFile (gdt_wait.h), ReadGdtRecord (gdt_record.h), the confirmation and the window
+// WaitForGdtFile (gdt_wait.h), ReadGdtRecord (gdt_file_end.h), the confirmation and the window
 // (window.h). A step that ends the run calls AbortImport / FailImport (import_abort.h),
 // EndProgram or FailAtRunTime (common/program_end.h); only RunPatimp catches them.
 //

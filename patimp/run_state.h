@@ -10,31 +10,10 @@
 #include <vector>
 
 #include "base/short_string.h"
-#include "patimp/gdt_charset.h"
-#include "patimp/gdt_record.h"
+#include "patimp/gdt_record_data.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "text/text_file.h"
-
-// What patimp itself saw of the GDT file: the same identity (file, size and time) since when,
-// by the millisecond counter. Never the file's time against the clock: the exchange folder
-// often lies on a server whose clock differs.
-struct FileLooks {
-  bool seen = false;
-  FileIdentity identity;
-  uint32_t since_ms = 0;
-
-  void Look(const FileIdentity& now_seen, uint32_t now_ms) {
-    if (seen && identity == now_seen) return;
-    seen = true;
-    identity = now_seen;
-    since_ms = now_ms;
-  }
-  // A look that found no file, or another one under the name.
-  void Forget() { seen = false; }
-  // Whether it has looked the same for `ms` at least.
-  bool SettledFor(uint32_t now_ms, uint32_t ms) const { return seen && now_ms - since_ms >= ms; }
-};
 
 struct PatimpState {
   static constexpr int kEscape = 27;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ergexp/ergexp.h"
+#include "ergexp/ergexp_run.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/expected_texts.h"
 

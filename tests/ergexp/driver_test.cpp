@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ergexp/command_line.h"
 #include "ergexp/ergexp.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/ergexp/run_test_support.h"

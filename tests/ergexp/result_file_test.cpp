@@ -9,6 +9,7 @@
 
 #include "ergexp/configuration.h"
 #include "ergexp/ergexp.h"
+#include "ergexp/ergexp_run.h"
 #include "ergexp/output_assembly.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/ergexp/run_test_support.h"

@@ -19,7 +19,7 @@
 
 #include "common/program_end.h"
 #include "ergexp/configuration.h"
-#include "ergexp/ergexp.h"
+#include "ergexp/ergexp_run.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_model.h"

@@ -1,5 +1,6 @@
-// Reading and checking the GDT record: the seven checks in their order with their messages
-// and codes, malformed lines, recoding, and the failures of reading, closing and deleting.
+// Reading and checking the GDT record (gdt_record.h) and the file's end (gdt_file_end.h): the
+// seven checks in their order with their messages and codes, malformed lines, recoding, the
+// failures of reading, closing and deleting, and a file read again while it is being written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
