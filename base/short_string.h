@@ -104,7 +104,6 @@ class ShortString {
 
   size_t Find(char c, size_t from = 0) const { return view().find(c, from); }
   size_t Find(std::string_view text, size_t from = 0) const { return view().find(text, from); }
-  size_t FindLast(char c) const { return view().rfind(c); }
   bool Contains(std::string_view text) const { return view().find(text) != npos; }
   bool StartsWith(std::string_view text) const { return view().substr(0, text.size()) == text; }
   bool EndsWith(std::string_view text) const {

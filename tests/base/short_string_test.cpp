@@ -75,7 +75,6 @@ TEST(ShortStringTest, SubstrFindErase) {
   EXPECT_EQ(s.Find('E', 4), 7u);
   EXPECT_EQ(s.Find('x'), ShortString::npos);
   EXPECT_EQ(s.Find("DUZ"), 4u);
-  EXPECT_EQ(s.FindLast('E'), 7u);
   EXPECT_TRUE(s.StartsWith("VIRE"));
   EXPECT_TRUE(s.EndsWith(".007"));
   EXPECT_FALSE(s.EndsWith("x.VIREDUZE.007"));
