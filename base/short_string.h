@@ -173,6 +173,11 @@ inline ShortString ZeroPadded(std::string_view text, size_t width) {
   return result;
 }
 
+// A number in decimal with leading zeros up to `width` digits ("007"); more digits stay.
+inline ShortString PaddedNumber(long long value, size_t width) {
+  return ZeroPadded(IntText(value).view(), width);
+}
+
 // `text` without its leading and trailing blanks (code 32 only; tabs and other bytes stay).
 inline ShortString TrimBlanks(const ShortString& text) {
   size_t begin = 0;

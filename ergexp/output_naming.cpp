@@ -13,7 +13,7 @@
 #include "ergexp/output_publication.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {
-  ShortString suffix = ZeroPadded(IntText(number).view(), 3);
+  ShortString suffix = PaddedNumber(number, 3);
   if (settings.synthesizeldt) return settings.outfilename.Substr(0, 5) + suffix + ".LDT";
   return settings.outfilename + "." + suffix;
 }

@@ -140,7 +140,7 @@ void WriteSearch(const PatimpSettings& settings, const PatimpState& state, Platf
     console.WriteLine("  Fehler " + IntText(error) + " beim Suchen.");
   }
   for (int number = 0; error == io::kOk && number <= 999; ++number) {
-    const ShortString candidate = base + "." + ZeroPadded(IntText(number), 3);
+    const ShortString candidate = base + "." + PaddedNumber(number, 3);
     if (platform.fs.FindFirst(candidate, &entry) != io::kOk) continue;
     ++candidates;
     ShortString line = "  Vorhanden: " + candidate;

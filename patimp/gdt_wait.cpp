@@ -237,8 +237,7 @@ void NameOtherRequests(const PatimpSettings& settings, PatimpState& state, Platf
 bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                         Console& console) {
   for (; state.candidate_number <= 999; ++state.candidate_number) {
-    ShortString candidate =
-        state.gdt_base_name + "." + ZeroPadded(IntText(state.candidate_number), 3);
+    ShortString candidate = state.gdt_base_name + "." + PaddedNumber(state.candidate_number, 3);
     if (settings.debug) console.WriteLine("Suche " + candidate + "...");
     // A lookup of exactly this name; no directory listing per candidate.
     DirEntry entry;

@@ -113,6 +113,11 @@ TEST(ShortStringTest, IntTextAndZeroPadded) {
   EXPECT_EQ(ZeroPadded("1234", 3), "1234");
   EXPECT_EQ(ZeroPadded("", 2), "00");
   EXPECT_EQ(ZeroPadded("5", 300).size(), 255u);
+  EXPECT_EQ(PaddedNumber(7, 3), "007");
+  EXPECT_EQ(PaddedNumber(0, 2), "00");
+  EXPECT_EQ(PaddedNumber(1234, 3), "1234");
+  EXPECT_EQ(PaddedNumber(2026, 4), "2026");
+  EXPECT_EQ(PaddedNumber(99999, 5), "99999");
 }
 
 TEST(SpaceTrimTest, OnlySpacesAreRemoved) {
