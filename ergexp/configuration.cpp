@@ -1,5 +1,6 @@
 #include "ergexp/configuration.h"
 
+#include "base/number_text.h"
 #include "common/config_line.h"
 #include "ergexp/abort.h"
 #include "ergexp/console_texts.h"
@@ -107,16 +108,9 @@ int16_t IntegerValue(std::string_view value, int16_t low, int16_t high) {
     negative = digits[i] == '-';
     ++i;
   }
-  int number = 0;
-  bool valid = i < digits.size();
-  for (; i < digits.size(); ++i) {
-    if (digits[i] < '0' || digits[i] > '9') {
-      valid = false;
-      break;
-    }
-    number = number * 10 + (digits[i] - '0');
-  }
-  if (!valid) number = 0;
+  uint64_t magnitude = 0;  // stays 0 for a value that is no number
+  ParseUnsigned(digits.substr(i), 999, &magnitude);
+  int number = static_cast<int>(magnitude);
   if (negative) number = -number;
   if (number < low) number = low;
   if (number > high) number = high;

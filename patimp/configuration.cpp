@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/number_text.h"
 #include "common/config_line.h"
 #include "patimp/import_abort.h"
 #include "platform/path_variables.h"
@@ -211,41 +212,4 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
   if (int error = LoadConfiguration(settings, state, platform); error != io::kOk) {
     FailImport(error, {ConfigurationFailureText(error, state)}, settings, console, platform.clock);
   }
-}
-
-bool ConvertInteger(std::string_view text, int32_t* value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  bool hexadecimal = false;
-  if (i < text.size() && text[i] == '$') {
-    hexadecimal = true;
-    ++i;
-  }
-  if (i == text.size()) return false;
-  const uint64_t limit = hexadecimal ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
-  uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hexadecimal && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hexadecimal && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
-    if (magnitude > limit) return false;
-  }
-  uint32_t bits = static_cast<uint32_t>(magnitude);
-  if (negative) bits = 0u - bits;
-  *value = static_cast<int32_t>(bits);
-  return true;
 }

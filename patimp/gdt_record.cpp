@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "base/number_text.h"
 #include "common/program_end.h"
-#include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/gdt_wait.h"
