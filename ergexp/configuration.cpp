@@ -264,5 +264,5 @@ void DebugInformationBlock(Console& c, const CommandLine& command_line, const Dr
   c.WriteLine("      please use mapped network drives with NET USE instead.");
   c.WriteLine();
   c.WriteLine(("Reading config file:       " + driver.configfilename).view());
-  if (settings.debug_pause) Pause(c);
+  if (settings.debug_pause) AskForAnyKey(c);
 }

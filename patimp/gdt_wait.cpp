@@ -72,8 +72,8 @@ ShortString OtherRequestsNote(const ShortString& others) {
          others;
 }
 
-void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
-           Console& console) {
+void WaitOrKey(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
+               Console& console) {
   const uint32_t duration = ms > 0 ? static_cast<uint32_t>(ms) : 0;
   const uint32_t start = clock.Milliseconds();
   unsigned spinner = 0;
@@ -256,7 +256,7 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     }
     // The writer may still be busy with the file: this pause, and the reading again of a
     // record that fails before the file has settled (ReadGdtRecord).
-    Pause(settings.foundwaitingtime, settings, state, platform.clock, console);
+    WaitOrKey(settings.foundwaitingtime, settings, state, platform.clock, console);
     if (settings.debug) {
       console.WriteLine("Versuche, die Datei " + candidate +
                         " zu \xF6"
@@ -331,8 +331,8 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
       }
       uint32_t spent = platform.clock.Milliseconds() - start;
       const int32_t pass = std::max(settings.waitingtime, kShortestPassMs);
-      Pause(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent), settings,
-            state, platform.clock, console);
+      WaitOrKey(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent),
+                settings, state, platform.clock, console);
     }
   }
 

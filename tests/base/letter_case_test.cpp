@@ -18,9 +18,10 @@ TEST(LetterCaseTest, SameIgnoringAsciiCase) {
     const char* b;
     bool same;
   } rows[] = {
-      {"/CHECK", "/check", true},    {"/CHECK", "/Check", true},  {"/CHECK", "/CHECKX", false},
-      {"", "", true},                {"\xE4", "\xC4", false},     {"COMPUTERNAME", "computername", true},
-      {"C:\\A", "c:\\a", true},      {"a", "b", false},
+      {"/CHECK", "/check", true},   {"/CHECK", "/Check", true},
+      {"/CHECK", "/CHECKX", false}, {"", "", true},
+      {"\xE4", "\xC4", false},      {"COMPUTERNAME", "computername", true},
+      {"C:\\A", "c:\\a", true},     {"a", "b", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.a << " " << row.b);
@@ -30,7 +31,10 @@ TEST(LetterCaseTest, SameIgnoringAsciiCase) {
 
 TEST(LetterCaseTest, UpperWindows1252FoldsTheAccentedLetters) {
   // a-z and 0xE0-0xFE without the division sign 0xF7; 0xFF and 0xDF stay.
-  EXPECT_EQ(UpperWindows1252("c:\\m\xFC" "ller\\\xE4\xF7\xFE\xFF\xDF"), "C:\\M\xDC" "LLER\\\xC4\xF7\xDE\xFF\xDF");
+  EXPECT_EQ(UpperWindows1252("c:\\m\xFC"
+                             "ller\\\xE4\xF7\xFE\xFF\xDF"),
+            "C:\\M\xDC"
+            "LLER\\\xC4\xF7\xDE\xFF\xDF");
 }
 
 }  // namespace
