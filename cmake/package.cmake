@@ -7,7 +7,10 @@
 #   ergexp.ini and patimp.ini; probe\ holds the trial of the guide (a result file and a GDT
 #   record of a test patient, and PROBE.INI, the settings of both programs for the trial).
 # Elsewhere: bin/ergexp, bin/patimp and share/doc/ergexp-patimp/ with the Linux guide, the
-# licence, the README, the reference of each program, the examples and the trial.
+# licence, the package's own README (packaging/README-linux.md: the repository's README is
+# about building and links to files that only the sources hold), the reference of each
+# program, the German examples for Linux paths as ergexp.ini.beispiel and patimp.ini.beispiel
+# (examples/linux/), the English examples for trying by hand and the trial.
 #
 # The text files are kept in the sources as UTF-8 with LF. The Windows package gets them as
 # Windows text files: CR LF and a UTF-8 byte-order mark, which Notepad shows correctly and the
@@ -50,9 +53,13 @@ if(WIN32)
   install(FILES ${package_text_dir}/PROBE.INI ${trial_files} DESTINATION probe)
 else()
   package_text_file(${PROJECT_SOURCE_DIR}/packaging/LIESMICH-linux.txt LIESMICH.txt)
+  package_text_file(${PROJECT_SOURCE_DIR}/packaging/README-linux.md README.md)
+  package_text_file(${PROJECT_SOURCE_DIR}/examples/linux/ergexp.ini ergexp.ini.beispiel)
+  package_text_file(${PROJECT_SOURCE_DIR}/examples/linux/patimp.ini patimp.ini.beispiel)
   package_text_file(${PROJECT_SOURCE_DIR}/packaging/probe/PROBE.INI PROBE.INI)
   install(FILES ${package_text_dir}/LIESMICH.txt ${PROJECT_SOURCE_DIR}/LICENSE
-    ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    ${package_text_dir}/README.md ${package_text_dir}/ergexp.ini.beispiel
+    ${package_text_dir}/patimp.ini.beispiel DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/ergexp.md ${PROJECT_SOURCE_DIR}/docs/patimp.md
     ${PROJECT_SOURCE_DIR}/docs/run-log.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
@@ -98,7 +105,9 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "@PACKAGE_SOURCE_DATE_EPOCH@" STRE
 endif()
 ]] @ONLY)
 # The source package (make package_source): the sources, without the build trees that live in
-# the source tree (build/, build-win/, build-release/, ...) and without Git's files.
+# the source tree (build/, build-win/, build-release/, ...) and without Git's files. The
+# patterns go into CPack's own configuration files as written there, which CMake reads again:
+# "[.]" instead of a backslash, which would need escaping twice.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/\\.git/" "/\\.git$" "/Testing/" "~$")
+set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/" "/[.]git/" "/[.]git$" "/Testing/" "~$")
 include(CPack)

@@ -10,6 +10,7 @@
 //
 // Input: byte 0 is the mode (bit 0: lines built from known keys, else raw bytes); the rest is
 // the file, or per line a key choice byte and the value up to the next LF.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -96,7 +97,11 @@ void Add(std::vector<std::string>* list, const std::string& value) {
 Model Expected(std::string_view file) {
   Model m;
   std::string bytes = fuzz::LocalBytes(file, &m.exact);
-  for (std::string line : fuzz::ModelLines(bytes, true)) {
+  // A path setting on a line longer than 255 bytes would be cut into another name: the first
+  // such key is emptied after the reading (the run is then refused).
+  std::string long_key;
+  for (const std::string& whole : fuzz::ModelLines(bytes, true, SIZE_MAX)) {
+    std::string line = whole.substr(0, fuzz::kMaxLine);
     size_t begin = 0, end = line.size();
     while (begin < end && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
     while (end > begin && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
@@ -105,6 +110,11 @@ Model Expected(std::string_view file) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    if (whole.size() > fuzz::kMaxLine && long_key.empty()) {
+      for (std::string_view path : {"sourcedir", "destdir", "outfilename", "logfile"}) {
+        if (key == path) long_key = key;
+      }
+    }
     if (key == "debug") m.debug = Yes(value);
     if (key == "debug_pause") m.debug_pause = Yes(value);
     if (key == "debug_ansi_cp437") m.debug_ansi_cp437 = Yes(value);
@@ -127,6 +137,8 @@ Model Expected(std::string_view file) {
     if (key == "recodesource") Add(&m.recodesource, value);
     if (key == "recodetarget") Add(&m.recodetarget, value);
   }
+  if (long_key == "destdir") m.destdir.clear();
+  if (long_key == "outfilename") m.outfilename.clear();
   return m;
 }
 

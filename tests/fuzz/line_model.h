@@ -293,7 +293,9 @@ inline std::string LocalBytes(std::string_view file, bool* exact) {
 }
 
 // The lines a reader must yield from `bytes` (already in Windows-1252).
-inline std::vector<std::string> ModelLines(std::string_view bytes, bool local) {
+// `max_line`: where a line is cut (the readers' 255, or SIZE_MAX for the whole line).
+inline std::vector<std::string> ModelLines(std::string_view bytes, bool local,
+                                           size_t max_line = kMaxLine) {
   size_t n = bytes.find(kEndOfFile);
   if (n == std::string_view::npos) n = bytes.size();
   std::vector<std::string> lines;
@@ -301,7 +303,7 @@ inline std::vector<std::string> ModelLines(std::string_view bytes, bool local) {
   while (i < n) {
     std::string line;
     while (i < n && bytes[i] != kCr && !(local && bytes[i] == kLf)) {
-      if (line.size() < kMaxLine) line += bytes[i];
+      if (line.size() < max_line) line += bytes[i];
       ++i;
     }
     if (i < n && bytes[i] == kCr) {

@@ -10,6 +10,7 @@
 //
 // Input: byte 0 is the mode (bit 0: lines built from known keys, else raw bytes); the rest is
 // the file, or per line a key choice byte and the value up to the next LF.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,7 +62,11 @@ bool On(std::string_view value) {
 Model Expected(std::string_view file) {
   Model m;
   std::string bytes = fuzz::LocalBytes(file, &m.exact);
-  for (std::string line : fuzz::ModelLines(bytes, true)) {
+  // A path setting on a line longer than 255 bytes would be cut into another name: the first
+  // such key is emptied after the reading (the run is then refused).
+  std::string long_key;
+  for (const std::string& whole : fuzz::ModelLines(bytes, true, SIZE_MAX)) {
+    std::string line = whole.substr(0, fuzz::kMaxLine);
     size_t begin = 0, end = line.size();
     while (begin < end && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
     while (end > begin && static_cast<unsigned char>(line[end - 1]) <= 32) --end;
@@ -70,6 +75,11 @@ Model Expected(std::string_view file) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    if (whole.size() > fuzz::kMaxLine && long_key.empty()) {
+      for (std::string_view path : {"infilename", "sourcedir", "destdir", "logfile"}) {
+        if (key == path) long_key = key;
+      }
+    }
     int32_t number = 0;
     if (key == "konvertCP437toANSI") m.konvertCP437toANSI = On(value);
     if (key == "debug") m.debug = On(value);
@@ -92,6 +102,8 @@ Model Expected(std::string_view file) {
       m.errorwaitingtime = number;
     }
   }
+  if (long_key == "sourcedir") m.sourcedir.clear();
+  if (long_key == "infilename") m.infilename.clear();
   return m;
 }
 

@@ -1,8 +1,10 @@
 // The documents against each other and against the program: the keys and exit codes of each
 // program are written once, in docs/ergexp.md and docs/patimp.md; the example settings hold
-// every key, the German guide (packaging/LIESMICH.txt) lists the same exit codes and names no
-// other keys, the Linux guide names no other codes, and the example output in docs/ergexp.md is
-// what ergexp writes, line by line.
+// every key (the English ones for trying by hand, the German ones for Windows and for Linux
+// paths), the German guides (packaging/LIESMICH.txt, packaging/LIESMICH-linux.txt) name no
+// other keys in their lists of keys to change, the Windows guide lists the same exit codes, the
+// Linux guide names no other codes, and the example output in docs/ergexp.md is what ergexp
+// writes, line by line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,7 +183,8 @@ TEST(DocumentationTest, TheLinuxGuideNamesOnlyExitCodesOfTheReference) {
 TEST(DocumentationTest, BothExampleSettingsHoldEveryKeyOfTheReference) {
   for (const Program& program : kPrograms) {
     for (const std::string& example : {std::string("examples/") + program.name + ".ini",
-                                       std::string("examples/windows/") + program.name + ".ini"}) {
+                                       std::string("examples/windows/") + program.name + ".ini",
+                                       std::string("examples/linux/") + program.name + ".ini"}) {
       std::set<std::string> present;
       for (const std::string& line : FileLines(example)) {
         std::smatch m;
@@ -196,9 +199,11 @@ TEST(DocumentationTest, BothExampleSettingsHoldEveryKeyOfTheReference) {
   }
 }
 
-TEST(DocumentationTest, TheGuideNamesOnlyKeysOfTheReference) {
+// The keys named in the list of keys to change of a guide; each must be a key of a reference.
+void ExpectOnlyKeysOfTheReference(const std::string& guide) {
+  SCOPED_TRACE(guide);
   std::vector<std::string> section =
-      GuideSection(FileLines("packaging/LIESMICH.txt"), "Einstellungen, die jede Praxis .*");
+      GuideSection(FileLines(guide), "Einstellungen, die jede Praxis .*");
   std::set<std::string> known;
   for (const Program& program : kPrograms) {
     std::set<std::string> keys = ReferenceKeys(program.doc, program.key_section);
@@ -222,6 +227,14 @@ TEST(DocumentationTest, TheGuideNamesOnlyKeysOfTheReference) {
     }
   }
   EXPECT_GT(named, 15);
+}
+
+TEST(DocumentationTest, TheGuideNamesOnlyKeysOfTheReference) {
+  ExpectOnlyKeysOfTheReference("packaging/LIESMICH.txt");
+}
+
+TEST(DocumentationTest, TheLinuxGuideNamesOnlyKeysOfTheReference) {
+  ExpectOnlyKeysOfTheReference("packaging/LIESMICH-linux.txt");
 }
 
 // The few code-page-437 letters of the example, as UTF-8.

@@ -232,7 +232,10 @@ TEST_F(PatimpPidReplaceTest, TwoRunsOnOnePidEachRenameTheirOwn) {
 
     // A names its files from its folder ("../x.pid"); its descriptors name them absolute.
     const std::string sibling = "~x.pid." + ComputerPart() + "-";
-    std::string command = "exec strace -D -f -qq -o /dev/null";
+    // A sanitized build's leak check cannot run under ptrace: it would end A with an error.
+    std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"; export ASAN_OPTIONS; "
+        "exec strace -D -f -qq -o /dev/null";
     if (std::string(hold.on) == "sibling") {
       command += " -P " + Quoted(dir / sibling) + "$$.tmp -P ../" + Quoted(sibling) + "$$.tmp";
     } else {
