@@ -1,5 +1,7 @@
 #include "base/encoding.h"
 
+#include "base/letter_case.h"
+
 namespace {
 
 // The code points of bytes 0x80..0x9F in Windows-1252; 0 marks the five unassigned bytes.
@@ -67,7 +69,7 @@ ConsoleCharset ConsoleCharsetNamed(std::string_view codeset) {
   std::string name;
   for (char c : codeset) {
     if (c == '-' || c == '_') continue;
-    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    name.push_back(UpperAscii(c));
   }
   if (name == "UTF8") return ConsoleCharset::kUtf8;
   if (name == "ISO88591" || name == "LATIN1") return ConsoleCharset::kLatin1;

@@ -104,7 +104,6 @@ class ShortString {
 
   size_t Find(char c, size_t from = 0) const { return view().find(c, from); }
   size_t Find(std::string_view text, size_t from = 0) const { return view().find(text, from); }
-  size_t FindLast(char c) const { return view().rfind(c); }
   bool Contains(std::string_view text) const { return view().find(text) != npos; }
   bool StartsWith(std::string_view text) const { return view().substr(0, text.size()) == text; }
   bool EndsWith(std::string_view text) const {
@@ -172,6 +171,11 @@ inline ShortString ZeroPadded(std::string_view text, size_t width) {
   for (size_t i = text.size(); i < width; ++i) result.Append('0');
   result.Append(text);
   return result;
+}
+
+// A number in decimal with leading zeros up to `width` digits ("007"); more digits stay.
+inline ShortString PaddedNumber(long long value, size_t width) {
+  return ZeroPadded(IntText(value).view(), width);
 }
 
 // `text` without its leading and trailing blanks (code 32 only; tabs and other bytes stay).

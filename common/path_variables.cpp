@@ -2,18 +2,11 @@
 
 #include <string>
 
+#include "base/letter_case.h"
+
 namespace {
 
-bool IsComputerName(std::string_view name) {
-  constexpr std::string_view kName = "COMPUTERNAME";
-  if (name.size() != kName.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kName[i]) return false;
-  }
-  return true;
-}
+bool IsComputerName(std::string_view name) { return SameIgnoringAsciiCase(name, "COMPUTERNAME"); }
 
 }  // namespace
 

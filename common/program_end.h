@@ -1,7 +1,8 @@
 // How a step ends the whole program run.
 //
-// A step that the system says "ends the program" calls EndProgram(); the run's Run() function
-// is the only place that catches it, and main() returns its code. Nothing else throws.
+// A step that the system says "ends the program" calls EndProgram(), the console whose input
+// is gone EndForLostInput(); the run's Run() function is the only place that catches either,
+// and main() returns its code. Nothing else throws.
 #ifndef COMMON_PROGRAM_END_H_
 #define COMMON_PROGRAM_END_H_
 
@@ -33,5 +34,11 @@ struct RunTimeFailure {
 }
 
 [[noreturn]] inline void FailAtRunTime(int code) { throw RunTimeFailure{code}; }
+
+// The console's input is gone for good while the run needs a key or watches for one (the
+// window closed, the terminal hung up, the input ended): the run ends with 255, as when the
+// user closes the window.
+inline constexpr int kInputLostExitCode = 255;
+[[noreturn]] inline void EndForLostInput() { EndProgram(kInputLostExitCode); }
 
 #endif  // COMMON_PROGRAM_END_H_

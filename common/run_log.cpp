@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/number_text.h"
+
 #ifndef PACKAGE_VERSION
 #error "PACKAGE_VERSION comes from the build (platform/CMakeLists.txt)"
 #endif
@@ -38,13 +40,9 @@ bool LogMaxSizeValue(std::string_view value, int64_t* size) {
   if (first == std::string_view::npos) return false;
   size_t last = value.find_last_not_of(" \t");
   std::string_view digits = value.substr(first, last - first + 1);
-  if (digits.size() > 18) return false;
-  int64_t number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
-  }
-  *size = number;
+  uint64_t number = 0;
+  if (digits.size() > 18 || !ParseUnsigned(digits, UINT64_MAX, &number)) return false;
+  *size = static_cast<int64_t>(number);
   return true;
 }
 

@@ -110,15 +110,15 @@ int Console::ReadKey() {
     return key;
   }
   // No key will ever come: as when the user closes the window.
-  if (input_ended_) EndProgram(255);
+  if (input_ended_) EndForLostInput();
   terminal_.AwaitKey();
   for (;;) {
     int key = terminal_.WaitForKey(kReadBlockMs);
     if (key >= 0) return key;
-    if (key == Terminal::kInputGone) EndProgram(255);
+    if (key == Terminal::kInputGone) EndForLostInput();
     if (key == Terminal::kInputEnded) {
       input_ended_ = true;
-      EndProgram(255);
+      EndForLostInput();
     }
   }
 }
@@ -132,7 +132,7 @@ bool Console::KeyPressed() {
     pending_key_ = key;
     return true;
   }
-  if (key == Terminal::kInputGone) EndProgram(255);
+  if (key == Terminal::kInputGone) EndForLostInput();
   if (key == Terminal::kInputEnded) input_ended_ = true;
   return false;
 }
@@ -153,7 +153,7 @@ bool Console::WaitForKeyPressed(int timeout_ms) {
       pending_key_ = key;
       return true;
     }
-    if (key == Terminal::kInputGone) EndProgram(255);
+    if (key == Terminal::kInputGone) EndForLostInput();
     if (key == Terminal::kInputEnded) input_ended_ = true;
   }
 }
@@ -165,7 +165,7 @@ void Console::DiscardKeys() {
   for (;;) {
     int key = terminal_.WaitForKey(0);
     if (key >= 0) continue;
-    if (key == Terminal::kInputGone) EndProgram(255);
+    if (key == Terminal::kInputGone) EndForLostInput();
     if (key == Terminal::kInputEnded) input_ended_ = true;
     return;
   }

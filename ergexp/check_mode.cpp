@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/letter_case.h"
 #include "base/path_text.h"
 #include "common/program_end.h"
 #include "common/write_probe.h"
@@ -23,16 +24,7 @@ constexpr int kCheckBufferRows = 500;
 // The output file's lines shown; the size tells the rest.
 constexpr int kShownLines = 12;
 
-bool IsCheckSwitch(std::string_view argument) {
-  std::string_view wanted = "/CHECK";
-  if (argument.size() != wanted.size()) return false;
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    char c = argument[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
-  return true;
-}
+bool IsCheckSwitch(std::string_view argument) { return SameIgnoringAsciiCase(argument, "/CHECK"); }
 
 // The command line of the run that the check stands for: "ergexp [konfig.ini] datei.frb".
 std::vector<std::string> RunArguments(const std::vector<std::string>& args) {

@@ -1,5 +1,6 @@
 #include "ergexp/command_line.h"
 
+#include "base/letter_case.h"
 #include "platform/paths.h"
 
 namespace {
@@ -33,13 +34,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return c;
 }
 
-bool IsDebugSwitch(std::string_view argument) {
-  std::string_view wanted = "/DEBUG";
-  if (argument.size() != wanted.size()) return false;
-  for (size_t i = 0; i < argument.size(); ++i) {
-    char c = argument[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
-  return true;
-}
+bool IsDebugSwitch(std::string_view argument) { return SameIgnoringAsciiCase(argument, "/DEBUG"); }

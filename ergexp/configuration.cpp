@@ -1,5 +1,6 @@
 #include "ergexp/configuration.h"
 
+#include "base/number_text.h"
 #include "common/config_line.h"
 #include "common/path_variables.h"
 #include "ergexp/abort.h"
@@ -11,80 +12,101 @@ namespace {
 
 const char* YesNoText(bool value) { return value ? "TRUE" : "FALSE"; }
 
-// The settings, by key, in the order the reader tests them. A key is its member's name.
-template <typename Value>
+// The settings by key, one table as patimp's: a key names its member. logmaxsize (a byte count)
+// and writeout8406and8407 (which depends on gdtversion) are read apart.
+enum class KeyKind { kSwitch, kText, kNumber, kList };
+
 struct Key {
-  std::string_view key;
-  Value ErgexpSettings::*member;
-};
-#define SETTING(name) \
-  { #name, &ErgexpSettings::name }
-
-constexpr Key<bool> kFlagKeys[] = {
-    SETTING(konvertANSItoCP437),
-    SETTING(replaceCharsBelow32by254),
-    SETTING(writeout6227languageversion),
-    SETTING(writeout8432and8439),
-    SETTING(writeout8410testident),
-    SETTING(writeout8421unit),
-    SETTING(replaceMissingUnitWithkAfor8421),
-    SETTING(synthesizeldt),
-    SETTING(transferpidevenforldt),
-    SETTING(pid_delete_leading_trailing_spaces),
-    SETTING(pid_if_pid_has_interspersed_spaces_then_reset_to_zero),
-    SETTING(pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero),
-    SETTING(pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero),
-    SETTING(pid_if_pid_has_interspersed_nondigits_then_reset_to_zero),
-    SETTING(pid_if_pid_exceeds_10_digits_reset_to_zero),
-    SETTING(pid_delete_interspersed_spaces),
-    SETTING(pid_delete_any_chars_below_32),
-    SETTING(pid_delete_any_chars_above_126),
-    SETTING(pid_delete_any_non_digits),
-    SETTING(pid_strip_all_leading_zeros),
-    SETTING(writeout8490languageversion),
-    SETTING(writeout8432and8433),
-    SETTING(logpatientdata),
+  const char* name;
+  KeyKind kind;
+  bool ErgexpSettings::*flag = nullptr;
+  ShortString ErgexpSettings::*text = nullptr;
+  int16_t ErgexpSettings::*number = nullptr;
+  TextList ErgexpSettings::*list = nullptr;
+  int16_t low = 0, high = 0;  // the range a number is brought into
 };
 
-constexpr Key<ShortString> kTextKeys[] = {
-    SETTING(gdtversion),
-    SETTING(sourcedir),
-    SETTING(destdir),
-    SETTING(outfilename),
-    SETTING(field8402devicemethod),
-    SETTING(field8316gdtidsender),
-    SETTING(field8315gdtidreceiver),
-    SETTING(ldtversion),
-    SETTING(field0201receiverarztnummer),
-    SETTING(field0203receiverarztname),
-    SETTING(field0205receiverpraxisadressestrasse),
-    SETTING(field0215receiverpraxisadresseplz),
-    SETTING(field0216receiverpraxisort),
-    SETTING(field8300labor),
-    SETTING(field8320laborname),
-    SETTING(field8321laboradressestrasse),
-    SETTING(field8322laboradresseplz),
-    SETTING(field8323laboradresseort),
-    SETTING(field0101kbvpruefnummer),
-    SETTING(field9106verwendeterzeichensatz),
-    SETTING(field8312kundenarztnummer),
-    SETTING(logfile),
-};
+constexpr Key Switch(const char* name, bool ErgexpSettings::*member) {
+  return Key{name, KeyKind::kSwitch, member};
+}
+constexpr Key Text(const char* name, ShortString ErgexpSettings::*member) {
+  return Key{name, KeyKind::kText, nullptr, member};
+}
+// IntegerValue: the first three characters, brought into low..high.
+constexpr Key Number(const char* name, int16_t ErgexpSettings::*member, int16_t low, int16_t high) {
+  return Key{name, KeyKind::kNumber, nullptr, nullptr, member, nullptr, low, high};
+}
+// Each line adds one entry.
+constexpr Key List(const char* name, TextList ErgexpSettings::*member) {
+  return Key{name, KeyKind::kList, nullptr, nullptr, nullptr, member};
+}
 
-constexpr Key<TextList> kListKeys[] = {
-    SETTING(selectlabel),
-    SETTING(recodesource),
-    SETTING(recodetarget),
+using S = ErgexpSettings;
+constexpr Key kKeys[] = {
+    Switch("konvertANSItoCP437", &S::konvertANSItoCP437),
+    Switch("replaceCharsBelow32by254", &S::replaceCharsBelow32by254),
+    Switch("writeout6227languageversion", &S::writeout6227languageversion),
+    Switch("writeout8432and8439", &S::writeout8432and8439),
+    Switch("writeout8410testident", &S::writeout8410testident),
+    Switch("writeout8421unit", &S::writeout8421unit),
+    Switch("replaceMissingUnitWithkAfor8421", &S::replaceMissingUnitWithkAfor8421),
+    Switch("synthesizeldt", &S::synthesizeldt),
+    Switch("transferpidevenforldt", &S::transferpidevenforldt),
+    Switch("pid_delete_leading_trailing_spaces", &S::pid_delete_leading_trailing_spaces),
+    Switch("pid_if_pid_has_interspersed_spaces_then_reset_to_zero",
+           &S::pid_if_pid_has_interspersed_spaces_then_reset_to_zero),
+    Switch("pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero",
+           &S::pid_if_pid_has_interspersed_chars_below_32_then_reset_to_zero),
+    Switch("pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero",
+           &S::pid_if_pid_has_interspersed_chars_above_126_then_reset_to_zero),
+    Switch("pid_if_pid_has_interspersed_nondigits_then_reset_to_zero",
+           &S::pid_if_pid_has_interspersed_nondigits_then_reset_to_zero),
+    Switch("pid_if_pid_exceeds_10_digits_reset_to_zero",
+           &S::pid_if_pid_exceeds_10_digits_reset_to_zero),
+    Switch("pid_delete_interspersed_spaces", &S::pid_delete_interspersed_spaces),
+    Switch("pid_delete_any_chars_below_32", &S::pid_delete_any_chars_below_32),
+    Switch("pid_delete_any_chars_above_126", &S::pid_delete_any_chars_above_126),
+    Switch("pid_delete_any_non_digits", &S::pid_delete_any_non_digits),
+    Switch("pid_strip_all_leading_zeros", &S::pid_strip_all_leading_zeros),
+    Switch("writeout8490languageversion", &S::writeout8490languageversion),
+    Switch("writeout8432and8433", &S::writeout8432and8433),
+    Switch("logpatientdata", &S::logpatientdata),
+    Text("gdtversion", &S::gdtversion),
+    Text("sourcedir", &S::sourcedir),
+    Text("destdir", &S::destdir),
+    Text("outfilename", &S::outfilename),
+    Text("field8402devicemethod", &S::field8402devicemethod),
+    Text("field8316gdtidsender", &S::field8316gdtidsender),
+    Text("field8315gdtidreceiver", &S::field8315gdtidreceiver),
+    Text("ldtversion", &S::ldtversion),
+    Text("field0201receiverarztnummer", &S::field0201receiverarztnummer),
+    Text("field0203receiverarztname", &S::field0203receiverarztname),
+    Text("field0205receiverpraxisadressestrasse", &S::field0205receiverpraxisadressestrasse),
+    Text("field0215receiverpraxisadresseplz", &S::field0215receiverpraxisadresseplz),
+    Text("field0216receiverpraxisort", &S::field0216receiverpraxisort),
+    Text("field8300labor", &S::field8300labor),
+    Text("field8320laborname", &S::field8320laborname),
+    Text("field8321laboradressestrasse", &S::field8321laboradressestrasse),
+    Text("field8322laboradresseplz", &S::field8322laboradresseplz),
+    Text("field8323laboradresseort", &S::field8323laboradresseort),
+    Text("field0101kbvpruefnummer", &S::field0101kbvpruefnummer),
+    Text("field9106verwendeterzeichensatz", &S::field9106verwendeterzeichensatz),
+    Text("field8312kundenarztnummer", &S::field8312kundenarztnummer),
+    Text("logfile", &S::logfile),
+    Number("writeout8410algorithm", &S::writeout8410algorithm, 1, 6),
+    Number("pid_add_leading_zeros_up_to_n_digits", &S::pid_add_leading_zeros_up_to_n_digits, 0, 31),
+    List("selectlabel", &S::selectlabel),
+    List("recodesource", &S::recodesource),
+    List("recodetarget", &S::recodetarget),
 };
-
-#undef SETTING
+static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == 50);
 
 // The keys that name files and directories; their values take environment variables.
 constexpr ShortString ErgexpSettings::*const kPathKeys[] = {
-    &ErgexpSettings::sourcedir,
-    &ErgexpSettings::destdir,
-    &ErgexpSettings::outfilename,
-    &ErgexpSettings::logfile,
+    &S::sourcedir,
+    &S::destdir,
+    &S::outfilename,
+    &S::logfile,
 };
 
 }  // namespace
@@ -107,16 +129,9 @@ int16_t IntegerValue(std::string_view value, int16_t low, int16_t high) {
     negative = digits[i] == '-';
     ++i;
   }
-  int number = 0;
-  bool valid = i < digits.size();
-  for (; i < digits.size(); ++i) {
-    if (digits[i] < '0' || digits[i] > '9') {
-      valid = false;
-      break;
-    }
-    number = number * 10 + (digits[i] - '0');
-  }
-  if (!valid) number = 0;
+  uint64_t magnitude = 0;  // stays 0 for a value that is no number
+  ParseUnsigned(digits.substr(i), 999, &magnitude);
+  int number = static_cast<int>(magnitude);
   if (negative) number = -number;
   if (number < low) number = low;
   if (number > high) number = high;
@@ -124,26 +139,6 @@ int16_t IntegerValue(std::string_view value, int16_t low, int16_t high) {
 }
 
 bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettings* settings) {
-  for (const Key<bool>& flag : kFlagKeys) {
-    if (key == flag.key) {
-      settings->*flag.member = YesValue(value.view());
-      return true;
-    }
-  }
-  for (const Key<ShortString>& text : kTextKeys) {
-    if (key == text.key) {
-      settings->*text.member = value;
-      return true;
-    }
-  }
-  if (key == "writeout8410algorithm") {
-    settings->writeout8410algorithm = IntegerValue(value.view(), 1, 6);
-    return true;
-  }
-  if (key == "pid_add_leading_zeros_up_to_n_digits") {
-    settings->pid_add_leading_zeros_up_to_n_digits = IntegerValue(value.view(), 0, 31);
-    return true;
-  }
   if (key == "logmaxsize") {
     LogMaxSizeValue(value.view(), &settings->logmaxsize);  // an unreadable value keeps the last
     return true;
@@ -154,11 +149,23 @@ bool ApplySetting(const ShortString& key, const ShortString& value, ErgexpSettin
       settings->writeout8406and8407 = YesValue(value.view());
     return true;
   }
-  for (const Key<TextList>& list : kListKeys) {
-    if (key == list.key) {
-      (settings->*list.member).Add(value);
-      return true;
+  for (const Key& k : kKeys) {
+    if (key != k.name) continue;
+    switch (k.kind) {
+      case KeyKind::kSwitch:
+        settings->*k.flag = YesValue(value.view());
+        break;
+      case KeyKind::kText:
+        settings->*k.text = value;
+        break;
+      case KeyKind::kNumber:
+        settings->*k.number = IntegerValue(value.view(), k.low, k.high);
+        break;
+      case KeyKind::kList:
+        (settings->*k.list).Add(value);
+        break;
     }
+    return true;
   }
   return false;
 }
@@ -270,5 +277,5 @@ void DebugInformationBlock(Console& c, const CommandLine& command_line, const Dr
   c.WriteLine("      please use mapped network drives with NET USE instead.");
   c.WriteLine();
   c.WriteLine(("Reading config file:       " + driver.configfilename).view());
-  if (settings.debug_pause) Pause(c);
+  if (settings.debug_pause) AskForAnyKey(c);
 }

@@ -39,7 +39,7 @@ void Help(Console& console) {
   for (const char* line : kLines) console.WriteLine(line);
 }
 
-void Pause(Console& console) {
+void AskForAnyKey(Console& console) {
   console.WriteLine();
   console.WriteLine("Press any key to continue...");
   console.ReadKey();
@@ -47,5 +47,5 @@ void Pause(Console& console) {
 }
 
 void DebugPause(Console& console, const ErgexpSettings& settings) {
-  if (settings.debug_pause) Pause(console);
+  if (settings.debug_pause) AskForAnyKey(console);
 }

@@ -10,8 +10,8 @@ void Banner(Console& console);
 // The banner and the help text (a wrong number of arguments).
 void Help(Console& console);
 // An empty line, the request for a key, the key, an empty line.
-void Pause(Console& console);
-// Pause() when debug_pause is on.
+void AskForAnyKey(Console& console);
+// AskForAnyKey() when debug_pause is on.
 void DebugPause(Console& console, const ErgexpSettings& settings);
 
 #endif  // ERGEXP_CONSOLE_TEXTS_H_

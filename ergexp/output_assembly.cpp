@@ -13,8 +13,6 @@
 
 namespace {
 
-size_t DecimalDigits(int64_t value) { return IntText(value).size(); }
-
 // Lengths of the fixed lines and records around the pass's record.
 constexpr size_t kRecordTypeLine = xdt::LineLength(4);    // 8000 and the record type
 constexpr size_t kRecordLengthLine = xdt::LineLength(5);  // 8100 and five digits
@@ -26,7 +24,7 @@ constexpr size_t kRecord0021 = kRecordStart;
 
 // A fixed record length as field 8100 carries it.
 ShortString FixedLengthText(size_t length) {
-  return ZeroPadded(IntText(static_cast<long long>(length)).view(), 5);
+  return PaddedNumber(static_cast<long long>(length), 5);
 }
 
 // The configured lines of LDT record 8220, in their order, each with its setting.
@@ -122,11 +120,13 @@ void PassLine(BlockSource& source, TextWriter* out) {
 
 ShortString RecordLengthText(int32_t counter) {
   int64_t length = counter;
-  size_t d0 = DecimalDigits(length);
-  length += static_cast<int64_t>(d0);
-  size_t d1 = ZeroPadded(IntText(length).view(), 5).size();
-  length += static_cast<int64_t>(d1) - static_cast<int64_t>(d0);
-  return ZeroPadded(IntText(length).view(), 5);
+  // The digits of the lines alone, then of the lines with those digits: one more at a power of
+  // ten's edge, and never fewer than the five the field is padded to.
+  const size_t digits_without = IntText(length).size();
+  length += static_cast<int64_t>(digits_without);
+  const size_t digits_with = PaddedNumber(length, 5).size();
+  length += static_cast<int64_t>(digits_with) - static_cast<int64_t>(digits_without);
+  return PaddedNumber(length, 5);
 }
 
 ShortString LdtHeaderLengthText(const ErgexpSettings& s) {
@@ -141,7 +141,7 @@ ShortString LdtFileLengthText(int32_t outfilesize) {
   // Less the placeholder that was not copied; plus the 9202 line itself and record 0021.
   int64_t length = static_cast<int64_t>(outfilesize) - static_cast<int64_t>(xdt::LineLength(0)) +
                    static_cast<int64_t>(kDateLine + kRecord0021);
-  return ZeroPadded(IntText(length).view(), 8);
+  return PaddedNumber(length, 8);
 }
 
 void OpenTempFile(FileSystem& fs, Console& console, const ErgexpSettings& settings,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/path_text.h"
 #include "common/program_end.h"
 #include "ergexp/abort.h"
@@ -12,7 +13,7 @@
 #include "ergexp/exit_codes.h"
 
 ShortString OutFileName(const ErgexpSettings& settings, int number) {
-  ShortString suffix = ZeroPadded(IntText(number).view(), 3);
+  ShortString suffix = PaddedNumber(number, 3);
   if (settings.synthesizeldt) return settings.outfilename.Substr(0, 5) + suffix + ".LDT";
   return settings.outfilename + "." + suffix;
 }
@@ -32,13 +33,9 @@ namespace {
 int ListedNumber(std::string_view name, bool ldt) {
   const size_t from_end = ldt ? 7 : 3;
   if (name.size() < from_end) return -1;
-  std::string_view digits = name.substr(name.size() - from_end, 3);
-  int number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return -1;
-    number = number * 10 + (c - '0');
-  }
-  return number;
+  uint64_t number = 0;
+  if (!ParseUnsigned(name.substr(name.size() - from_end, 3), 999, &number)) return -1;
+  return static_cast<int>(number);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/letter_case.h"
 #include "common/program_end.h"
 #include "common/write_probe.h"
 #include "patimp/configuration.h"
@@ -18,14 +19,7 @@ namespace {
 constexpr int kCheckBufferRows = 500;
 
 bool IsCheckSwitch(const ShortString& argument) {
-  std::string_view wanted = "/CHECK";
-  if (argument.size() != wanted.size()) return false;
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    char c = argument[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
-  return true;
+  return SameIgnoringAsciiCase(argument.view(), "/CHECK");
 }
 
 // The end of the check with `code`; `failure` for the exit path (its text), `outcome` what an
@@ -118,17 +112,9 @@ RecordFailure WriteChecks(const PatimpSettings& settings, const PatimpState& sta
 // Whether two names name the same file by their full paths (Windows names in any letter case).
 bool SameFile(const ShortString& a, const ShortString& b, FileSystem& fs) {
   const ShortString full_a = fs.FullPath(a), full_b = fs.FullPath(b);
-  if (full_a.size() != full_b.size()) return false;
-  const bool any_case = fs.path_rules().IsDirectoryEnd('\\');
-  for (size_t i = 0; i < full_a.size(); ++i) {
-    char x = full_a[i], y = full_b[i];
-    if (any_case) {
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    }
-    if (x != y) return false;
-  }
-  return true;
+  if (fs.path_rules().IsDirectoryEnd('\\'))
+    return SameIgnoringAsciiCase(full_a.view(), full_b.view());
+  return full_a == full_b;
 }
 
 // What an import's search (sourcedir + infilename + ".000" to ".999") would find: whether this
@@ -154,7 +140,7 @@ void WriteSearch(const PatimpSettings& settings, const PatimpState& state, Platf
     console.WriteLine("  Fehler " + IntText(error) + " beim Suchen.");
   }
   for (int number = 0; error == io::kOk && number <= 999; ++number) {
-    const ShortString candidate = base + "." + ZeroPadded(IntText(number), 3);
+    const ShortString candidate = base + "." + PaddedNumber(number, 3);
     if (platform.fs.FindFirst(candidate, &entry) != io::kOk) continue;
     ++candidates;
     ShortString line = "  Vorhanden: " + candidate;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/number_text.h"
 #include "common/config_line.h"
 #include "common/path_variables.h"
 #include "patimp/import_abort.h"
@@ -10,14 +11,14 @@
 
 namespace {
 
-enum class KeyKind { kText, kSwitch, kMilliseconds, kPositiveMilliseconds };
+enum class KeyKind { kText, kSwitch, kMilliseconds, kPositiveMilliseconds, kPositiveMinutes };
 
 struct Key {
   const char* name;
   KeyKind kind;
   ShortString PatimpSettings::*text = nullptr;
   bool PatimpSettings::*flag = nullptr;
-  int32_t PatimpSettings::*ms = nullptr;
+  int32_t PatimpSettings::*number = nullptr;  // milliseconds or minutes
 };
 
 constexpr Key Text(const char* name, ShortString PatimpSettings::*member) {
@@ -27,12 +28,12 @@ constexpr Key Switch(const char* name, bool PatimpSettings::*member) {
   return Key{name, KeyKind::kSwitch, nullptr, member, nullptr};
 }
 // waitingtime and foundwaitingtime keep their value when the number is negative.
-constexpr Key Pause(const char* name, int32_t PatimpSettings::*member) {
+constexpr Key PositiveMilliseconds(const char* name, int32_t PatimpSettings::*member) {
   return Key{name, KeyKind::kPositiveMilliseconds, nullptr, nullptr, member};
 }
 // maxgdtfileage, in minutes, keeps its value when the number is negative, as the pauses do.
-constexpr Key Minutes(const char* name, int32_t PatimpSettings::*member) {
-  return Key{name, KeyKind::kPositiveMilliseconds, nullptr, nullptr, member};
+constexpr Key PositiveMinutes(const char* name, int32_t PatimpSettings::*member) {
+  return Key{name, KeyKind::kPositiveMinutes, nullptr, nullptr, member};
 }
 constexpr Key Milliseconds(const char* name, int32_t PatimpSettings::*member) {
   return Key{name, KeyKind::kMilliseconds, nullptr, nullptr, member};
@@ -49,15 +50,15 @@ constexpr Key kKeys[] = {
     Text("expectfield8316gdtidsender", &S::expectfield8316gdtidsender),
     Text("expectfield8315gdtidreceiver", &S::expectfield8315gdtidreceiver),
     Text("expectfield8402devicemethod", &S::expectfield8402devicemethod),
-    Pause("waitingtime", &S::waitingtime),
-    Pause("foundwaitingtime", &S::foundwaitingtime),
+    PositiveMilliseconds("waitingtime", &S::waitingtime),
+    PositiveMilliseconds("foundwaitingtime", &S::foundwaitingtime),
     Milliseconds("errorwaitingtime", &S::errorwaitingtime),
     Switch("displaywaitingmessage", &S::displaywaitingmessage),
     Switch("reducescreensize", &S::reducescreensize),
     Switch("debug", &S::debug),
     Switch("askforconfirmation", &S::askforconfirmation),
     Switch("deleteinfile", &S::deleteinfile),
-    Minutes("maxgdtfileage", &S::maxgdtfileage),
+    PositiveMinutes("maxgdtfileage", &S::maxgdtfileage),
     Text("gdtcharset", &S::gdtcharset),
     Switch("tolerantgdt", &S::tolerantgdt),
     Text("label3000", &S::label3000),
@@ -141,11 +142,12 @@ void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings) {
         settings.*k.flag = SwitchValue(value);
         break;
       case KeyKind::kMilliseconds:
-      case KeyKind::kPositiveMilliseconds: {
+      case KeyKind::kPositiveMilliseconds:
+      case KeyKind::kPositiveMinutes: {
         int32_t number = 0;
         if (!ConvertInteger(value, &number)) break;
-        if (k.kind == KeyKind::kPositiveMilliseconds && number < 0) break;
-        settings.*k.ms = number;
+        if (k.kind != KeyKind::kMilliseconds && number < 0) break;
+        settings.*k.number = number;
         break;
       }
     }
@@ -211,41 +213,4 @@ void ReadConfiguration(PatimpSettings& settings, PatimpState& state, Platform& p
   if (int error = LoadConfiguration(settings, state, platform); error != io::kOk) {
     FailImport(error, {ConfigurationFailureText(error, state)}, settings, console, platform.clock);
   }
-}
-
-bool ConvertInteger(std::string_view text, int32_t* value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  bool hexadecimal = false;
-  if (i < text.size() && text[i] == '$') {
-    hexadecimal = true;
-    ++i;
-  }
-  if (i == text.size()) return false;
-  const uint64_t limit = hexadecimal ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
-  uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hexadecimal && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hexadecimal && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
-    if (magnitude > limit) return false;
-  }
-  uint32_t bits = static_cast<uint32_t>(magnitude);
-  if (negative) bits = 0u - bits;
-  *value = static_cast<int32_t>(bits);
-  return true;
 }

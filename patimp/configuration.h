@@ -1,10 +1,9 @@
-// ReadConfiguration: the key=value file of patimp, by default "patimp.ini", and the system's
-// integer conversion that its times and the GDT record's lengths share.
+// ReadConfiguration: the key=value file of patimp, by default "patimp.ini".
 //
 // Lines are split by SplitConfigurationLine (common/config_line.h). Switches are on when
-// their value begins with one of "1tTwWyY"; times are ConvertInteger numbers, and waitingtime
-// and foundwaitingtime keep their value when the number is negative. Unknown keys and values
-// that do not convert are ignored without a message.
+// their value begins with one of "1tTwWyY"; times are ConvertInteger numbers (base/number_text.h),
+// and waitingtime and foundwaitingtime keep their value when the number is negative. Unknown keys
+// and values that do not convert are ignored without a message.
 #ifndef PATIMP_CONFIGURATION_H_
 #define PATIMP_CONFIGURATION_H_
 
@@ -35,11 +34,5 @@ ShortString ConfigurationFailureText(int error, const PatimpState& state);
 
 // Applies one line of the configuration file to `settings`.
 void ApplyConfigurationLine(const ShortString& line, PatimpSettings& settings);
-
-// The system's integer conversion: leading blanks, then an optional "+" or "-", then decimal
-// digits, or "$" and hexadecimal digits; nothing may follow. The value must fit 32 bits
-// (hexadecimal up to $FFFFFFFF, taken as its two's-complement value). Returns false, leaving
-// `*value` alone, when the text does not convert.
-bool ConvertInteger(std::string_view text, int32_t* value);
 
 #endif  // PATIMP_CONFIGURATION_H_

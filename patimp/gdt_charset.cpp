@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/encoding.h"
+#include "base/number_text.h"
 #include "base/utf8_letters.h"
-#include "patimp/configuration.h"
 #include "patimp/settings.h"
 #include "xdt/field_line.h"
 #include "xdt/recode.h"

@@ -111,7 +111,7 @@ void WaitBeforeRereading(uint32_t ms, const PatimpSettings& settings, PatimpStat
                          Platform& platform, Console& console) {
   const uint32_t start = platform.clock.Milliseconds();
   for (uint32_t spent = 0; spent < ms; spent = platform.clock.Milliseconds() - start) {
-    Pause(static_cast<int32_t>(ms - spent), settings, state, platform.clock, console);
+    WaitOrKey(static_cast<int32_t>(ms - spent), settings, state, platform.clock, console);
   }
 }
 

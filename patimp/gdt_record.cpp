@@ -1,7 +1,9 @@
 #include "patimp/gdt_record.h"
 
+#include <algorithm>
+
+#include "base/number_text.h"
 #include "common/program_end.h"
-#include "patimp/configuration.h"
 #include "patimp/exit_codes.h"
 #include "patimp/gdt_charset.h"
 #include "patimp/import_abort.h"

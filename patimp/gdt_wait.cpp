@@ -72,8 +72,8 @@ ShortString OtherRequestsNote(const ShortString& others) {
          others;
 }
 
-void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
-           Console& console) {
+void WaitOrKey(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
+               Console& console) {
   const uint32_t duration = ms > 0 ? static_cast<uint32_t>(ms) : 0;
   const uint32_t start = clock.Milliseconds();
   unsigned spinner = 0;
@@ -237,8 +237,7 @@ void NameOtherRequests(const PatimpSettings& settings, PatimpState& state, Platf
 bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Platform& platform,
                         Console& console) {
   for (; state.candidate_number <= 999; ++state.candidate_number) {
-    ShortString candidate =
-        state.gdt_base_name + "." + ZeroPadded(IntText(state.candidate_number), 3);
+    ShortString candidate = state.gdt_base_name + "." + PaddedNumber(state.candidate_number, 3);
     if (settings.debug) console.WriteLine("Suche " + candidate + "...");
     // A lookup of exactly this name; no directory listing per candidate.
     DirEntry entry;
@@ -257,7 +256,7 @@ bool OpenFirstCandidate(const PatimpSettings& settings, PatimpState& state, Plat
     }
     // The writer may still be busy with the file: this pause, and the reading again of a
     // record that fails before the file has settled (ReadGdtRecord).
-    Pause(settings.foundwaitingtime, settings, state, platform.clock, console);
+    WaitOrKey(settings.foundwaitingtime, settings, state, platform.clock, console);
     if (settings.debug) {
       console.WriteLine("Versuche, die Datei " + candidate +
                         " zu \xF6"
@@ -332,8 +331,8 @@ void WaitForGdtFile(const PatimpSettings& settings, PatimpState& state, Platform
       }
       uint32_t spent = platform.clock.Milliseconds() - start;
       const int32_t pass = std::max(settings.waitingtime, kShortestPassMs);
-      Pause(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent), settings,
-            state, platform.clock, console);
+      WaitOrKey(spent >= static_cast<uint32_t>(pass) ? 0 : pass - static_cast<int32_t>(spent),
+                settings, state, platform.clock, console);
     }
   }
 

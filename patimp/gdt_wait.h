@@ -36,8 +36,8 @@ bool TooOldForImport(const PatimpSettings& settings, int64_t seconds);
 ShortString MinutesOld(int64_t seconds);
 
 // Waits `ms` milliseconds or until a key is pressed; a pressed key goes into last_key.
-void Pause(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
-           Console& console);
+void WaitOrKey(int32_t ms, const PatimpSettings& settings, PatimpState& state, Clock& clock,
+               Console& console);
 
 // One drawing of the two moving waiting lines (the window is prepared the first time).
 void DrawWaitingDisplay(const PatimpSettings& settings, PatimpState& state, Console& console);

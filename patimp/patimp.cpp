@@ -113,11 +113,10 @@ void RewritePidFile(bool abort, const PatimpSettings& settings, PatimpState& sta
     console.Write(
         "Eine beliebige Taste dr\xFC"
         "cken... ");
-    state.last_key = console.ReadKey();
+    console.ReadKey();  // any key: the answer below is asked for apart
   }
 
-  state.last_key = 'J';
-  if (settings.askforconfirmation) state.last_key = AskForConfirmation(state.fields, console);
+  state.last_key = settings.askforconfirmation ? AskForConfirmation(state.fields, console) : 'J';
 
   bool no = state.last_key == 'n' || state.last_key == 'N' || state.last_key == 'f' ||
             state.last_key == 'F';

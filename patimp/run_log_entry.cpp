@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/letter_case.h"
 #include "base/wildcard.h"
 #include "patimp/gdt_wait.h"
 #include "patimp/run_state.h"
@@ -9,19 +10,6 @@
 #include "platform/paths.h"
 
 namespace {
-
-// Upper case for the letters of Windows-1252 (ASCII and the accented ones), as a Windows file
-// system compares names.
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) {
-      c = static_cast<char>(u - 0x20);
-    }
-  }
-  return folded;
-}
 
 // Whether the directory parts `a` and `b` (empty: the current directory) are one directory as
 // the file system says (device and inode, volume and file index), whatever their spelling: a
@@ -62,8 +50,8 @@ RunLogEntry PatimpRunLogEntry(const PatimpSettings& settings, const PatimpState&
 bool GdtSearchCouldMatch(FileSystem& fs, const PatimpSettings& settings, std::string_view name) {
   const PathRules& rules = fs.path_rules();
   const ShortString spelt = settings.sourcedir + settings.infilename;
-  const std::string base = Folded(fs.FullPath(spelt.view()));
-  const std::string full = Folded(fs.FullPath(name));
+  const std::string base = UpperWindows1252(fs.FullPath(spelt.view()));
+  const std::string full = UpperWindows1252(fs.FullPath(name));
   const size_t base_start = rules.NameStart(base), full_start = rules.NameStart(full);
   if (std::string_view(base).substr(0, base_start) !=
           std::string_view(full).substr(0, full_start) &&

@@ -147,9 +147,9 @@ int SchreibeFeld(FieldWriter& writer, TextWriter& file, std::string_view identif
 }
 
 ShortString heutedatumttmmjjjj(const SystemDate& today, DebugLines* debug) {
-  ShortString result = ZeroPadded(IntText(today.day), 2);
-  result += ZeroPadded(IntText(today.month), 2);
-  result += ZeroPadded(IntText(today.year), 4);
+  ShortString result = PaddedNumber(today.day, 2);
+  result += PaddedNumber(today.month, 2);
+  result += PaddedNumber(today.year, 4);
   if (debug != nullptr) {
     debug->Write("heutedatumttmmjjjj=");
     debug->WriteLine(result.view());

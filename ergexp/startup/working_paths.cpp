@@ -1,5 +1,6 @@
 #include "ergexp/startup/working_paths.h"
 
+#include "base/letter_case.h"
 #include "base/path_text.h"
 #include "platform/paths.h"
 
@@ -7,19 +8,6 @@ namespace {
 
 constexpr std::string_view kCounterAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr char kCarryMark = '!';
-
-// Whole, however long: a ".MSG" beyond 255 bytes still names the message file.
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (size_t i = 0; i < upper.size(); ++i) {
-    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
-  }
-  return upper;
-}
-
-// Day names by the weekday number of the system date (0 = Sunday).
-constexpr std::string_view kDayNames[7] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
-                                           "Donnerstag", "Freitag", "Samstag"};
 
 }  // namespace
 
@@ -99,16 +87,4 @@ ShortString SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
                    FileAccess::kOwnerOnly);  // failure ignored
   paths->msgfilename = message_path;
   return ShortString();
-}
-
-ShortString TodayText(const SystemDate& today) {
-  int weekday = today.weekday >= 0 && today.weekday < 7 ? today.weekday : 0;
-  ShortString text(kDayNames[weekday]);
-  text += ", ";
-  text += ZeroPadded(IntText(today.day).view(), 2);
-  text += ".";
-  text += ZeroPadded(IntText(today.month).view(), 2);
-  text += ".";
-  text += ZeroPadded(IntText(today.year).view(), 4);
-  return text;
 }

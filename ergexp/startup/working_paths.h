@@ -50,7 +50,4 @@ ShortString UniqueFileName(FileSystem& fs, std::string_view directory, std::stri
 ShortString SetUpWorkingPaths(FileSystem& fs, const ShortString& program_path,
                               const std::vector<std::string>& args, WorkingPaths* paths);
 
-// Today as the German day name, ", " and DD.MM.YYYY ("Dienstag, 01.01.2008").
-ShortString TodayText(const SystemDate& today);
-
 #endif  // ERGEXP_STARTUP_WORKING_PATHS_H_

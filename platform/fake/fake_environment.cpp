@@ -1,5 +1,6 @@
 #include "platform/fake/fake_environment.h"
 
+#include "base/letter_case.h"
 #include "platform/internal/ini_profile.h"
 
 ShortString FakeEnvironment::ProgramPath(std::string_view /*argv0*/) {
@@ -15,9 +16,9 @@ ShortString FakeEnvironment::ProfileString(std::string_view file, std::string_vi
 ShortString FakeEnvironment::SystemProfileString(std::string_view section, std::string_view key,
                                                  std::string_view fallback, size_t buffer_size) {
   for (const auto& [section_name, keys] : system_profile) {
-    if (!SameIgnoringCase(section_name, section)) continue;
+    if (!SameIgnoringAsciiCase(section_name, section)) continue;
     for (const auto& [key_name, value] : keys) {
-      if (SameIgnoringCase(key_name, key)) return CutToBuffer(value, buffer_size);
+      if (SameIgnoringAsciiCase(key_name, key)) return CutToBuffer(value, buffer_size);
     }
     break;
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/letter_case.h"
 #include "text/text_file.h"
 
 namespace {
@@ -13,24 +14,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(start, end - start + 1);
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// `text` in lower case: two names are the same for SameIgnoringCase when these are equal.
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = LowerAscii(c);
-  return folded;
-}
-
 }  // namespace
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 ShortString CutToBuffer(std::string_view text, size_t buffer_size) {
   if (buffer_size == 0) return ShortString();
@@ -53,23 +37,24 @@ void ProfileFile::Read(FileSystem& fs, std::string_view file) {
     if (text[0] == '[') {
       size_t close = text.find(']');
       if (close == std::string_view::npos) continue;  // neither a section nor a key
-      auto [section, first] = sections_.try_emplace(Folded(TrimBlanks(text.substr(1, close - 1))));
+      auto [section, first] =
+          sections_.try_emplace(LowerAscii(TrimBlanks(text.substr(1, close - 1))));
       keys = first ? &section->second : nullptr;
       continue;
     }
     if (keys == nullptr) continue;
     size_t equals = text.find('=');
     if (equals == std::string_view::npos) continue;
-    keys->try_emplace(Folded(TrimBlanks(text.substr(0, equals))),
+    keys->try_emplace(LowerAscii(TrimBlanks(text.substr(0, equals))),
                       TrimBlanks(text.substr(equals + 1)));
   }
 }
 
 ShortString ProfileFile::Lookup(std::string_view section, std::string_view key,
                                 std::string_view fallback, size_t buffer_size) const {
-  auto found_section = sections_.find(Folded(TrimBlanks(section)));
+  auto found_section = sections_.find(LowerAscii(TrimBlanks(section)));
   if (found_section == sections_.end()) return CutToBuffer(fallback, buffer_size);
-  auto found_key = found_section->second.find(Folded(TrimBlanks(key)));
+  auto found_key = found_section->second.find(LowerAscii(TrimBlanks(key)));
   if (found_key == found_section->second.end()) return CutToBuffer(fallback, buffer_size);
   return CutToBuffer(found_key->second, buffer_size);
 }

@@ -10,10 +10,6 @@
 
 #include "platform/platform.h"
 
-// Whether `a` and `b` are the same without regard to ASCII letter case, as profile section
-// and key names compare.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
-
 // `text` cut to `buffer_size` - 1 bytes, as a profile lookup into a buffer of that size gives
 // it (a buffer size of 0 or 1 gives an empty text).
 ShortString CutToBuffer(std::string_view text, size_t buffer_size);

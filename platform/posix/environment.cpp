@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/encoding.h"
+#include "base/letter_case.h"
 #include "platform/internal/ini_profile.h"
 #include "platform/internal/slash_path.h"
 #include "platform/posix/posix_platform.h"
@@ -41,9 +42,10 @@ class PosixEnvironment : public Environment {
   // The system-wide profile is the C library's locale; of it only the separators of "Intl".
   ShortString SystemProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, size_t buffer_size) override {
-    if (!SameIgnoringCase(section, "Intl")) return CutToBuffer(fallback, buffer_size);
-    bool decimal = SameIgnoringCase(key, "sDecimal");
-    if (!decimal && !SameIgnoringCase(key, "sThousand")) return CutToBuffer(fallback, buffer_size);
+    if (!SameIgnoringAsciiCase(section, "Intl")) return CutToBuffer(fallback, buffer_size);
+    bool decimal = SameIgnoringAsciiCase(key, "sDecimal");
+    if (!decimal && !SameIgnoringAsciiCase(key, "sThousand"))
+      return CutToBuffer(fallback, buffer_size);
     if (!separators_read_) {
       ReadSeparators(&decimal_point_, &thousands_sep_);
       separators_read_ = true;

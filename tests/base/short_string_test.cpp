@@ -75,7 +75,6 @@ TEST(ShortStringTest, SubstrFindErase) {
   EXPECT_EQ(s.Find('E', 4), 7u);
   EXPECT_EQ(s.Find('x'), ShortString::npos);
   EXPECT_EQ(s.Find("DUZ"), 4u);
-  EXPECT_EQ(s.FindLast('E'), 7u);
   EXPECT_TRUE(s.StartsWith("VIRE"));
   EXPECT_TRUE(s.EndsWith(".007"));
   EXPECT_FALSE(s.EndsWith("x.VIREDUZE.007"));
@@ -114,6 +113,11 @@ TEST(ShortStringTest, IntTextAndZeroPadded) {
   EXPECT_EQ(ZeroPadded("1234", 3), "1234");
   EXPECT_EQ(ZeroPadded("", 2), "00");
   EXPECT_EQ(ZeroPadded("5", 300).size(), 255u);
+  EXPECT_EQ(PaddedNumber(7, 3), "007");
+  EXPECT_EQ(PaddedNumber(0, 2), "00");
+  EXPECT_EQ(PaddedNumber(1234, 3), "1234");
+  EXPECT_EQ(PaddedNumber(2026, 4), "2026");
+  EXPECT_EQ(PaddedNumber(99999, 5), "99999");
 }
 
 TEST(SpaceTrimTest, OnlySpacesAreRemoved) {

@@ -108,6 +108,13 @@ TEST(RunLogLineTest, LogMaxSizeValue) {
       {"1 000", false, 7},
       {"$400", false, 7},
       {"1000000000000000000", false, 7},
+      // Where one decimal reading for all could differ: leading zeros past 18 digits, a tab,
+      // two signs, overflow.
+      {"0000000000000000001", false, 7},
+      {"\t42\t", true, 42},
+      {"+-5", false, 7},
+      {"99999999999999999999999", false, 7},
+      {"000000000000000001", true, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);

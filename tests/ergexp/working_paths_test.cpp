@@ -279,20 +279,4 @@ TEST(SetUpWorkingPathsTest, NamesThatDoNotFitAreRefused) {
   }
 }
 
-TEST(TodayTextTest, DayNameAndDate) {
-  struct Row {
-    SystemDate date;
-    const char* text;
-  } rows[] = {
-      {{1, 1, 2008, 2}, "Dienstag, 01.01.2008"},   {{5, 3, 2007, 1}, "Montag, 05.03.2007"},
-      {{31, 12, 1999, 5}, "Freitag, 31.12.1999"},  {{7, 6, 2026, 0}, "Sonntag, 07.06.2026"},
-      {{10, 10, 2010, 3}, "Mittwoch, 10.10.2010"}, {{11, 10, 2012, 4}, "Donnerstag, 11.10.2012"},
-      {{9, 5, 2020, 6}, "Samstag, 09.05.2020"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(TodayText(row.date).view(), row.text);
-  }
-}
-
 }  // namespace

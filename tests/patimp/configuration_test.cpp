@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/number_text.h"
 #include "common/program_end.h"
 #include "patimp_test_support.h"
 
@@ -399,6 +400,19 @@ TEST(PatimpConfigurationTest, ConvertInteger) {
       {"3E8", false, 0},
       {"$100000000", false, 0},
       {"\t5", false, 0},
+      // Where one decimal reading for all could differ: a second sign, a sign after "$",
+      // 18 digits and more, leading zeros beyond them, either letter case.
+      {"+-5", false, 0},
+      {"-+5", false, 0},
+      {"$-5", false, 0},
+      {"$+5", false, 0},
+      {"- 5", false, 0},
+      {"999999999999999999", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"0000000000000000000000012", true, 12},
+      {"-0", true, 0},
+      {"$ff", true, 255},
+      {"$00000000Ff", true, 255},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
