@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The include check (.ci/layers) on a scratch copy of the tree: a planted upward include, a
-planted include of the sides' private folder, planted circles and a changed table in
-docs/layout.md are each named and fail the check; nothing else changes what it reports.
+planted include of the sides' private folder, planted circles, a C++ file in a folder of no
+layer, a layer without its folder and a changed table in docs/layout.md are each named and fail
+the check; nothing else changes what it reports.
 
     layers_test.py <source root> [LayersTest.<case>...]
 """
@@ -101,6 +102,15 @@ class LayersTest(unittest.TestCase):
         self.prepend("xdt/planted_b.h", '#include "xdt/planted_c.h"')
         self.assert_offences(["circle: xdt/planted_a -> xdt/planted_b -> xdt/planted_c -> "
                               "xdt/planted_a"])
+
+    def test_folder_in_no_layer(self):
+        os.makedirs(os.path.join(self.root, "util"))
+        self.write("util/planted.h", "\n")
+        self.assert_offences(["util/planted.h: in no layer of .ci/layers"])
+        shutil.rmtree(os.path.join(self.root, "xdt"))
+        code, offences = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn("xdt/: a layer of .ci/layers without its folder", offences)
 
     def test_table_of_the_document(self):
         text = self.read("docs/layout.md")
