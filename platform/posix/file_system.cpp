@@ -588,26 +588,25 @@ class PosixFileSystem : public FileSystem {
     return error != io::kOk ? error : result;
   }
 
-  int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
+  // How long ago the entry `path` of the kind `type` (S_IFREG, S_IFDIR) changed, by the
+  // system's clock; a symbolic link is never followed, another kind of entry gives 5.
+  int ChangedSecondsAgo(std::string_view path, mode_t type, int64_t* seconds) {
     std::string name = PathText(path);
     struct stat info;
     if (lstat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
-    if (!S_ISREG(info.st_mode)) return io::kAccessDenied;
+    if ((info.st_mode & S_IFMT) != type) return io::kAccessDenied;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
     return io::kOk;
   }
 
+  int ModifiedSecondsAgo(std::string_view path, int64_t* seconds) override {
+    return ChangedSecondsAgo(path, S_IFREG, seconds);
+  }
+
   int DirectoryChangedSecondsAgo(std::string_view path, int64_t* seconds) override {
-    std::string name = PathText(path);
-    struct stat info;
-    if (lstat(name.c_str(), &info) != 0) return ClassicError(errno, IoStep::kOther, name);
-    if (!S_ISDIR(info.st_mode)) return io::kAccessDenied;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    *seconds = static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(info.st_mtim.tv_sec);
-    return io::kOk;
+    return ChangedSecondsAgo(path, S_IFDIR, seconds);
   }
 
   int RemoveEmptyDirectory(std::string_view path) override {
