@@ -422,7 +422,8 @@ class PosixTerminal : public Terminal {
     Send(screen_.TakeOutput());
   }
 
-  // A terminal that cannot be written to loses the text; the run goes on.
+  // A terminal that cannot be written to loses the text; the run goes on. One that is full
+  // (non-blocking) is waited for, a second at most each time.
   static void WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -431,30 +432,19 @@ class PosixTerminal : public Terminal {
         done += static_cast<size_t>(count);
       } else if (count < 0 && errno == EINTR) {
         continue;
+      } else if (count < 0 && errno == EAGAIN) {
+        pollfd output{fd, POLLOUT, 0};
+        if (poll(&output, 1, 1000) <= 0) break;
       } else {
         break;
       }
     }
   }
 
-  // A console that cannot be written to loses the text; the run goes on.
   void Send(const std::string& bytes) {
     // A signal while these bytes go out must still find the way back to the user's screen.
     if (screen_.window_shown()) window_shown = 1;
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t count = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (count > 0) {
-        done += static_cast<size_t>(count);
-      } else if (count < 0 && errno == EINTR) {
-        continue;
-      } else if (count < 0 && errno == EAGAIN) {
-        pollfd output{STDOUT_FILENO, POLLOUT, 0};
-        if (poll(&output, 1, 1000) <= 0) break;
-      } else {
-        break;
-      }
-    }
+    WriteAll(STDOUT_FILENO, bytes);
     window_shown = screen_.window_shown() ? 1 : 0;
     window_drawn = window_shown;
     title_pushed = screen_.title_pushed() ? 1 : 0;
